@@ -1,0 +1,56 @@
+// The C++ interface of the driver: one loaded image on a Platform, called by far address or slot.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "t2kdrv/driver_state.hpp"
+#include "t2kdrv/platform.hpp"
+
+namespace t2k {
+
+inline constexpr unsigned kSlotCount = 52;
+
+// One loaded driver: its image block in the platform's memory and its DriverState.
+struct Driver {
+  Platform* platform = nullptr;
+  std::uint16_t imageSegment = 0;  // where the image was loaded: the code segment
+  DriverState state{};
+
+  HostMemory Host() const { return platform->Host(); }
+  std::span<std::uint8_t, kFrameBufferSize> FrameBuffer() const { return platform->FrameBuffer(); }
+};
+
+enum class ResultKind : std::uint8_t { None, Word, Byte, FarPointer };
+
+enum class CallStatus : int { Ok = 0, BadOffset = -1, BadWordCount = -2 };
+
+// What the dispatch table says of one slot.
+struct SlotDescription {
+  const char* name;   // the operation's name; slots 46 and 48 share one
+  std::uint8_t words; // argument words the entry removes
+  ResultKind result;
+};
+
+// Loads the image into a new DOS block (as a host loads an overlay) and lays out its header.
+// False when DOS refuses the block; `driver` is then left unloaded.
+bool LoadDriver(Platform& platform, Driver& driver);
+// Releases the image block.
+void UnloadDriver(Driver& driver);
+
+// A far call to imageSegment:offset with the argument words in push order. Offset 0 is the
+// handshake; a dispatch-table word is that slot's entry. DX:AX goes to *result (DX high).
+CallStatus FarCall(Driver& driver, std::uint16_t offset, std::span<const std::uint16_t> words,
+                   std::uint32_t* result);
+// The same through slot `slot` of the dispatch table.
+CallStatus CallSlot(Driver& driver, unsigned slot, std::span<const std::uint16_t> words,
+                    std::uint32_t* result);
+
+// Nothing (nullptr) past slot 51.
+const SlotDescription* DescribeSlot(unsigned slot);
+
+// The image's entry offset of a slot (the word the dispatch table holds), 0 past slot 51.
+std::uint16_t SlotEntryOffset(unsigned slot);
+
+}  // namespace t2k

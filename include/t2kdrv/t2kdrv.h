@@ -1,0 +1,63 @@
+/* t2kdrv: a display driver for 640 x 400 monochrome graphics, on a simulated PC.
+ *
+ * A host makes a PC, loads the driver image into it, calls the handshake at offset 0 of the image
+ * and then the 52 slots of the dispatch table, exactly as a real-mode host far-calls them. */
+#ifndef T2KDRV_T2KDRV_H
+#define T2KDRV_T2KDRV_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#if defined(__GNUC__)
+#define T2K_API __attribute__((visibility("default")))
+#else
+#define T2K_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct t2k_pc t2k_pc;         /* a simulated PC */
+typedef struct t2k_driver t2k_driver; /* one loaded driver image */
+enum { T2K_OK = 0, T2K_BAD_OFFSET = -1, T2K_BAD_WORD_COUNT = -2 };
+
+/* A PC whose DOS arena starts with the block header at segment arena_first and ends before segment
+   arena_end; 0 for either takes the default (0x0800, 0xA000). NULL if the two make no arena. */
+T2K_API t2k_pc* t2k_pc_new(uint16_t arena_first, uint16_t arena_end);
+T2K_API void t2k_pc_free(t2k_pc* pc);
+T2K_API uint8_t* t2k_pc_memory(t2k_pc* pc); /* 1,048,576 bytes; linear = seg * 16 + off */
+T2K_API int t2k_dos_alloc(t2k_pc* pc, uint16_t paragraphs, uint16_t* segment, uint16_t* largest);
+T2K_API int t2k_dos_free(t2k_pc* pc, uint16_t segment); /* both: 0 or the DOS error code */
+T2K_API const char* t2k_pc_console(const t2k_pc* pc);   /* all text printed through DOS 09h */
+T2K_API void t2k_pc_video(const t2k_pc* pc, uint8_t* mode, uint8_t* page);
+
+T2K_API t2k_driver* t2k_load(t2k_pc* pc); /* the image in a new DOS block; NULL if DOS refuses it */
+T2K_API void t2k_unload(t2k_driver* drv); /* releases the image block */
+T2K_API uint16_t t2k_image_segment(const t2k_driver* drv);
+
+/* A far call to image_segment:offset with `count` argument words in the order the host pushes them
+   (declaration order; a far pointer is two words, segment first). Stores DX:AX in *result (DX in
+   the high half; 0 for an entry without a result) when result is not NULL. Nothing runs and an
+   error is returned for an offset that is no entry or a count that is not the entry's argument
+   words. */
+T2K_API int t2k_far_call(t2k_driver* drv, uint16_t offset, const uint16_t* words, size_t count,
+                         uint32_t* result);
+/* The same through slot `slot` of the dispatch table; T2K_BAD_OFFSET for a slot past 51. */
+T2K_API int t2k_call(t2k_driver* drv, unsigned slot, const uint16_t* words, size_t count,
+                     uint32_t* result);
+
+T2K_API const char* t2k_slot_name(unsigned slot); /* NULL past 51 */
+T2K_API int t2k_slot_words(unsigned slot);        /* -1 past 51 */
+
+/* The persistent DriverState fields as one JSON object keyed by their names: cursorX ... workBuffer
+   (its segment), combineOp as "OR" or "XOR", savedAttributes as a nested object of its ten fields,
+   savedBlockOffset, savedBlockWidth, savedBlockRows. Writes at most cap bytes with the NUL and
+   returns the length the whole text needs. */
+T2K_API size_t t2k_state_json(const t2k_driver* drv, char* buf, size_t cap);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* T2KDRV_T2KDRV_H */

@@ -1,0 +1,112 @@
+// The C API over the simulated PC and the driver.
+#include "t2kdrv/t2kdrv.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "capi/state_json.hpp"
+#include "t2kdrv/driver.hpp"
+#include "t2kdrv/simulated_pc.hpp"
+
+struct t2k_pc {
+  t2k::SimulatedPc pc;
+};
+
+struct t2k_driver {
+  t2k_pc* owner;
+  t2k::Driver driver;
+};
+
+extern "C" {
+
+t2k_pc* t2k_pc_new(uint16_t arena_first, uint16_t arena_end) {
+  auto pc = t2k::SimulatedPc::Make(arena_first != 0 ? arena_first : t2k::SimulatedPc::kDefaultArenaFirst,
+                                   arena_end != 0 ? arena_end : t2k::SimulatedPc::kDefaultArenaEnd);
+  if (!pc) return nullptr;
+  return new (std::nothrow) t2k_pc{std::move(*pc)};
+}
+
+void t2k_pc_free(t2k_pc* pc) { delete pc; }
+
+uint8_t* t2k_pc_memory(t2k_pc* pc) { return pc != nullptr ? pc->pc.Memory() : nullptr; }
+
+int t2k_dos_alloc(t2k_pc* pc, uint16_t paragraphs, uint16_t* segment, uint16_t* largest) {
+  if (pc == nullptr) return 8;
+  const t2k::DosReply reply = pc->pc.DosAllocate(paragraphs);
+  if (segment != nullptr && reply.error == 0) *segment = reply.segment;
+  if (largest != nullptr) *largest = reply.error == 0 ? paragraphs : reply.largest;
+  return reply.error;
+}
+
+int t2k_dos_free(t2k_pc* pc, uint16_t segment) {
+  if (pc == nullptr) return 9;
+  return pc->pc.DosFree(segment);
+}
+
+const char* t2k_pc_console(const t2k_pc* pc) {
+  return pc != nullptr ? pc->pc.Console().c_str() : "";
+}
+
+void t2k_pc_video(const t2k_pc* pc, uint8_t* mode, uint8_t* page) {
+  if (pc == nullptr) return;
+  const t2k::VideoState video = pc->pc.Video();
+  if (mode != nullptr) *mode = video.mode;
+  if (page != nullptr) *page = video.page;
+}
+
+t2k_driver* t2k_load(t2k_pc* pc) {
+  if (pc == nullptr) return nullptr;
+  auto drv = std::unique_ptr<t2k_driver>(new (std::nothrow) t2k_driver{pc, {}});
+  if (!drv || !t2k::LoadDriver(pc->pc, drv->driver)) return nullptr;
+  return drv.release();
+}
+
+void t2k_unload(t2k_driver* drv) {
+  if (drv == nullptr) return;
+  t2k::UnloadDriver(drv->driver);
+  delete drv;
+}
+
+uint16_t t2k_image_segment(const t2k_driver* drv) {
+  return drv != nullptr ? drv->driver.imageSegment : 0;
+}
+
+int t2k_far_call(t2k_driver* drv, uint16_t offset, const uint16_t* words, size_t count,
+                 uint32_t* result) {
+  if (drv == nullptr) return T2K_BAD_OFFSET;
+  if (words == nullptr && count != 0) return T2K_BAD_WORD_COUNT;
+  return static_cast<int>(t2k::FarCall(drv->driver, offset, {words, count}, result));
+}
+
+int t2k_call(t2k_driver* drv, unsigned slot, const uint16_t* words, size_t count,
+             uint32_t* result) {
+  if (drv == nullptr) return T2K_BAD_OFFSET;
+  if (slot >= t2k::kSlotCount) return T2K_BAD_OFFSET;
+  if (words == nullptr && count != 0) return T2K_BAD_WORD_COUNT;
+  return static_cast<int>(t2k::CallSlot(drv->driver, slot, {words, count}, result));
+}
+
+const char* t2k_slot_name(unsigned slot) {
+  const t2k::SlotDescription* d = t2k::DescribeSlot(slot);
+  return d != nullptr ? d->name : nullptr;
+}
+
+int t2k_slot_words(unsigned slot) {
+  const t2k::SlotDescription* d = t2k::DescribeSlot(slot);
+  return d != nullptr ? d->words : -1;
+}
+
+size_t t2k_state_json(const t2k_driver* drv, char* buf, size_t cap) {
+  if (drv == nullptr) return 0;
+  const std::string text = t2k::StateJson(drv->driver.state);
+  if (buf != nullptr && cap > 0) {
+    const size_t n = text.size() < cap - 1 ? text.size() : cap - 1;
+    std::memcpy(buf, text.data(), n);
+    buf[n] = '\0';
+  }
+  return text.size();
+}
+
+}  // extern "C"

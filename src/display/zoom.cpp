@@ -1,0 +1,45 @@
+#include "display/zoom.hpp"
+
+#include "display/display.hpp"
+
+namespace t2k {
+
+BlockView ZoomTableView(const Driver& driver) {
+  const DriverState& s = driver.state;
+  if (s.zoomTableSegment == 0) return {};
+  return BlockView(driver.platform->Memory(), s.zoomTableSegment, s.zoomTableParagraphs);
+}
+
+std::uint16_t GetZoom(const Driver& driver) { return driver.state.zoomDivisor; }
+
+bool BuildZoomTable(Driver& driver, std::uint16_t divisor) {
+  const BlockView table = ZoomTableView(driver);
+  if (divisor < 2 || table.Size() == 0) return false;
+  // One quotient per screen column, or as many as 32,767 entries hold for a large divisor.
+  const std::uint32_t product = std::uint32_t{divisor} * kScreenWidth;
+  const std::uint32_t count = product <= 32767 ? kScreenWidth : 32767u / divisor;
+  const std::uint32_t entries = divisor * count;  // at most 32,767
+  if (entries * 2 > table.Size()) return false;
+  std::uint32_t entry = 0;
+  for (std::uint32_t value = 0; value < count; ++value) {
+    for (std::uint32_t run = 0; run < divisor; ++run, ++entry) {
+      table.WriteWord(entry * 2, static_cast<std::uint16_t>(value));
+    }
+  }
+  driver.state.zoomTableFor = divisor;
+  return true;
+}
+
+// A divisor the table cannot serve (0, one whose entries do not fit the table allocated at open,
+// or anything but 1 while there is no table) is refused: the old divisor stays in force.
+void SetZoom(Driver& driver, std::uint16_t divisor) {
+  DriverState& s = driver.state;
+  if (divisor == 1) {
+    s.zoomDivisor = 1;
+    return;
+  }
+  const bool tableHolds = s.zoomTableSegment != 0 && divisor == s.zoomTableFor;
+  if (tableHolds || BuildZoomTable(driver, divisor)) s.zoomDivisor = divisor;
+}
+
+}  // namespace t2k

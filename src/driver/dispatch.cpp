@@ -1,0 +1,55 @@
+#include "driver/dispatch.hpp"
+
+#include "driver/image.hpp"
+
+namespace t2k {
+
+const SlotDescription* DescribeSlot(unsigned slot) {
+  return slot < kSlotCount ? &DispatchTable[slot].description : nullptr;
+}
+
+std::uint16_t SlotEntryOffset(unsigned slot) { return slot < kSlotCount ? EntryOffset(slot) : 0; }
+
+bool LoadDriver(Platform& platform, Driver& driver) {
+  const DosReply reply = platform.DosAllocate(kLoadParagraphs);
+  if (reply.error != 0) return false;
+  driver = Driver{};
+  driver.platform = &platform;
+  driver.imageSegment = reply.segment;
+  LayImage(driver, kLoadParagraphs);
+  return true;
+}
+
+void UnloadDriver(Driver& driver) {
+  if (driver.platform != nullptr && driver.imageSegment != 0) {
+    driver.platform->DosFree(driver.imageSegment);
+  }
+  driver.imageSegment = 0;
+}
+
+CallStatus CallSlot(Driver& driver, unsigned slot, std::span<const std::uint16_t> words,
+                    std::uint32_t* result) {
+  if (slot >= kSlotCount) return CallStatus::BadOffset;
+  const SlotEntry& entry = DispatchTable[slot];
+  if (words.size() != entry.description.words) return CallStatus::BadWordCount;
+  const std::uint32_t value = entry.handler != nullptr ? entry.handler(driver, words.data()) : 0;
+  if (result != nullptr) *result = value;
+  return CallStatus::Ok;
+}
+
+CallStatus FarCall(Driver& driver, std::uint16_t offset, std::span<const std::uint16_t> words,
+                   std::uint32_t* result) {
+  if (offset == 0) {
+    if (words.size() != 2) return CallStatus::BadWordCount;
+    const std::uint16_t resident = DriverEntry(driver, FarPtr{words[1], words[0]});
+    if (result != nullptr) *result = resident;
+    return CallStatus::Ok;
+  }
+  // The first slot whose entry this is (46 for the entry slots 46 and 48 share).
+  for (unsigned slot = 0; slot < kSlotCount; ++slot) {
+    if (EntryOffset(slot) == offset) return CallSlot(driver, slot, words, result);
+  }
+  return CallStatus::BadOffset;
+}
+
+}  // namespace t2k
