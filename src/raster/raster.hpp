@@ -1,0 +1,44 @@
+// Raster primitives in screen coordinates (x 0..639, y 0..399). Callers clip and map; nothing
+// here tests its arguments against the screen (debug builds assert the preconditions).
+//
+// Every combining step follows driver.state.combineOp (OR sets the mask's bits, XOR toggles them);
+// the clear and invert boxes never do.
+#pragma once
+
+#include <cstdint>
+
+#include "t2kdrv/driver.hpp"
+
+namespace t2k {
+
+// One pixel.
+void RasterPoint(Driver& driver, std::int16_t x, std::int16_t y);
+// The same pixel for point loops (ovals, grids, point lists). The frame buffer is a plain block
+// here, so there is no target to select first: SelectFrameBuffer has no separate effect.
+void RasterPointPrepared(Driver& driver, std::int16_t x, std::int16_t y);
+
+// A solid line including both ends. A row comes with x1 <= x2, a column with y1 < y2; any other
+// line may come in either direction.
+void RasterLine(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
+// Two pixels on, two off, the phase starting at the end with the smaller major-axis coordinate.
+void RasterDashedLine(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2,
+                      std::int16_t y2);
+
+// One 8 x 8 cell of the bitmap font with its bottom-left pixel at (x, y): rows y-7..y, columns
+// x..x+7; bit 7 of the code adds an 8-pixel bar on row y-9. Callers keep x <= 632 and y >= 7.
+void RasterGlyph(Driver& driver, std::uint8_t code, std::int16_t x, std::int16_t y);
+
+// rows x widthBytes bytes of host memory from `source`, row after row, drawn from row y down.
+// A non-aligned x touches one byte more at the right of each row; callers keep that on the screen.
+void RasterBitmap(Driver& driver, FarPtr source, std::int16_t rows, std::int16_t widthBytes,
+                  std::int16_t x, std::int16_t y);
+
+// Boxes with inclusive corners, x1 <= x2 and y1 <= y2.
+void RasterClearBox(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2,
+                    std::int16_t y2);
+void RasterFillBox(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2,
+                   std::int16_t y2);
+void RasterInvertBox(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2,
+                     std::int16_t y2);
+
+}  // namespace t2k
