@@ -19,7 +19,9 @@ bool BuildZoomTable(Driver& driver, std::uint16_t divisor) {
   const std::uint32_t product = std::uint32_t{divisor} * kScreenWidth;
   const std::uint32_t count = product <= 32767 ? kScreenWidth : 32767u / divisor;
   const std::uint32_t entries = divisor * count;  // at most 32,767
-  if (entries * 2 > table.Size()) return false;
+  // A divisor past 32,767 leaves no quotient at all; like one whose entries do not fit the table,
+  // it is refused.
+  if (count == 0 || entries * 2 > table.Size()) return false;
   std::uint32_t entry = 0;
   for (std::uint32_t value = 0; value < count; ++value) {
     for (std::uint32_t run = 0; run < divisor; ++run, ++entry) {
@@ -30,8 +32,9 @@ bool BuildZoomTable(Driver& driver, std::uint16_t divisor) {
   return true;
 }
 
-// A divisor the table cannot serve (0, one whose entries do not fit the table allocated at open,
-// or anything but 1 while there is no table) is refused: the old divisor stays in force.
+// A divisor the table cannot serve (0, one past 32,767, one whose entries do not fit the table
+// allocated at open, or anything but 1 while there is no table) is refused: the old divisor stays
+// in force and nothing is written.
 void SetZoom(Driver& driver, std::uint16_t divisor) {
   DriverState& s = driver.state;
   if (divisor == 1) {
