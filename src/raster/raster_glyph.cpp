@@ -1,0 +1,69 @@
+// One cell of the bitmap font, with the optional bar above it. The text operations keep the cell
+// on the screen: x <= 632, y >= 7.
+//
+// The bar of a code with bit 7 set lies on row y - 9, which the text operations do not test: a
+// string drawn near the top of the screen may put it above row 0. That row is not part of the
+// frame buffer, so the bar is left out there; the glyph itself is drawn as usual.
+#include "driver/assert.hpp"
+#include "raster/raster.hpp"
+#include "raster/span.hpp"
+#include "text/bitmap_font.hpp"
+
+namespace t2k {
+namespace {
+
+constexpr int kBarRowsAbove = 9;  // the bar's row above the cell's bottom row
+
+// A byte-wide image g placed k = 1..7 pixels right of its byte boundary: one 16-bit shift puts
+// g >> k in its own byte and the bits shifted out in the next one.
+template <CombineOp Op>
+void ShiftedByte(FrameBytes frame, std::size_t offset, unsigned k, std::uint8_t g) {
+  const unsigned wide = static_cast<unsigned>(g) << 8 >> k;
+  Combine<Op>(frame[offset], static_cast<std::uint8_t>(wide >> 8));
+  Combine<Op>(frame[offset + 1], static_cast<std::uint8_t>(wide));
+}
+
+template <CombineOp Op>
+void Cell(FrameBytes frame, const Glyph& glyph, bool bar, unsigned x, unsigned y) {
+  const PixelPosition at =
+      PixelAddress(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y));
+  std::size_t offset = at.offset;
+  if (at.k == 0) {
+    // Aligned: one byte per row, bottom row first, one row up each time.
+    for (const std::uint8_t g : glyph) {
+      Combine<Op>(frame[offset], g);
+      offset -= kRowBytes;
+    }
+  } else {
+    for (const std::uint8_t g : glyph) {
+      ShiftedByte<Op>(frame, offset, at.k, g);
+      offset -= kRowBytes;
+    }
+  }
+  if (!bar || y < kBarRowsAbove) return;
+  const std::size_t barOffset = at.offset - kBarRowsAbove * kRowBytes;
+  if (at.k == 0) {
+    Combine<Op>(frame[barOffset], 0xFF);
+  } else {
+    ShiftedByte<Op>(frame, barOffset, at.k, 0xFF);
+  }
+}
+
+}  // namespace
+
+void RasterGlyph(Driver& driver, std::uint8_t code, std::int16_t x, std::int16_t y) {
+  T2K_ASSERT(x >= 0 && x <= 632 && y >= 7 && y <= kScreenMaxY);
+  const unsigned c = code & 0x7Fu;
+  if (c < kFirstGlyphCode) return;  // a blank cell: neither glyph nor bar
+  const Glyph& glyph = BitmapFont[c - kFirstGlyphCode];
+  const bool bar = (code & 0x80) != 0;
+  const auto ux = static_cast<unsigned>(x);
+  const auto uy = static_cast<unsigned>(y);
+  if (driver.state.combineOp == CombineOp::Xor) {
+    Cell<CombineOp::Xor>(driver.FrameBuffer(), glyph, bar, ux, uy);
+  } else {
+    Cell<CombineOp::Or>(driver.FrameBuffer(), glyph, bar, ux, uy);
+  }
+}
+
+}  // namespace t2k
