@@ -339,6 +339,16 @@ TEST(DrawBoldLine, DrawsThreeStrokesOnePixelApart) {
        60,
        30,
        {{20, 18, 60, 28}, {20, 22, 60, 32}, {20, 20, 60, 30}}},
+      // 40,000 across and 30,000 down: shallow, although the 16-bit dx would say steep.
+      {"far ends are classed by their own difference",
+       {},
+       -30000,
+       -22500,
+       10000,
+       7500,
+       {{-30000, -22501, 10000, 7499},
+        {-30000, -22499, 10000, 7501},
+        {-30000, -22500, 10000, 7500}}},
       {"zoom 3 is a plain line", zoom3, 30, 30, 90, 60, {{30, 30, 90, 60}}},
   };
   for (const BoldCase& c : cases) {
