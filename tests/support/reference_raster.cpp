@@ -101,4 +101,26 @@ void ReferenceScreen::InvertBox(int x1, int y1, int x2, int y2) {
   FillBox(CombineOp::Xor, x1, y1, x2, y2);
 }
 
+void ReferenceScreen::Cell(CombineOp op, const std::array<std::uint8_t, 8>& rows, bool bar, int x,
+                           int y) {
+  for (int i = 0; i < 8; ++i) {
+    for (int j = 0; j < 8; ++j) {
+      if ((rows[static_cast<std::size_t>(i)] >> (7 - j)) & 1) Plot(op, x + j, y - i);
+    }
+  }
+  if (bar && y - 9 >= 0) {
+    for (int j = 0; j < 8; ++j) Plot(op, x + j, y - 9);
+  }
+}
+
+void ReferenceScreen::Bitmap(CombineOp op, const std::vector<std::uint8_t>& bytes, int rows,
+                             int widthBytes, int x, int y) {
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < 8 * widthBytes; ++c) {
+      const std::uint8_t byte = bytes[static_cast<std::size_t>(r * widthBytes + c / 8)];
+      if ((byte >> (7 - c % 8)) & 1) Plot(op, x + c, y + r);
+    }
+  }
+}
+
 }  // namespace t2k::test

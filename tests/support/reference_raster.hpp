@@ -3,6 +3,7 @@
 // Tests draw the same thing with the fast primitives and compare the whole screen.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -40,6 +41,12 @@ class ReferenceScreen {
   void FillBox(CombineOp op, int x1, int y1, int x2, int y2);
   void ClearBox(int x1, int y1, int x2, int y2);
   void InvertBox(int x1, int y1, int x2, int y2);
+  // RasterGlyph's cell: rows[i] on row y - i, its MSB at x; the bar on row y - 9 when it lies on
+  // the screen.
+  void Cell(CombineOp op, const std::array<std::uint8_t, 8>& rows, bool bar, int x, int y);
+  // RasterBitmap: rows x widthBytes bytes, row r on screen row y + r, MSB of each byte leftmost.
+  void Bitmap(CombineOp op, const std::vector<std::uint8_t>& bytes, int rows, int widthBytes, int x,
+              int y);
 
   // The pixels of a general line from its low major-axis end on, in the order they are walked;
   // ties between the axes go to x. Exposed so tests can count and order pixels.
