@@ -9,13 +9,13 @@
 namespace t2k {
 namespace {
 
-// The line from the CurrentPosition by (dx, dy), after moving the CurrentPosition to its far end:
-// the position moves even when nothing of the line is visible.
 struct Segment {
   HostPoint p1;
   HostPoint p2;
 };
 
+// The line from the CurrentPosition by (dx, dy), after moving the CurrentPosition to its far end:
+// the position moves even when nothing of the line is visible.
 Segment StartRelative(DriverState& s, std::int16_t dx, std::int16_t dy) {
   const HostPoint p1{s.currentX, s.currentY};
   const HostPoint p2{Add16(p1.x, dx), Add16(p1.y, dy)};
@@ -24,8 +24,9 @@ Segment StartRelative(DriverState& s, std::int16_t dx, std::int16_t dy) {
   return {p1, p2};
 }
 
-// Clips a column (x fixed, ends lo and hi in either order) or, with the axes exchanged, a row:
-// reject when the line's own axis misses [min, max] or the run misses it, else clamp the run.
+// Clips a column (x fixed, ends a and b in either order) or, with the axes exchanged, a row:
+// rejects it when the fixed coordinate or the whole run lies outside the window, else leaves the
+// run ordered (a <= b) and clamped to the window.
 bool ClampRun(std::int16_t fixed, std::int16_t fixedMin, std::int16_t fixedMax, std::int16_t& a,
               std::int16_t& b, std::int16_t runMin, std::int16_t runMax) {
   if (fixed < fixedMin || fixed > fixedMax) return false;
