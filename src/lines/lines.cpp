@@ -1,30 +1,103 @@
 #include "lines/lines.hpp"
 
-namespace t2k {
+#include <algorithm>
 
-// Placeholder bodies until the line drawing lands: each moves the CurrentPosition as the line
-// would and draws nothing.
-void DrawLine(Driver& driver, std::int16_t, std::int16_t, std::int16_t x2, std::int16_t y2) {
-  driver.state.currentX = x2;
-  driver.state.currentY = y2;
+#include "lines/clip_line.hpp"
+#include "lines/pipeline.hpp"
+#include "raster/raster.hpp"
+
+namespace t2k {
+namespace {
+
+struct Segment {
+  HostPoint p1;
+  HostPoint p2;
+};
+
+// The line from the CurrentPosition by (dx, dy), after moving the CurrentPosition to its far end:
+// the position moves even when nothing of the line is visible.
+Segment StartRelative(DriverState& s, std::int16_t dx, std::int16_t dy) {
+  const HostPoint p1{s.currentX, s.currentY};
+  const HostPoint p2{Add16(p1.x, dx), Add16(p1.y, dy)};
+  s.currentX = p2.x;
+  s.currentY = p2.y;
+  return {p1, p2};
 }
+
+// Clips a column (x fixed, ends a and b in either order) or, with the axes exchanged, a row:
+// rejects it when the fixed coordinate or the whole run lies outside the window, else leaves the
+// run ordered (a <= b) and clamped to the window.
+bool ClampRun(std::int16_t fixed, std::int16_t fixedMin, std::int16_t fixedMax, std::int16_t& a,
+              std::int16_t& b, std::int16_t runMin, std::int16_t runMax) {
+  if (fixed < fixedMin || fixed > fixedMax) return false;
+  const std::int16_t lo = std::min(a, b);
+  const std::int16_t hi = std::max(a, b);
+  if (lo > runMax || hi < runMin) return false;
+  a = std::max(lo, runMin);
+  b = std::min(hi, runMax);
+  return true;
+}
+
+void Exchange(std::int16_t& a, std::int16_t& b) {
+  const std::int16_t t = a;
+  a = b;
+  b = t;
+}
+
+}  // namespace
+
+void DrawLine(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
+  driver.state.currentX = x1;
+  driver.state.currentY = y1;
+  DrawLineRel(driver, Sub16(x2, x1), Sub16(y2, y1));
+}
+
 void DrawLineRel(Driver& driver, std::int16_t dx, std::int16_t dy) {
-  driver.state.currentX = static_cast<std::int16_t>(driver.state.currentX + dx);
-  driver.state.currentY = static_cast<std::int16_t>(driver.state.currentY + dy);
+  Segment line = StartRelative(driver.state, dx, dy);
+  const DrawWindow window = DrawableWindow(driver);
+  if (window.empty) return;
+  HostPoint& p1 = line.p1;
+  HostPoint& p2 = line.p2;
+  if (dx == 0) {
+    if (!ClampRun(p1.x, window.xMin, window.xMax, p1.y, p2.y, window.yMin, window.yMax)) return;
+  } else if (dy == 0) {
+    if (!ClampRun(p1.y, window.yMin, window.yMax, p1.x, p2.x, window.xMin, window.xMax)) return;
+  } else if (!ClipLine(window, p1, p2)) {
+    return;
+  }
+  ScreenPoint a = MapToScreen(driver, p1.x, p1.y);
+  ScreenPoint b = MapToScreen(driver, p2.x, p2.y);
+  if (a == b) {
+    RasterPoint(driver, a.x, a.y);
+    return;
+  }
+  // RasterLine takes rows left to right and columns top to bottom. Clipping or zooming can turn a
+  // sloped line into either, so the order is settled on the mapped ends.
+  if (a.x == b.x && a.y > b.y) Exchange(a.y, b.y);
+  if (a.y == b.y && a.x > b.x) Exchange(a.x, b.x);
+  RasterLine(driver, a.x, a.y, b.x, b.y);
 }
+
 void DrawDashedLine(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2,
                     std::int16_t y2) {
-  DrawLine(driver, x1, y1, x2, y2);
+  driver.state.currentX = x1;
+  driver.state.currentY = y1;
+  DrawDashedLineRel(driver, Sub16(x2, x1), Sub16(y2, y1));
 }
+
+// Every dashed line, rows and columns included, goes through ClipLine; RasterDashedLine orders
+// its ends itself and starts the pattern at the visible end with the smaller major coordinate.
 void DrawDashedLineRel(Driver& driver, std::int16_t dx, std::int16_t dy) {
-  DrawLineRel(driver, dx, dy);
-}
-void DrawBoldLine(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2,
-                  std::int16_t y2) {
-  DrawLine(driver, x1, y1, x2, y2);
-}
-void DrawBoldLineRel(Driver& driver, std::int16_t dx, std::int16_t dy) {
-  DrawLineRel(driver, dx, dy);
+  Segment line = StartRelative(driver.state, dx, dy);
+  const DrawWindow window = DrawableWindow(driver);
+  if (window.empty || !ClipLine(window, line.p1, line.p2)) return;
+  const ScreenPoint a = MapToScreen(driver, line.p1.x, line.p1.y);
+  const ScreenPoint b = MapToScreen(driver, line.p2.x, line.p2.y);
+  if (a == b) {
+    RasterPoint(driver, a.x, a.y);  // one pixel, whatever the pattern
+    return;
+  }
+  RasterDashedLine(driver, a.x, a.y, b.x, b.y);
 }
 
 }  // namespace t2k

@@ -1,0 +1,111 @@
+// Bold lines: three parallel solid lines one screen pixel apart, drawn with DrawLine and
+// DrawLineRel so that they clip, zoom, combine and move the CurrentPosition like solid lines.
+#include <array>
+
+#include "lines/lines.hpp"
+#include "lines/pipeline.hpp"
+
+namespace t2k {
+namespace {
+
+struct BoldOffset {
+  std::int8_t x;
+  std::int8_t y;
+  friend constexpr bool operator==(BoldOffset, BoldOffset) = default;
+};
+
+// Host-unit offsets of the two side strokes of a sloped line, by direction class: stroke A's
+// start and end, then stroke B's start and end. Rows 0..3 serve zoom 1; rows 4..7 hold the same
+// offsets doubled for zoom 2, so the strokes still land one screen pixel away.
+//
+// In the 45-degree classes each side stroke runs on the neighbouring diagonal: one pixel longer
+// than the centre line when dx > 0, one shorter when dx < 0.
+enum BoldClass : std::uint8_t { kShallow, kSteep, kDiagonalOpposite, kDiagonalSame };
+using BoldRow = std::array<BoldOffset, 4>;
+constexpr std::array<BoldRow, 8> BoldOffsetTable{{
+    {{{0, -1}, {0, -1}, {0, +1}, {0, +1}}},  // shallow: |dx| > |dy|
+    {{{-1, 0}, {-1, 0}, {+1, 0}, {+1, 0}}},  // steep: |dx| < |dy|
+    {{{-1, 0}, {0, -1}, {0, +1}, {+1, 0}}},  // 45 degrees, dx and dy of opposite signs
+    {{{0, -1}, {+1, 0}, {-1, 0}, {0, +1}}},  // 45 degrees, dx and dy of the same sign
+    {{{0, -2}, {0, -2}, {0, +2}, {0, +2}}},  // the same four rows for zoom 2
+    {{{-2, 0}, {-2, 0}, {+2, 0}, {+2, 0}}},
+    {{{-2, 0}, {0, -2}, {0, +2}, {+2, 0}}},
+    {{{0, -2}, {+2, 0}, {-2, 0}, {0, +2}}},
+}};
+
+constexpr bool ZoomRowsAreDoubled() {
+  for (std::size_t row = 0; row < 4; ++row) {
+    for (std::size_t i = 0; i < 4; ++i) {
+      const BoldOffset one = BoldOffsetTable[row][i];
+      const BoldOffset two = BoldOffsetTable[row + 4][i];
+      if (two.x != 2 * one.x || two.y != 2 * one.y) return false;
+    }
+  }
+  return true;
+}
+static_assert(ZoomRowsAreDoubled());
+
+std::int32_t Magnitude(std::int32_t v) { return v < 0 ? -v : v; }
+
+// The class of the line from (x, y) to (x2, y2). Taken from the end points' own difference, so
+// that ends more than 32,767 apart, which DrawLine joins exactly, are classed as that line.
+BoldClass ClassOf(std::int16_t x, std::int16_t y, std::int16_t x2, std::int16_t y2) {
+  const std::int32_t dx = std::int32_t{x2} - x;
+  const std::int32_t dy = std::int32_t{y2} - y;
+  if (Magnitude(dx) > Magnitude(dy)) return kShallow;
+  if (Magnitude(dx) < Magnitude(dy)) return kSteep;
+  return (dx < 0) != (dy < 0) ? kDiagonalOpposite : kDiagonalSame;
+}
+
+}  // namespace
+
+void DrawBoldLine(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2,
+                  std::int16_t y2) {
+  driver.state.currentX = x1;
+  driver.state.currentY = y1;
+  DrawBoldLineRel(driver, Sub16(x2, x1), Sub16(y2, y1));
+}
+
+void DrawBoldLineRel(Driver& driver, std::int16_t dx, std::int16_t dy) {
+  DriverState& s = driver.state;
+  const std::uint16_t z = s.zoomDivisor;
+  // Zoomed out by more than 2 (as a signed word), a bold line is a plain line.
+  if (static_cast<std::int16_t>(z) > 2) {
+    DrawLineRel(driver, dx, dy);
+    return;
+  }
+  const std::int16_t x = s.currentX;
+  const std::int16_t y = s.currentY;
+  const auto back = static_cast<std::int16_t>(-dx);
+  const auto up = static_cast<std::int16_t>(-dy);
+  // Rows and columns: side strokes z host units away, the second drawn back to the start, and
+  // the CurrentPosition moved between the strokes so the centre stroke comes last.
+  if (dx == 0) {
+    s.currentX = Sub16(x, z);
+    DrawLineRel(driver, 0, dy);
+    s.currentX = Add16(s.currentX, 2 * z);
+    DrawLineRel(driver, 0, up);
+    s.currentX = Sub16(s.currentX, z);
+    DrawLineRel(driver, 0, dy);
+    return;
+  }
+  if (dy == 0) {
+    s.currentY = Sub16(y, z);
+    DrawLineRel(driver, dx, 0);
+    s.currentY = Add16(s.currentY, 2 * z);
+    DrawLineRel(driver, back, 0);
+    s.currentY = Sub16(s.currentY, z);
+    DrawLineRel(driver, dx, 0);
+    return;
+  }
+  const std::int16_t x2 = Add16(x, dx);
+  const std::int16_t y2 = Add16(y, dy);
+  const BoldRow& row = BoldOffsetTable[ClassOf(x, y, x2, y2) + (z != 1 ? 4u : 0u)];
+  DrawLine(driver, Add16(x, row[0].x), Add16(y, row[0].y), Add16(x2, row[1].x),
+           Add16(y2, row[1].y));
+  DrawLine(driver, Add16(x, row[2].x), Add16(y, row[2].y), Add16(x2, row[3].x),
+           Add16(y2, row[3].y));
+  DrawLine(driver, x, y, x2, y2);  // the centre line last: the CurrentPosition ends at (x2, y2)
+}
+
+}  // namespace t2k

@@ -1,0 +1,304 @@
+// The coordinate pipeline: where host points land, and the guard that keeps every operation's
+// pixels on the screen whatever window, zoom and origin the host sets.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "display/attributes.hpp"
+#include "display/display.hpp"
+#include "display/zoom.hpp"
+#include "lines/pipeline.hpp"
+#include "support/direct_driver.hpp"
+#include "support/host_view.hpp"
+
+namespace t2k::test {
+namespace {
+
+constexpr std::size_t kFrameStart = 0xE0000;
+constexpr std::size_t kFrameEnd = kFrameStart + 32000;
+
+// A single host point, drawn as a line whose ends coincide.
+struct PointCase {
+  const char* name;
+  View view;
+  int x, y;
+  bool drawn;
+  int sx, sy;
+};
+
+TEST(MapToScreen, HostPointsLandWhereTheViewPutsThem) {
+  const View screen{};
+  const View shifted{100, 50, 739, 449};
+  const View zoom2{10, 0, 1289, 799, 0, 0, 2};
+  const View zoom3{0, 0, 1000, 1000, 5, 0, 3};
+  const View small{10, 20, 30, 40, 300, 200};
+  const View initial{0, 0, 0, 0};
+  const PointCase cases[] = {
+      {"identity, low corner", screen, 0, 0, true, 0, 0},
+      {"identity, high corner", screen, 639, 399, true, 639, 399},
+      {"identity, inside", screen, 123, 45, true, 123, 45},
+      {"window corner at the origin", shifted, 100, 50, true, 0, 0},
+      {"window high corner", shifted, 739, 449, true, 639, 399},
+      {"zoom 2, first unit of column 0", zoom2, 10, 0, true, 0, 0},
+      {"zoom 2, second unit of column 0", zoom2, 11, 0, true, 0, 0},
+      {"zoom 2, column 1", zoom2, 12, 0, true, 1, 0},
+      {"zoom 2, both axes", zoom2, 15, 7, true, 2, 3},
+      {"zoom 3 with origin", zoom3, 8, 0, true, 7, 0},
+      {"on xMax and yMax", small, 30, 40, true, 320, 220},
+      {"on xMin and yMin", small, 10, 20, true, 300, 200},
+      {"past xMax", small, 31, 40, false, 0, 0},
+      {"past yMax", small, 30, 41, false, 0, 0},
+      {"before xMin", small, 9, 20, false, 0, 0},
+      {"before yMin", small, 10, 19, false, 0, 0},
+      {"initial window holds (0, 0)", initial, 0, 0, true, 0, 0},
+      {"initial window only", initial, 1, 0, false, 0, 0},
+  };
+  for (const PointCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostSession host;
+    OpenView(host, c.view);
+    host.Call("DrawLine", {c.x, c.y, c.x, c.y});
+    const std::vector<Pixel> expected =
+        c.drawn ? std::vector<Pixel>{{c.sx, c.sy}} : std::vector<Pixel>{};
+    EXPECT_EQ(SetPixels(host.frame()), expected);
+  }
+}
+
+// The guard on its own: which part of the ClipWindow an operation may draw.
+struct WindowCase {
+  const char* name;
+  View view;
+  int maxZoom;
+  bool empty;
+  int xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+};
+
+TEST(DrawableWindow, IsTheClipWindowForHostsOnTheScreenAndItsVisiblePartOtherwise) {
+  const WindowCase cases[] = {
+      {"screen", {0, 0, 639, 399}, 1, false, 0, 0, 639, 399},
+      {"shifted window", {100, 50, 739, 449}, 1, false, 100, 50, 739, 449},
+      {"window with room to spare", {10, 10, 20, 20, 30, 40}, 1, false, 10, 10, 20, 20},
+      {"zoom 2, whole screen", {0, 0, 1279, 799, 0, 0, 2}, 2, false, 0, 0, 1279, 799},
+      {"zoom 3, last column's units", {0, 0, 1904, 1199, 5, 0, 3}, 3, false, 0, 0, 1904, 1199},
+      {"wider than the screen", {0, 0, 1000, 1000}, 1, false, 0, 0, 639, 399},
+      {"origin left of and above the screen",
+       {0, 0, 639, 399, -100, -50},
+       1,
+       false,
+       100,
+       50,
+       639,
+       399},
+      {"origin near the far corner", {0, 0, 100, 100, 600, 390}, 1, false, 0, 0, 39, 9},
+      {"origin past the last column", {0, 0, 100, 100, 640, 0}, 1, true},
+      {"origin past the last row", {0, 0, 100, 100, 0, 400}, 1, true},
+      {"window wholly left of the screen", {0, 0, 100, 100, -101, 0}, 1, true},
+      // At origin 100 the offsets 65,436.. would wrap onto columns 0..99: they stay off.
+      {"offsets that a 16-bit sum wraps",
+       {-32768, 0, 32767, 0, 100, 0},
+       1,
+       false,
+       -32768,
+       0,
+       -32229,
+       0},
+      {"zoom 2, origin left of the screen",
+       {5, 0, 2000, 100, -10, 0, 2},
+       2,
+       false,
+       25,
+       0,
+       1284,
+       100},
+      // 32,767 / 52 = 630 quotients in entries 0..32,759; the rest of the table is never read.
+      {"zoom 52, past the filled entries",
+       {0, 0, 32767, 32767, 0, 0, 52},
+       52,
+       false,
+       0,
+       0,
+       32759,
+       20799},
+      {"inverted in x", {10, 0, 5, 100}, 1, true},
+      {"inverted in y", {0, 10, 100, 5}, 1, true},
+  };
+  for (const WindowCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    DirectDriver pc;
+    Driver& d = pc.driver();
+    OpenDisplay(d, FarPtr{0, 0x9000}, static_cast<std::uint16_t>(c.maxZoom), FarPtr{2, 0x9000});
+    SetClipWindow(d, static_cast<std::int16_t>(c.view.xMin), static_cast<std::int16_t>(c.view.yMin),
+                  static_cast<std::int16_t>(c.view.xMax), static_cast<std::int16_t>(c.view.yMax));
+    SetOrigin(d, static_cast<std::int16_t>(c.view.originX),
+              static_cast<std::int16_t>(c.view.originY));
+    SetZoom(d, static_cast<std::uint16_t>(c.view.zoom));
+    ASSERT_EQ(d.state.zoomDivisor, c.view.zoom);
+    const DrawWindow w = DrawableWindow(d);
+    EXPECT_EQ(w.empty, c.empty);
+    if (!c.empty && !w.empty) {
+      EXPECT_EQ((std::vector<int>{w.xMin, w.yMin, w.xMax, w.yMax}),
+                (std::vector<int>{c.xMin, c.yMin, c.xMax, c.yMax}));
+      // Its corners are on the screen.
+      for (const ScreenPoint p : {MapToScreen(d, w.xMin, w.yMin), MapToScreen(d, w.xMax, w.yMax)}) {
+        EXPECT_TRUE(p.x >= 0 && p.x <= 639 && p.y >= 0 && p.y <= 399) << p.x << ", " << p.y;
+      }
+    }
+  }
+}
+
+TEST(DrawableWindow, IsEmptyWhileTheZoomTableDoesNotServeTheDivisor) {
+  DirectDriver pc;
+  Driver& d = pc.driver();
+  SetClipWindow(d, 0, 0, 639, 399);
+  // A divisor with no table at all.
+  d.state.zoomDivisor = 2;
+  EXPECT_TRUE(DrawableWindow(d).empty);
+  // A table that holds another divisor's quotients.
+  OpenDisplay(d, FarPtr{0, 0x9000}, 4, FarPtr{2, 0x9000});
+  SetZoom(d, 2);
+  d.state.zoomDivisor = 3;
+  EXPECT_TRUE(DrawableWindow(d).empty);
+  d.state.zoomDivisor = 0;
+  EXPECT_TRUE(DrawableWindow(d).empty);
+  d.state.zoomDivisor = 2;
+  EXPECT_FALSE(DrawableWindow(d).empty);
+}
+
+TEST(PlotPoint, DropsPointsOutsideTheDrawableWindow) {
+  DirectDriver pc;
+  Driver& d = pc.driver();
+  SetClipWindow(d, 0, 0, 100, 100);
+  SetOrigin(d, 630, 395);
+  const DrawWindow w = DrawableWindow(d);
+  for (const int x : {-1, 0, 9, 10, 50, 100, 101}) {
+    for (const int y : {-1, 0, 4, 5, 100}) {
+      PlotPoint(d, w, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
+    }
+  }
+  EXPECT_EQ(SetPixels(pc.frame()),
+            (std::vector<Pixel>{{630, 395}, {639, 395}, {630, 399}, {639, 399}}));
+}
+
+// A host whose view puts drawing off the screen: what lands on the screen is drawn as if the
+// host had drawn just that part with a plain view, and no byte outside the frame buffer changes.
+struct Call {
+  const char* slot;  // nullptr: nothing
+  std::vector<int> args;
+};
+struct OffScreenCase {
+  const char* name;
+  View view;
+  Call call;
+  Call sameAs;  // with the plain screen view
+};
+
+void Perform(HostSession& host, const Call& call) {
+  if (call.slot == nullptr) return;
+  std::uint16_t words[4];
+  for (std::size_t i = 0; i < call.args.size(); ++i)
+    words[i] = static_cast<std::uint16_t>(call.args[i]);
+  std::uint32_t result = 0;
+  ASSERT_EQ(t2k_call(host.driver(), SlotNumber(call.slot), words, call.args.size(), &result),
+            T2K_OK);
+}
+
+TEST(DrawableWindow, KeepsOffScreenHostsInsideTheFrameBuffer) {
+  const View corner{0, 0, 100, 100, 630, 395};
+  const View wrap{-32768, 0, 32767, 10, 100, 0};
+  const View zoom52{0, 0, 32767, 20000, 0, 0, 52};
+  const OffScreenCase cases[] = {
+      {"window wider than the screen",
+       {0, 0, 1000, 1000},
+       {"FillRect", {0, 0, 1000, 1000}},
+       {"FillRect", {0, 0, 639, 399}}},
+      {"box past the far corner",
+       corner,
+       {"FillRect", {0, 0, 100, 100}},
+       {"FillRect", {630, 395, 639, 399}}},
+      {"line past the far corner",
+       corner,
+       {"DrawLine", {0, 0, 100, 100}},
+       {"DrawLine", {630, 395, 634, 399}}},
+      {"row past the last column does not wrap",
+       corner,
+       {"DrawLine", {0, 2, 100, 2}},
+       {"DrawLine", {630, 397, 639, 397}}},
+      {"dashed row past the last column",
+       corner,
+       {"DrawDashedLine", {0, 0, 100, 0}},
+       {"DrawDashedLine", {630, 395, 639, 395}}},
+      {"bold row whose lower stroke is off",
+       corner,
+       {"DrawBoldLine", {0, 4, 100, 4}},
+       {"FillRect", {630, 398, 639, 399}}},
+      {"origin above and left",
+       {0, 0, 639, 399, -5, -5},
+       {"DrawLine", {0, 0, 100, 100}},
+       {"DrawLine", {0, 0, 95, 95}}},
+      {"sum that 16 bits would wrap",
+       wrap,
+       {"DrawLine", {-32768, 5, 32767, 5}},
+       {"DrawLine", {100, 5, 639, 5}}},
+      {"zoom 52 row past the filled table",
+       zoom52,
+       {"DrawLine", {0, 0, 32767, 0}},
+       {"DrawLine", {0, 0, 629, 0}}},
+      {"zoom 52 box past the filled table",
+       zoom52,
+       {"FillRect", {32000, 0, 32767, 51}},
+       {"FillRect", {615, 0, 629, 0}}},
+      {"window off the screen", {0, 0, 100, 100, 640, 0}, {"FillRect", {0, 0, 100, 100}}, {}},
+  };
+  for (const OffScreenCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostSession host;
+    OpenView(host, c.view);
+    const std::vector<std::uint8_t> before(host.memory(), host.memory() + kMemorySize);
+    Perform(host, c.call);
+    const std::uint8_t* after = host.memory();
+    EXPECT_EQ(std::memcmp(after, before.data(), kFrameStart), 0);
+    EXPECT_EQ(std::memcmp(after + kFrameEnd, before.data() + kFrameEnd, kMemorySize - kFrameEnd),
+              0);
+
+    HostSession plain;
+    OpenView(plain, View{});
+    Perform(plain, c.sameAs);
+    EXPECT_EQ(FrameDiff(host.frame(), plain.frame()), "");
+  }
+}
+
+// An inverted window draws nothing with any operation, and every line still moves the position.
+TEST(DrawableWindow, InvertedWindowDrawsNothing) {
+  const View inverted[] = {{100, 0, 0, 100}, {0, 100, 100, 0}, {100, 100, 0, 0}};
+  const Call calls[] = {
+      {"DrawLine", {-50, -20, 150, 130}}, {"DrawLine", {50, 50, 60, 70}},
+      {"DrawLine", {50, -10, 50, 200}},   {"DrawLine", {-10, 50, 200, 50}},
+      {"DrawLineRel", {30, 40}},          {"DrawDashedLine", {-50, -20, 150, 130}},
+      {"DrawDashedLineRel", {-30, 7}},    {"DrawBoldLine", {10, 10, 90, 60}},
+      {"DrawBoldLine", {10, 10, 10, 90}}, {"DrawBoldLineRel", {25, 25}},
+      {"FillRect", {0, 0, 100, 100}},     {"InvertRect", {-50, -50, 500, 500}},
+  };
+  for (const View& view : inverted) {
+    for (const Call& call : calls) {
+      SCOPED_TRACE(std::string(call.slot) + " in window " + std::to_string(view.xMin) + ", " +
+                   std::to_string(view.yMin) + ", " + std::to_string(view.xMax) + ", " +
+                   std::to_string(view.yMax));
+      HostSession host;
+      OpenView(host, view);
+      host.Call("MoveTo", {5, 5});
+      Perform(host, call);
+      EXPECT_EQ(SetPixels(host.frame()), std::vector<Pixel>{});
+      const std::string slot = call.slot;
+      const bool rel = slot.ends_with("Rel");
+      const bool rect = slot.ends_with("Rect");
+      const Pixel end = rect  ? Pixel{5, 5}
+                        : rel ? Pixel{5 + call.args[0], 5 + call.args[1]}
+                              : Pixel{call.args[2], call.args[3]};
+      EXPECT_EQ(CurrentPosition(host), end);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace t2k::test
