@@ -2,6 +2,8 @@
 // pixels on the screen whatever window, zoom and origin the host sets.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cstring>
 #include <vector>
 
@@ -266,6 +268,27 @@ TEST(DrawableWindow, KeepsOffScreenHostsInsideTheFrameBuffer) {
     Perform(plain, c.sameAs);
     EXPECT_EQ(FrameDiff(host.frame(), plain.frame()), "");
   }
+}
+
+// The ZoomTable lies in memory the host can reach. Quotients changed behind the driver's back
+// move pixels, but never off the screen.
+TEST(MapToScreen, TamperedZoomTableStaysOnTheScreen) {
+  HostSession host;
+  OpenView(host, View{0, 0, 1279, 799, 0, 0, 2});
+  const auto state = nlohmann::json::parse(host.StateJson());
+  std::uint8_t* table = host.memory() + state["zoomTableSegment"].get<unsigned>() * 16u;
+  for (int i = 0; i < 1280 * 2; i += 2) {
+    table[i] = 0xF0;  // every quotient 0x7FF0
+    table[i + 1] = 0x7F;
+  }
+  const std::vector<std::uint8_t> before(host.memory(), host.memory() + kMemorySize);
+  Perform(host, {"DrawLine", {0, 0, 1279, 799}});
+  Perform(host, {"FillRect", {0, 0, 9, 9}});
+  EXPECT_EQ(std::memcmp(host.memory(), before.data(), kFrameStart), 0);
+  EXPECT_EQ(std::memcmp(host.memory() + kFrameEnd, before.data() + kFrameEnd,
+                        kMemorySize - kFrameEnd),
+            0);
+  EXPECT_NE(host.frame()[31999], 0);  // everything lands on the last pixel
 }
 
 // An inverted window draws nothing with any operation, and every line still moves the position.

@@ -77,6 +77,12 @@ ScreenPoint MapToScreen(const Driver& driver, std::int16_t x, std::int16_t y) {
     const BlockView table = ZoomTableView(driver);
     u = table.ReadWord(std::size_t{u} * 2);
     v = table.ReadWord(std::size_t{v} * 2);
+    // The table lies in memory the host can reach. The quotients SetZoom wrote keep a point of
+    // the drawable window on the screen; a value changed behind the driver's back must not carry
+    // it off, so the mapped point is held to the screen (one compare per point, none per pixel).
+    const auto sx = static_cast<std::int16_t>(u + s.originX);
+    const auto sy = static_cast<std::int16_t>(v + s.originY);
+    return {std::clamp<std::int16_t>(sx, 0, kMaxX), std::clamp<std::int16_t>(sy, 0, kMaxY)};
   }
   return {static_cast<std::int16_t>(u + s.originX), static_cast<std::int16_t>(v + s.originY)};
 }
