@@ -173,7 +173,7 @@ class LineParser {
         Fail(arg.column, fmt::format("expected an integer for {}, found '{}'; {}", spec.name, word,
                                      Takes(slot)));
       }
-      arg.word = Word16(*value, arg.column);
+      arg.word = Word16(word, *value, arg.column);
       return arg;
     }
     if (!literalHere) {
@@ -184,10 +184,10 @@ class LineParser {
     return arg;
   }
 
-  std::uint16_t Word16(std::int64_t value, int column) const {
+  std::uint16_t Word16(std::string_view text, std::int64_t value, int column) const {
     if (value < kMinInteger || value > kMaxInteger) {
       Fail(column,
-           fmt::format("integer {} is out of range ({} to {})", value, kMinInteger, kMaxInteger));
+           fmt::format("integer {} is out of range ({} to {})", text, kMinInteger, kMaxInteger));
     }
     return static_cast<std::uint16_t>(value & 0xFFFF);
   }
@@ -247,7 +247,7 @@ class LineParser {
         if (!value) {
           Fail(itemColumn, fmt::format("expected an integer in words(...), found '{}'", item));
         }
-        const std::uint16_t w = Word16(*value, itemColumn);
+        const std::uint16_t w = Word16(item, *value, itemColumn);
         lit.bytes.push_back(static_cast<std::uint8_t>(w & 0xFF));
         lit.bytes.push_back(static_cast<std::uint8_t>(w >> 8));
       });

@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
+#include "host_data.hpp"
 #include "t2kdrv/t2kdrv.h"
 
 namespace t2k::draw {
@@ -142,11 +145,18 @@ std::optional<unsigned> FindSlot(std::string_view name) {
 std::string CheckSignatures() {
   for (unsigned slot = 0; slot < kSignatures.size(); ++slot) {
     const int table = t2k_slot_words(slot);
-    const int ours = ArgWords(SlotArgs(slot));
+    const std::span<const ArgSpec> args = SlotArgs(slot);
+    const int ours = ArgWords(args);
     if (table != ours) {
       const char* name = t2k_slot_name(slot);
       return fmt::format("slot {} ({}): the dispatch table says {} words, the signature {}", slot,
                          name != nullptr ? name : "?", table, ours);
+    }
+    const auto farPointers = std::count_if(args.begin(), args.end(),
+                                           [](const ArgSpec& a) { return IsFarPointer(a.kind); });
+    if (static_cast<std::size_t>(farPointers) > kMaxFarPointers) {
+      return fmt::format("slot {} takes more far pointers than the host data block has room for",
+                         slot);
     }
   }
   if (t2k_slot_name(static_cast<unsigned>(kSignatures.size())) != nullptr) {
