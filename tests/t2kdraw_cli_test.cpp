@@ -241,11 +241,11 @@ TEST_F(T2kdrawCli, RowsWritesTheLastCapture) {
   const Outcome o = Run("--trace --rows rows.pbm dump.t2k");
   ASSERT_EQ(o.status, 0) << o.err;
   const std::string rows = Read("rows.pbm");
-  ASSERT_EQ(rows.size(), 11u + 240u);
-  EXPECT_EQ(rows.substr(0, 11), "P4\n640 3\n");
+  ASSERT_EQ(rows.size(), 9u + 240u);
+  EXPECT_EQ(rows.substr(0, 9), "P4\n640 3\n");
   std::string expected(240, '\0');
   expected[80] = '\xFF';
-  EXPECT_EQ(rows.substr(11), expected);
+  EXPECT_EQ(rows.substr(9), expected);
   EXPECT_NE(o.err.find("ReadRows #51 [0000 0003 A003 0000]  @rows={0000 "), std::string::npos)
       << o.err;
   EXPECT_NE(o.err.find(" 0050}"), std::string::npos) << o.err;
