@@ -49,6 +49,10 @@ Example:
 
   t2kdraw -o screen.png --scale 2 --trace example.t2k
 
+--trace: one line per call, "FILE:LINE: Slot #n [argument words] -> result  @cell=value ...",
+  the words in push order, the result for the slots that return one, then the host cells the
+  slot writes as they stand after the call; all numbers hex. Line 0 is the handshake.
+
 Several scripts: all are read and checked first; then each runs as its own session, in order.
   -o, --rows and --state describe the last script's session; --trace covers all of them.
 --arena FIRST:END gives the DOS arena in hex segments (default {:04X}:{:04X}); END may not
