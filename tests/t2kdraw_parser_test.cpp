@@ -18,7 +18,7 @@ namespace {
 std::string Render(const Call& call) {
   std::string out = fmt::format("{}#{}", t2k_slot_name(call.slot), call.slot);
   for (const Argument& arg : call.args) {
-    if (!IsFarPointer(arg.spec.kind)) {
+    if (!IsFarPointer(arg.decl.kind)) {
       out += fmt::format(" {}", arg.word);
     } else if (arg.literal.kind == Literal::Kind::Cell) {
       out += " @" + arg.literal.cell;

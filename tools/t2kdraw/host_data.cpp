@@ -18,7 +18,7 @@ void PlaceHostData(Script& script) {
     std::size_t next = dataStart;
     for (Argument& arg : call.args) {
       Literal& lit = arg.literal;
-      if (!IsFarPointer(arg.spec.kind) || lit.kind == Literal::Kind::Cell) continue;
+      if (!IsFarPointer(arg.decl.kind) || lit.kind == Literal::Kind::Cell) continue;
       const std::size_t paragraphs = std::max<std::size_t>(1, (lit.bytes.size() + 15) / 16);
       if (next + paragraphs > kHostDataEnd) {
         throw std::logic_error(fmt::format("line {}: the host data block is full", call.line));

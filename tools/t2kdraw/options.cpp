@@ -55,6 +55,8 @@ Example:
 
 Several scripts: all are read and checked first; then each runs as its own session, in order.
   -o, --rows and --state describe the last script's session; --trace covers all of them.
+--magic HEX: the handshake's hostMagic; with any value but A55A the driver prints its sign-on
+  notice, which goes to standard output.
 --arena FIRST:END gives the DOS arena in hex segments (default {:04X}:{:04X}); END may not
   pass {:04X}h, where the host data block begins.
 Exit status: 0 success; 1 a file could not be read or written, or --rows found no capture;

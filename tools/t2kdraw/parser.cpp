@@ -70,15 +70,15 @@ class LineParser {
     call.line = line_;
     call.column = Column();
     call.slot = ParseSlot();
-    const std::span<const ArgSpec> specs = SlotArgs(call.slot);
-    for (const ArgSpec& spec : specs) {
+    const std::span<const ArgDecl> decls = SlotArgs(call.slot);
+    for (const ArgDecl& decl : decls) {
       SeparatorAfterToken();
       SkipBlanks();
       if (AtEnd()) {
         Fail(Column(),
-             fmt::format("expected {}, found end of line; {}", SpellArg(spec), Takes(call.slot)));
+             fmt::format("expected {}, found end of line; {}", SpellArg(decl), Takes(call.slot)));
       }
-      call.args.push_back(ParseArgument(spec, call.slot));
+      call.args.push_back(ParseArgument(decl, call.slot));
     }
     SeparatorAfterToken();
     SkipBlanks();
@@ -143,7 +143,7 @@ class LineParser {
         Fail(column, fmt::format("expected a slot name or number, found '{}'", word));
       }
       if (*number > 51) {
-        Fail(column, fmt::format("there is no slot {}: slots are numbered 0 to 51", *number));
+        Fail(column, fmt::format("there is no slot {}: slots are numbered 0 to 51", word));
       }
       return static_cast<unsigned>(*number);
     }
@@ -156,21 +156,21 @@ class LineParser {
     Fail(column, fmt::format("unknown slot '{}'; --list-slots shows them all", word));
   }
 
-  Argument ParseArgument(const ArgSpec& spec, unsigned slot) {
+  Argument ParseArgument(const ArgDecl& decl, unsigned slot) {
     Argument arg;
     arg.column = Column();
-    arg.spec = spec;
+    arg.decl = decl;
     const bool literalHere =
         Peek() == '"' || Peek() == '@' || StartsWith("bytes(") || StartsWith("words(");
-    if (!IsFarPointer(spec.kind)) {
+    if (!IsFarPointer(decl.kind)) {
       if (literalHere) {
-        Fail(arg.column, fmt::format("expected an integer for {}, found {}; {}", spec.name,
+        Fail(arg.column, fmt::format("expected an integer for {}, found {}; {}", decl.name,
                                      DescribeHere(), Takes(slot)));
       }
       const std::string_view word = Word();
       const std::optional<std::int64_t> value = ParseInteger(word);
       if (!value) {
-        Fail(arg.column, fmt::format("expected an integer for {}, found '{}'; {}", spec.name, word,
+        Fail(arg.column, fmt::format("expected an integer for {}, found '{}'; {}", decl.name, word,
                                      Takes(slot)));
       }
       arg.word = Word16(word, *value, arg.column);
@@ -178,9 +178,9 @@ class LineParser {
     }
     if (!literalHere) {
       Fail(arg.column, fmt::format("expected a far pointer ({}) for {}, found {}; {}", kFarForms,
-                                   spec.name, DescribeHere(), Takes(slot)));
+                                   decl.name, DescribeHere(), Takes(slot)));
     }
-    arg.literal = ParseLiteral(spec);
+    arg.literal = ParseLiteral(decl);
     return arg;
   }
 
@@ -192,7 +192,7 @@ class LineParser {
     return static_cast<std::uint16_t>(value & 0xFFFF);
   }
 
-  Literal ParseLiteral(const ArgSpec& spec) {
+  Literal ParseLiteral(const ArgDecl& decl) {
     const int column = Column();
     Literal lit;
     if (Peek() == '@') {
@@ -218,7 +218,7 @@ class LineParser {
     if (Peek() == '"') {
       lit.kind = Literal::Kind::String;
       const std::string s = ParseString();
-      if (spec.kind == ArgKind::CountedText) {
+      if (decl.kind == ArgKind::CountedText) {
         if (s.size() > 255) {
           Fail(column, fmt::format("a counted string holds at most 255 characters, this one has {}",
                                    s.size()));
@@ -344,14 +344,14 @@ class LineParser {
 Script ParseScript(std::string_view text) {
   Script script;
   int line = 0;
-  while (!text.empty() || line == 0) {
-    ++line;
-    const std::size_t end = text.find('\n');
-    const std::string_view lineText = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  for (std::size_t start = 0; start <= text.size(); ++line) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
     Call call;
-    if (LineParser(lineText, line, script).Parse(call)) script.calls.push_back(std::move(call));
-    if (end == std::string_view::npos) break;
+    if (LineParser(text.substr(start, end - start), line + 1, script).Parse(call)) {
+      script.calls.push_back(std::move(call));
+    }
+    start = end + 1;
   }
   PlaceHostData(script);
   return script;

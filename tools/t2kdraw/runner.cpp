@@ -99,7 +99,7 @@ SessionResult RunSession(const Script& script, const SessionConfig& config) {
   for (const Call& call : script.calls) {
     words.clear();
     for (const Argument& arg : call.args) {
-      if (!IsFarPointer(arg.spec.kind)) {
+      if (!IsFarPointer(arg.decl.kind)) {
         words.push_back(arg.word);
         continue;
       }

@@ -22,7 +22,7 @@ struct Literal {
 
 struct Argument {
   int column = 0;          // 1-based column of the argument's first character
-  ArgSpec spec;            // what the slot declares here
+  ArgDecl decl;            // what the slot declares here
   std::uint16_t word = 0;  // integer arguments
   Literal literal;         // far-pointer arguments
 };

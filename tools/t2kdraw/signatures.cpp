@@ -14,7 +14,7 @@ constexpr std::size_t kMaxArgs = 8;
 
 struct Signature {
   std::uint8_t count = 0;
-  std::array<ArgSpec, kMaxArgs> args{};
+  std::array<ArgDecl, kMaxArgs> args{};
 };
 
 template <typename... A>
@@ -23,13 +23,13 @@ constexpr Signature Sig(A... args) {
   return Signature{static_cast<std::uint8_t>(sizeof...(args)), {args...}};
 }
 
-constexpr ArgSpec Int(std::string_view name) { return {name, ArgKind::Int}; }
-constexpr ArgSpec OutByte(std::string_view name) { return {name, ArgKind::OutByte}; }
-constexpr ArgSpec OutWord(std::string_view name) { return {name, ArgKind::OutWord}; }
-constexpr ArgSpec OutRecord(std::string_view name) { return {name, ArgKind::OutRecord}; }
-constexpr ArgSpec Data(std::string_view name) { return {name, ArgKind::Data}; }
-constexpr ArgSpec NulText(std::string_view name) { return {name, ArgKind::NulText}; }
-constexpr ArgSpec CountedText(std::string_view name) { return {name, ArgKind::CountedText}; }
+constexpr ArgDecl Int(std::string_view name) { return {name, ArgKind::Int}; }
+constexpr ArgDecl OutByte(std::string_view name) { return {name, ArgKind::OutByte}; }
+constexpr ArgDecl OutWord(std::string_view name) { return {name, ArgKind::OutWord}; }
+constexpr ArgDecl OutRecord(std::string_view name) { return {name, ArgKind::OutRecord}; }
+constexpr ArgDecl Data(std::string_view name) { return {name, ArgKind::Data}; }
+constexpr ArgDecl NulText(std::string_view name) { return {name, ArgKind::NulText}; }
+constexpr ArgDecl CountedText(std::string_view name) { return {name, ArgKind::CountedText}; }
 
 // In slot order; the comment names the slot as the dispatch table does.
 constexpr std::array<Signature, 52> kSignatures{{
@@ -94,19 +94,19 @@ constexpr std::array<Signature, 52> kSignatures{{
 
 }  // namespace
 
-std::span<const ArgSpec> SlotArgs(unsigned slot) {
+std::span<const ArgDecl> SlotArgs(unsigned slot) {
   if (slot >= kSignatures.size()) return {};
   const Signature& s = kSignatures[slot];
-  return std::span<const ArgSpec>(s.args.data(), s.count);
+  return std::span<const ArgDecl>(s.args.data(), s.count);
 }
 
-int ArgWords(std::span<const ArgSpec> args) {
+int ArgWords(std::span<const ArgDecl> args) {
   int words = 0;
-  for (const ArgSpec& a : args) words += IsFarPointer(a.kind) ? 2 : 1;
+  for (const ArgDecl& a : args) words += IsFarPointer(a.kind) ? 2 : 1;
   return words;
 }
 
-std::string SpellArg(const ArgSpec& arg) {
+std::string SpellArg(const ArgDecl& arg) {
   switch (arg.kind) {
     case ArgKind::Int:
       return std::string(arg.name);
@@ -125,10 +125,10 @@ std::string SpellArg(const ArgSpec& arg) {
 }
 
 std::string SpellArgs(unsigned slot) {
-  const std::span<const ArgSpec> args = SlotArgs(slot);
+  const std::span<const ArgDecl> args = SlotArgs(slot);
   if (args.empty()) return "no arguments";
   std::string out;
-  for (const ArgSpec& a : args) {
+  for (const ArgDecl& a : args) {
     if (!out.empty()) out += ' ';
     out += SpellArg(a);
   }
@@ -145,7 +145,7 @@ std::optional<unsigned> FindSlot(std::string_view name) {
 std::string CheckSignatures() {
   for (unsigned slot = 0; slot < kSignatures.size(); ++slot) {
     const int table = t2k_slot_words(slot);
-    const std::span<const ArgSpec> args = SlotArgs(slot);
+    const std::span<const ArgDecl> args = SlotArgs(slot);
     const int ours = ArgWords(args);
     if (table != ours) {
       const char* name = t2k_slot_name(slot);
@@ -153,7 +153,7 @@ std::string CheckSignatures() {
                          name != nullptr ? name : "?", table, ours);
     }
     const auto farPointers = std::count_if(args.begin(), args.end(),
-                                           [](const ArgSpec& a) { return IsFarPointer(a.kind); });
+                                           [](const ArgDecl& a) { return IsFarPointer(a.kind); });
     if (static_cast<std::size_t>(farPointers) > kMaxFarPointers) {
       return fmt::format("slot {} takes more far pointers than the host data block has room for",
                          slot);

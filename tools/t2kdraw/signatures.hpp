@@ -22,7 +22,7 @@ enum class ArgKind : std::uint8_t {
   CountedText,  // far pointer to a counted string: a length byte, then the characters
 };
 
-struct ArgSpec {
+struct ArgDecl {
   std::string_view name;
   ArgKind kind = ArgKind::Int;
 };
@@ -46,14 +46,14 @@ constexpr int OutCellBytes(ArgKind kind) {
 }
 
 // The arguments of `slot` in declaration order; empty past slot 51.
-std::span<const ArgSpec> SlotArgs(unsigned slot);
+std::span<const ArgDecl> SlotArgs(unsigned slot);
 
 // The argument words a list of arguments takes: one per integer, two per far pointer.
-int ArgWords(std::span<const ArgSpec> args);
+int ArgWords(std::span<const ArgDecl> args);
 
 // One argument as the help and the error messages spell it: "x1", "@status", "points:data",
 // "text:string", "text:counted".
-std::string SpellArg(const ArgSpec& arg);
+std::string SpellArg(const ArgDecl& arg);
 // A slot's arguments spelled and joined by blanks, or "no arguments".
 std::string SpellArgs(unsigned slot);
 

@@ -43,14 +43,14 @@ std::string TraceCall(std::string_view name, const Call& call, std::span<const s
   }
   bool first = true;
   for (const Argument& arg : call.args) {
-    const int bytes = OutCellBytes(arg.spec.kind);
+    const int bytes = OutCellBytes(arg.decl.kind);
     if (bytes == 0) continue;
     out += first ? "  " : " ";
     first = false;
     if (arg.literal.kind == Literal::Kind::Cell) {
       fmt::format_to(std::back_inserter(out), "@{}=", arg.literal.cell);
     } else {
-      fmt::format_to(std::back_inserter(out), "{}=", arg.spec.name);
+      fmt::format_to(std::back_inserter(out), "{}=", arg.decl.name);
     }
     const std::uint8_t* cell = memory + std::uint32_t{arg.literal.segment} * 16;
     if (bytes == 1) {
