@@ -1,4 +1,6 @@
-# Installed: the headers, both libraries, t2kdraw, a CMake package and a pkg-config file.
+# Installed: the headers, both libraries, t2kdraw (tools/t2kdraw), a CMake package and a
+# pkg-config file. Both the package and the .pc file find their files relative to where they
+# were installed, so `cmake --install --prefix DIR` works for any DIR.
 include(CMakePackageConfigHelpers)
 
 install(DIRECTORY include/t2kdrv DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
@@ -6,4 +8,30 @@ install(TARGETS t2kdrv_static t2kdrv_shared EXPORT t2kdrvTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-install(EXPORT t2kdrvTargets NAMESPACE t2kdrv:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/t2kdrv)
+
+set(t2k_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/t2kdrv)
+install(EXPORT t2kdrvTargets NAMESPACE t2kdrv:: DESTINATION ${t2k_cmake_dir})
+configure_package_config_file(cmake/t2kdrvConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/t2kdrvConfig.cmake INSTALL_DESTINATION ${t2k_cmake_dir})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/t2kdrvConfigVersion.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/t2kdrvConfig.cmake ${PROJECT_BINARY_DIR}/t2kdrvConfigVersion.cmake
+  DESTINATION ${t2k_cmake_dir})
+
+# The .pc file lives in LIBDIR/pkgconfig; its prefix is the way back up from there.
+file(RELATIVE_PATH T2K_PC_PREFIX_FROM_PCDIR /root/${CMAKE_INSTALL_LIBDIR}/pkgconfig /root)
+string(REGEX REPLACE "/$" "" T2K_PC_PREFIX_FROM_PCDIR "${T2K_PC_PREFIX_FROM_PCDIR}")
+configure_file(cmake/t2kdrv.pc.in ${PROJECT_BINARY_DIR}/t2kdrv.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/t2kdrv.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+# Installs into a scratch prefix and builds a small C program against it, once with pkg-config
+# and once with find_package.
+if(T2K_BUILD_TESTS)
+  set(t2k_consumer_flags "")
+  if(T2K_SANITIZE)
+    set(t2k_consumer_flags "-fsanitize=address,undefined")
+  endif()
+  add_test(NAME install_package
+    COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/check-install.sh ${PROJECT_BINARY_DIR}
+            ${PROJECT_BINARY_DIR}/install-check "${t2k_consumer_flags}")
+endif()

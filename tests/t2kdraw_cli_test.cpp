@@ -1,0 +1,254 @@
+// End-to-end runs of the t2kdraw executable: scripts in, pictures, JSON, traces and errors out.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#ifndef T2KDRAW_PATH
+#error "T2KDRAW_PATH names the t2kdraw executable"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+class T2kdrawCli : public testing::Test {
+ protected:
+  void SetUp() override {
+    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::path(testing::TempDir()) /
+           (std::string("t2kdraw_") + info->test_suite_name() + "_" + info->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path Path(const std::string& name) const { return dir_ / name; }
+
+  void Write(const std::string& name, const std::string& text) const {
+    std::ofstream(Path(name), std::ios::binary) << text;
+  }
+
+  std::string Read(const std::string& name) const {
+    std::ifstream in(Path(name), std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  // Runs t2kdraw in the test's directory with `args` (shell words) and `input` on stdin.
+  Outcome Run(const std::string& args, const std::string& input = "") const {
+    Write("stdin", input);
+    const std::string command =
+        "cd '" + dir_.string() + "' && '" T2KDRAW_PATH "' " + args + " <stdin >stdout 2>stderr";
+    Outcome o;
+    const int raw = std::system(command.c_str());
+    o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    o.out = Read("stdout");
+    o.err = Read("stderr");
+    return o;
+  }
+
+  fs::path dir_;
+};
+
+constexpr const char* kOpen = "OpenDisplay @work 1 @status\nSetClipWindow 0 0 639 399\n";
+
+TEST_F(T2kdrawCli, StateJsonDescribesTheLastSession) {
+  Write("first.t2k", "SetClipWindow 1 2 3 4\n");
+  Write("second.t2k",
+        std::string(kOpen) +
+            "SetOrigin 5 6\nSetColor 0\nSetXorMode\nMoveTo 7 8\nDrawLine 1 1 30 40\n");
+  const Outcome o = Run("--state - first.t2k second.t2k");
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.err, "");
+  const nlohmann::json state = nlohmann::json::parse(o.out);
+  EXPECT_EQ(state["clipXMin"], 0);
+  EXPECT_EQ(state["clipXMax"], 639);
+  EXPECT_EQ(state["clipYMax"], 399);
+  EXPECT_EQ(state["originX"], 5);
+  EXPECT_EQ(state["originY"], 6);
+  EXPECT_EQ(state["currentColor"], 0);
+  EXPECT_EQ(state["combineOp"], "XOR");
+  EXPECT_EQ(state["currentX"], 30);  // a line leaves the position at its end
+  EXPECT_EQ(state["currentY"], 40);
+  EXPECT_EQ(state["videoModeSet"], 255);
+  EXPECT_NE(state["workBuffer"], 0);
+
+  ASSERT_EQ(Run("--state state.json second.t2k").status, 0);
+  EXPECT_EQ(nlohmann::json::parse(Read("state.json")), state);
+}
+
+TEST_F(T2kdrawCli, TraceShowsWordsResultsAndTheCellsSlotsWrite) {
+  const Outcome o = Run("--trace -",
+                        "OpenDisplay @work 1 @status\nGetScreenLimits @x @y\nGetColor\n"
+                        "DrawText 3 \"A\" -1 2\n");
+  ASSERT_EQ(o.status, 0) << o.err;
+  std::istringstream lines(o.err);
+  std::string handshake, open, limits, color, text;
+  std::getline(lines, handshake);
+  std::getline(lines, open);
+  std::getline(lines, limits);
+  std::getline(lines, color);
+  std::getline(lines, text);
+  EXPECT_EQ(handshake.rfind("<stdin>:0: handshake [A000 0000] -> 0448  block={000D 0073 ", 0), 0u)
+      << handshake;
+  EXPECT_TRUE(handshake.ends_with(" A55A 0002}")) << handshake;
+  // The status byte and the work segment the driver wrote.
+  EXPECT_EQ(open.rfind("<stdin>:1: OpenDisplay #0 [A001 0000 0001 A002 0000] -> 0000  @work=", 0),
+            0u)
+      << open;
+  EXPECT_TRUE(open.ends_with(" @status=00")) << open;
+  EXPECT_EQ(open.find("@work=0000"), std::string::npos) << open;
+  EXPECT_EQ(limits, "<stdin>:2: GetScreenLimits #6 [A003 0000 A004 0000]  @x=027F @y=018F");
+  EXPECT_EQ(color, "<stdin>:3: GetColor #7 [] -> 0F");
+  EXPECT_EQ(text, "<stdin>:4: DrawText #33 [0003 A005 0000 FFFF 0002]");
+  EXPECT_EQ(o.out, "");  // hostMagic A55Ah: no sign-on notice
+
+  const Outcome notice = Run("--magic A55B -", "");
+  ASSERT_EQ(notice.status, 0) << notice.err;
+  EXPECT_EQ(notice.out.size(), 79u) << notice.out;  // 77 characters, CR, LF
+}
+
+TEST_F(T2kdrawCli, ScriptErrorsExitTwoAndWriteNothing) {
+  struct Case {
+    const char* script;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"SetOrMode\nDrawLine 1 2 3\n",
+       "bad.t2k:2:15: error: expected y2, found end of line; DrawLine takes x1 y1 x2 y2\n"},
+      {"DrawText 10 20 0 0\n",
+       "bad.t2k:1:13: error: expected a far pointer (\"...\", bytes(...), words(...) or @name) for "
+       "text, found '20'; DrawText takes maxLength text:string x y\n"},
+      {"FillRectangle 0 0 1 1\n",
+       "bad.t2k:1:1: error: unknown slot 'FillRectangle'; --list-slots shows them all\n"},
+  };
+  Write("good.t2k", std::string(kOpen) + "FillRect 0 0 7 7\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    Write("bad.t2k", c.script);
+    const Outcome o = Run("-o out.pbm --rows rows.pbm --state state.json good.t2k bad.t2k");
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err, c.message);
+    EXPECT_FALSE(fs::exists(Path("out.pbm")));
+    EXPECT_FALSE(fs::exists(Path("state.json")));
+  }
+}
+
+TEST_F(T2kdrawCli, FileAndOptionProblemsAreMessagesNotCrashes) {
+  struct Case {
+    const char* args;
+    int status;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"missing.t2k", 1, "t2kdraw: cannot open 'missing.t2k': No such file or directory\n"},
+      {".", 1, "t2kdraw: cannot read '.': Is a directory\n"},
+      {"-o out.gif -", 2, "t2kdraw: -o: 'out.gif' must end in .png or .pbm\n"},
+      {"--arena 0800:B000 -", 2,
+       "t2kdraw: --arena: END B000 passes A000h, where the host data block begins\n"},
+      {"--arena 0800:0900 -", 2, "t2kdraw: the DOS arena has no room for the driver image\n"},
+      {"--magic xyz -", 2, "t2kdraw: --magic wants a hex word, not 'xyz'\n"},
+      {"", 2, "t2kdraw: no SCRIPT given (--help shows how to use t2kdraw)\n"},
+      {"--rows rows.pbm -", 1, "t2kdraw: --rows: the script made no ReadRows call\n"},
+      {"-o nodir/out.pbm -", 1,
+       "t2kdraw: cannot write 'nodir/out.pbm': No such file or directory\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const Outcome o = Run(c.args, "SetOrMode\n");
+    EXPECT_EQ(o.status, c.status);
+    EXPECT_EQ(o.err, c.message);
+  }
+}
+
+TEST_F(T2kdrawCli, PicturesHaveTheirFormats) {
+  ASSERT_EQ(Run("-o screen.pbm -", "").status, 0);
+  ASSERT_EQ(Run("-o screen.png --scale 2 --colors '#112233,#445566' -", "").status, 0);
+  const std::string pbm = Read("screen.pbm");
+  ASSERT_EQ(pbm.size(), 11u + 32000u);
+  EXPECT_EQ(pbm.substr(0, 11), "P4\n640 400\n");
+  EXPECT_EQ(pbm.find_first_not_of('\0', 11), std::string::npos);  // nothing drawn
+
+  const std::string png = Read("screen.png");
+  ASSERT_GT(png.size(), 33u);
+  EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  EXPECT_EQ(png.substr(12, 4), "IHDR");
+  EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x05\0\0\0\x03\x20", 8));  // 1280 x 800
+  EXPECT_EQ(png[24], 1);                                                   // bit depth: two colours
+  EXPECT_EQ(png[25], 3);                                                   // palette
+  const std::size_t plte = png.find("PLTE");
+  ASSERT_NE(plte, std::string::npos);
+  EXPECT_EQ(png.substr(plte + 4, 6), "\x44\x55\x66\x11\x22\x33");  // dark, then lit
+}
+
+// These need the rectangle fill and the line drawing of the driver; until those are in the
+// build the screen stays empty and they fail.
+TEST_F(T2kdrawCli, FillRectAndDrawLineReachThePbm) {
+  Write("draw.t2k", std::string(kOpen) +
+                        "FillRect 3 10 5 10     # row 10, pixels 3..5: mask 1Ch at offset 800\n"
+                        "DrawLine 0 0 7 0       # row 0, byte 0 full\n"
+                        "DrawLine 9 1 9 3       # column 9: mask 40h in byte 1 of rows 1..3\n");
+  ASSERT_EQ(Run("-o screen.pbm draw.t2k").status, 0);
+  const std::string pbm = Read("screen.pbm");
+  ASSERT_EQ(pbm.size(), 11u + 32000u);
+  std::string picture;  // bytes 0 and 1 of rows 0..11, '#' for a set bit
+  for (int row = 0; row < 12; ++row) {
+    for (int x = 0; x < 16; ++x) {
+      const auto byte = static_cast<unsigned char>(pbm[11 + row * 80 + x / 8]);
+      picture += (byte >> (7 - x % 8)) & 1 ? '#' : '.';
+    }
+    picture += '\n';
+  }
+  EXPECT_EQ(picture,
+            "########........\n"
+            ".........#......\n"
+            ".........#......\n"
+            ".........#......\n"
+            "................\n"
+            "................\n"
+            "................\n"
+            "................\n"
+            "................\n"
+            "................\n"
+            "...###..........\n"
+            "................\n");
+  std::size_t set = 0;
+  for (std::size_t i = 11; i < pbm.size(); ++i) set += pbm[i] != 0 ? 1 : 0;
+  EXPECT_EQ(set, 5u);  // bytes 0, 81, 161, 241 and 800, nothing else
+}
+
+// Needs FillRect and ReadRows of the driver.
+TEST_F(T2kdrawCli, RowsWritesTheLastCapture) {
+  Write("dump.t2k", std::string(kOpen) +
+                        "FillRect 0 1 7 1\n"
+                        "ReadRows 0 3 @rows\n"
+                        "FillRect 8 1 15 1      # after the capture: not in it\n");
+  const Outcome o = Run("--trace --rows rows.pbm dump.t2k");
+  ASSERT_EQ(o.status, 0) << o.err;
+  const std::string rows = Read("rows.pbm");
+  ASSERT_EQ(rows.size(), 9u + 240u);
+  EXPECT_EQ(rows.substr(0, 9), "P4\n640 3\n");
+  std::string expected(240, '\0');
+  expected[80] = '\xFF';
+  EXPECT_EQ(rows.substr(9), expected);
+  EXPECT_NE(o.err.find("ReadRows #51 [0000 0003 A003 0000]  @rows={0000 "), std::string::npos)
+      << o.err;
+  EXPECT_NE(o.err.find(" 0050}"), std::string::npos) << o.err;
+}
+
+}  // namespace

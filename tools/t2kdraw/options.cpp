@@ -1,0 +1,197 @@
+#include "options.hpp"
+
+#include <fmt/format.h>
+#include <CLI/CLI.hpp>
+
+#include <cctype>
+
+#include "host_data.hpp"
+#include "signatures.hpp"
+#include "t2kdrv/t2kdrv.h"
+
+#ifndef T2KDRV_VERSION
+#define T2KDRV_VERSION "unknown"
+#endif
+
+namespace t2k::draw {
+namespace {
+
+const char* const kDescription =
+    "t2kdraw runs host scripts against the t2kdrv display driver (640 x 400, one bit per pixel)\n"
+    "on a simulated PC and writes the screen as a picture.\n";
+
+std::string Footer() {
+  return fmt::format(
+      R"(Scripts: one host call per line; '#' starts a comment, blank lines are ignored.
+  A call is the slot's name (or number, 0 to 51) and its arguments in declaration order
+  (--list-slots shows them). Each script runs as one host session: a fresh PC, the driver
+  loaded and handshaken, then every call in turn.
+  Integer arguments: decimal (a leading '-' allowed) or 0x hex, -32768 to 65535, one word each.
+  Far-pointer arguments take one data literal, which the tool places in its host data block
+  (segments {:04X}h to {:04X}h, above the DOS arena and below the frame buffer):
+    "text"        C escapes \n \r \t \\ \" \0 \xNN; NUL-terminated, or length-prefixed for
+                  the counted text slots (the tool writes the length byte)
+    bytes(F0 0F)  hex bytes
+    words(1 -2)   16-bit words, little-endian
+    @name         a host cell, zero at the start, kept from call to call under its name;
+                  the trace shows what the slot wrote into it
+  In --list-slots, @name marks a cell the slot writes, name:data data it reads, name:string
+  a NUL-terminated and name:counted a counted string.
+
+Example:
+  OpenDisplay @work 4 @status      # open the display; the trace shows @work and @status
+  SetClipWindow 0 0 639 399
+  DrawLine 10 10 200 100
+  DrawText 40 "Hello, world" 10 30
+  DrawPointList 4 words(100 100 1 0 0 0 2 0)
+  FillRect 300 50 340 90
+  ReadRows 0 100 @rows             # --rows dump.pbm writes these 100 rows
+
+  t2kdraw -o screen.png --scale 2 --trace example.t2k
+
+--trace: one line per call, "FILE:LINE: Slot #n [argument words] -> result  @cell=value ...",
+  the words in push order, the result for the slots that return one, then the host cells the
+  slot writes as they stand after the call; all numbers hex. Line 0 is the handshake.
+
+Several scripts: all are read and checked first; then each runs as its own session, in order.
+  -o, --rows and --state describe the last script's session; --trace covers all of them.
+--magic HEX: the handshake's hostMagic; with any value but A55A the driver prints its sign-on
+  notice, which goes to standard output.
+--arena FIRST:END gives the DOS arena in hex segments (default {:04X}:{:04X}); END may not
+  pass {:04X}h, where the host data block begins.
+Exit status: 0 success; 1 a file could not be read or written, or --rows found no capture;
+  2 a script error (file:line:column and what was expected; no picture is written) or a bad
+  command line.
+)",
+      kHostDataFirst, kHostDataEnd - 1, 0x0800, 0xA000, kHostDataFirst);
+}
+
+}  // namespace
+
+std::optional<std::uint16_t> ParseHexWord(const std::string& text) {
+  std::string_view s = text;
+  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) s.remove_prefix(2);
+  if (!s.empty() && (s.back() == 'h' || s.back() == 'H')) s.remove_suffix(1);
+  if (s.empty() || s.size() > 4) return std::nullopt;
+  unsigned value = 0;
+  for (char c : s) {
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
+    value = value * 16 + static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(c))
+                                                   ? c - '0'
+                                                   : std::tolower(c) - 'a' + 10);
+  }
+  return static_cast<std::uint16_t>(value);
+}
+
+std::optional<std::uint32_t> ParseColor(const std::string& text) {
+  if (text.size() != 7 || text[0] != '#') return std::nullopt;
+  std::uint32_t value = 0;
+  for (std::size_t i = 1; i < 7; ++i) {
+    const char c = text[i];
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
+    value = value * 16 + static_cast<std::uint32_t>(std::isdigit(static_cast<unsigned char>(c))
+                                                        ? c - '0'
+                                                        : std::tolower(c) - 'a' + 10);
+  }
+  return value;
+}
+
+std::string SlotList() {
+  std::string out = "slot  name                      words  arguments\n";
+  for (unsigned slot = 0; const char* name = t2k_slot_name(slot); ++slot) {
+    fmt::format_to(std::back_inserter(out), "{:4}  {:<24}  {:5}  {}\n", slot, name,
+                   t2k_slot_words(slot), SpellArgs(slot));
+  }
+  return out;
+}
+
+std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
+  Options o;
+  std::string colors, magic, arena;
+  bool paper = false;
+  CLI::App app(kDescription, "t2kdraw");
+  app.footer(Footer());
+  app.set_version_flag("--version", "t2kdraw " T2KDRV_VERSION);
+  app.add_option("SCRIPT", o.scripts, "Scripts to run, '-' for standard input");
+  app.add_option("-o,--output", o.output, "Write the screen to FILE (.png or .pbm)")
+      ->type_name("FILE");
+  app.add_option("--rows", o.rows,
+                 "Write the rows the last ReadRows captured to FILE (.pbm or .png)")
+      ->type_name("FILE");
+  app.add_option("--state", o.state, "Write the DriverState JSON to FILE ('-': standard output)")
+      ->type_name("FILE");
+  app.add_flag("--trace", o.trace, "One line per call on standard error");
+  auto* paperFlag = app.add_flag("--paper", paper, "PNG: dark pixels on light paper");
+  app.add_option("--scale", o.look.scale, "PNG: N x N picture pixels per screen pixel (1 to 16)")
+      ->type_name("N")
+      ->check(CLI::Range(1, 16));
+  app.add_option("--colors", colors, "PNG: lit and dark colour, #rrggbb,#rrggbb")
+      ->type_name("FG,BG")
+      ->excludes(paperFlag);
+  app.add_option("--magic", magic, "The handshake's hostMagic in hex (default A55A)")
+      ->type_name("HEX");
+  app.add_option("--arena", arena, "The DOS arena in hex segments (default 0800:A000)")
+      ->type_name("FIRST:END");
+  app.add_flag("--list-slots", o.listSlots, "List the slots: number, name, words, arguments");
+
+  auto fail = [&](const std::string& message) {
+    fmt::print(stderr, "t2kdraw: {}\n", message);
+    exitCode = kExitUsage;
+    return std::nullopt;
+  };
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    exitCode = app.exit(e) == 0 ? kExitOk : kExitUsage;
+    return std::nullopt;
+  }
+  if (paper) {
+    o.look.lit = 0x000000;
+    o.look.dark = 0xFFFFFF;
+  }
+  if (!colors.empty()) {
+    const std::size_t comma = colors.find(',');
+    const auto fg = ParseColor(colors.substr(0, comma));
+    const auto bg =
+        comma == std::string::npos ? std::nullopt : ParseColor(colors.substr(comma + 1));
+    if (!fg || !bg) return fail(fmt::format("--colors wants #rrggbb,#rrggbb, not '{}'", colors));
+    o.look.lit = *fg;
+    o.look.dark = *bg;
+  }
+  if (!magic.empty()) {
+    const auto value = ParseHexWord(magic);
+    if (!value) return fail(fmt::format("--magic wants a hex word, not '{}'", magic));
+    o.hostMagic = *value;
+  }
+  if (!arena.empty()) {
+    const std::size_t colon = arena.find(':');
+    const auto first = ParseHexWord(arena.substr(0, colon));
+    const auto end =
+        colon == std::string::npos ? std::nullopt : ParseHexWord(arena.substr(colon + 1));
+    if (!first || !end) return fail(fmt::format("--arena wants FIRST:END in hex, not '{}'", arena));
+    if (*end > kHostDataFirst) {
+      return fail(
+          fmt::format("--arena: END {:04X} passes {:04X}h, where the host data block begins", *end,
+                      kHostDataFirst));
+    }
+    if (*first == 0 || *first >= *end) {
+      return fail(fmt::format("--arena: FIRST must be above 0 and below END, not '{}'", arena));
+    }
+    o.arenaFirst = *first;
+    o.arenaEnd = *end;
+  }
+  if (!o.output.empty() && !FormatOf(o.output)) {
+    return fail(fmt::format("-o: '{}' must end in .png or .pbm", o.output));
+  }
+  if (!o.rows.empty() && !FormatOf(o.rows)) {
+    return fail(fmt::format("--rows: '{}' must end in .pbm or .png", o.rows));
+  }
+  if (o.listSlots) return o;
+  if (o.scripts.empty()) return fail("no SCRIPT given (--help shows how to use t2kdraw)");
+  int stdinCount = 0;
+  for (const std::string& s : o.scripts) stdinCount += s == "-" ? 1 : 0;
+  if (stdinCount > 1) return fail("'-' (standard input) may be given once only");
+  return o;
+}
+
+}  // namespace t2k::draw

@@ -1,0 +1,42 @@
+// The command line of t2kdraw.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "picture.hpp"
+
+namespace t2k::draw {
+
+struct Options {
+  std::vector<std::string> scripts;  // "-" is standard input
+  std::string output;                // -o: the screen as .png or .pbm
+  std::string rows;                  // --rows: the last ReadRows capture as .pbm or .png
+  std::string state;                 // --state: the DriverState JSON, "-" for standard output
+  bool trace = false;
+  bool listSlots = false;
+  PngLook look;
+  std::uint16_t hostMagic = 0xA55A;
+  std::uint16_t arenaFirst = 0;  // 0: the default arena
+  std::uint16_t arenaEnd = 0;
+};
+
+// Exit codes.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;  // a file could not be read or written, or no rows to write
+inline constexpr int kExitUsage = 2;    // a script error, or a bad command line
+
+// Parses the command line. Nothing when the program is done already (--help, --version, or a
+// bad command line, reported on standard error); `exitCode` then says how it ends.
+std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode);
+
+// The --list-slots table.
+std::string SlotList();
+
+// Parsers of option values, for the command line and the tests. Nothing when malformed.
+std::optional<std::uint16_t> ParseHexWord(const std::string& text);  // "A55A", "0xA55A", "A55Ah"
+std::optional<std::uint32_t> ParseColor(const std::string& text);    // "#rrggbb"
+
+}  // namespace t2k::draw
