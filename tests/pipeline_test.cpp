@@ -129,7 +129,7 @@ TEST(DrawableWindow, IsTheClipWindowForHostsOnTheScreenAndItsVisiblePartOtherwis
     SCOPED_TRACE(c.name);
     DirectDriver pc;
     Driver& d = pc.driver();
-    OpenDisplay(d, FarPtr{0, 0x9000}, static_cast<std::uint16_t>(c.maxZoom), FarPtr{2, 0x9000});
+    OpenDisplay(d, FarPtr{0, 0xB000}, static_cast<std::uint16_t>(c.maxZoom), FarPtr{2, 0xB000});
     SetClipWindow(d, static_cast<std::int16_t>(c.view.xMin), static_cast<std::int16_t>(c.view.yMin),
                   static_cast<std::int16_t>(c.view.xMax), static_cast<std::int16_t>(c.view.yMax));
     SetOrigin(d, static_cast<std::int16_t>(c.view.originX),
@@ -157,7 +157,7 @@ TEST(DrawableWindow, IsEmptyWhileTheZoomTableDoesNotServeTheDivisor) {
   d.state.zoomDivisor = 2;
   EXPECT_TRUE(DrawableWindow(d).empty);
   // A table that holds another divisor's quotients.
-  OpenDisplay(d, FarPtr{0, 0x9000}, 4, FarPtr{2, 0x9000});
+  OpenDisplay(d, FarPtr{0, 0xB000}, 4, FarPtr{2, 0xB000});
   SetZoom(d, 2);
   d.state.zoomDivisor = 3;
   EXPECT_TRUE(DrawableWindow(d).empty);

@@ -13,7 +13,7 @@ namespace t2k::test {
 class HostSession {
  public:
   // A host data area the tests place cells, strings and records in.
-  static constexpr std::uint16_t kHostSegment = 0x9000;
+  static constexpr std::uint16_t kHostSegment = 0xB000;  // above the DOS arena
 
   explicit HostSession(std::uint16_t arenaFirst = 0, std::uint16_t arenaEnd = 0,
                        std::uint16_t hostMagic = 0xA55A);
