@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <optional>
 #include <vector>
 
 #include "driver/image.hpp"
@@ -13,18 +12,22 @@
 namespace t2k::fuzz {
 namespace {
 
-// The host's data block: A000:0000 up to the frame buffer, outside the DOS arena. A pointer whose
-// segment lies in A000h..D000h stays inside it whatever its offset.
+// The DOS arena: room for the image, the largest ZoomTable, the WorkBuffer and host blocks.
+constexpr std::uint16_t kArenaFirst = SimulatedPc::kDefaultArenaFirst;
+constexpr std::uint16_t kArenaEnd = 0x3000;
+
+// The host's data block, well above the arena. A pointer the driver writes through has a segment
+// in A000h..A0FFh and any offset, so it stays in A000:0000 up to linear B0FF0h.
 constexpr std::uint16_t kHostSegment = 0xA000;
-constexpr std::uint16_t kHostSegments = 0x3001;
+constexpr std::uint16_t kHostSegments = 0x100;
 constexpr std::uint32_t kHostStart = std::uint32_t{kHostSegment} << 4;
-constexpr FarPtr kHandshakeBlock{0xFFF0, 0xD000};  // the last paragraph of the host block
+constexpr std::uint32_t kHostEnd = kHostStart + (std::uint32_t{kHostSegments} << 4) + 0x10000;
+constexpr FarPtr kHandshakeBlock{0xFFF0, kHostSegment};
 constexpr std::uint16_t kHandshakeBytes = 10;
 
 constexpr std::uint32_t kFrameStart = std::uint32_t{kFrameBufferSegment} << 4;
 constexpr std::uint16_t kWorkBufferParagraphs = 1024;
 constexpr std::uint32_t kWorkBufferBytes = 16384;
-constexpr std::uint16_t kArenaFirst = SimulatedPc::kDefaultArenaFirst;
 constexpr std::size_t kMaxHostBlocks = 32;
 constexpr std::size_t kMaxWords = 24;
 
@@ -118,34 +121,62 @@ class RecordingPlatform final : public Platform {
   SimulatedPc& pc_;
 };
 
+// Linear addresses [begin, end).
 struct Interval {
-  std::uint32_t begin;
-  std::uint32_t end;
+  std::uint32_t begin = 0;
+  std::uint32_t end = 0;
+
+  friend bool operator==(const Interval&, const Interval&) = default;
 };
 
-// What a PC's memory holds before the session starts, apart from the arena's first control block:
-// bytes that vary with the address, so that a stray write, even of zeros or of bytes copied from
-// elsewhere, shows as a change.
-const std::vector<std::uint8_t>& Pattern() {
-  static const std::vector<std::uint8_t> pattern = [] {
-    std::vector<std::uint8_t> bytes(kMemorySize);
-    for (std::uint32_t at = 0; at < kMemorySize; ++at) {
-      bytes[at] = static_cast<std::uint8_t>((at * 0x9E3779B1u) >> 24);
-    }
-    return bytes;
-  }();
-  return pattern;
+Interval BlockInterval(std::uint16_t segment, std::uint32_t paragraphs) {
+  const std::uint32_t begin = std::uint32_t{segment} << 4;
+  return {begin, std::min(begin + (paragraphs << 4), kMemorySize)};
 }
 
-// The memory as it stood after the last checked step. One buffer serves every run.
-std::vector<std::uint8_t>& Snapshot() {
-  static std::vector<std::uint8_t> snapshot(kMemorySize);
-  return snapshot;
+constexpr Interval kFrameBufferInterval{kFrameStart, kFrameStart + kFrameBufferSize};
+constexpr Interval kAllMemory{0, kMemorySize};
+// Where a change made in one step could be hidden by a change the driver may make in a later one:
+// the arena, where its blocks come and go, and the part of the host block it writes through
+// pointers. Each step compares these; the rest of memory, which only the frame buffer in it may
+// ever change, is compared once at the end of the session.
+constexpr Interval kWatchedEachStep[] = {
+    {std::uint32_t{kArenaFirst} << 4, std::uint32_t{kArenaEnd} << 4}, {kHostStart, kHostEnd}};
+
+// The PC every session runs on, reset from a pristine copy, and the memory as it stood after the
+// last checked step. Made once: a fresh 1 MiB per run would cost more than the run itself.
+struct Machine {
+  SimulatedPc pristine;
+  SimulatedPc pc;
+  std::vector<std::uint8_t> snapshot;
+};
+
+Machine& TheMachine() {
+  static Machine machine = [] {
+    SimulatedPc pc = *SimulatedPc::Make(kArenaFirst, kArenaEnd);
+    // Apart from the arena's first control block, memory holds bytes that vary with the address,
+    // so that a stray write, even of zeros or of bytes copied from elsewhere, shows as a change.
+    const std::uint32_t header = std::uint32_t{kArenaFirst} << 4;
+    for (std::uint32_t at = 0; at < kMemorySize; ++at) {
+      if (at < header || at >= header + 16)
+        pc.Memory()[at] = static_cast<std::uint8_t>((at * 0x9E3779B1u) >> 24);
+    }
+    return Machine{pc, pc, std::vector<std::uint8_t>(kMemorySize)};
+  }();
+  return machine;
 }
 
 class Session {
  public:
-  explicit Session(std::span<const std::uint8_t> input) : in_(input), snapshot_(Snapshot()) {}
+  // A thorough session compares all of memory after every step, to name the step at fault.
+  Session(std::span<const std::uint8_t> input, bool thorough)
+      : in_(input),
+        pc_(TheMachine().pc),
+        platform_(pc_),
+        snapshot_(TheMachine().snapshot),
+        thorough_(thorough) {
+    pc_ = TheMachine().pristine;
+  }
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
@@ -154,6 +185,7 @@ class Session {
       while (!in_.Done() && Step()) {
       }
     }
+    if (verdict_.ok) FinalCheck();
     return verdict_;
   }
 
@@ -161,28 +193,26 @@ class Session {
   bool Setup() {
     const std::uint8_t arena = in_.Byte();
     const std::uint16_t extra = static_cast<std::uint16_t>(in_.Word() % 0x2000);
-    std::uint16_t arenaEnd = SimulatedPc::kDefaultArenaEnd;
+    if (!LoadDriver(platform_, driver_)) return Fail("no room to load the driver");
     if ((arena & 1) != 0) {
-      // Room for the image and `extra` paragraphs more, headers included.
-      arenaEnd = static_cast<std::uint16_t>(kArenaFirst + 1 + kLoadParagraphs + extra);
+      // Short memory: the host holds all but `extra` paragraphs of the free memory behind the
+      // image in a block of its own (one it may free later).
+      const auto chain = pc_.Chain();
+      const std::uint16_t free = chain ? chain->back().paragraphs : 0;
+      if (chain && chain->back().owner == 0 && free > extra) {
+        const auto paragraphs = static_cast<std::uint16_t>(free - extra - 1);
+        hostBlocks_.push_back({pc_.DosAllocate(paragraphs).segment, paragraphs});
+      }
     }
-    pc_ = SimulatedPc::Make(kArenaFirst, arenaEnd);
-    if (!pc_) return Fail("no PC for this arena");
-    const std::uint32_t header = std::uint32_t{kArenaFirst} << 4;
-    std::memcpy(pc_->Memory(), Pattern().data(), header);
-    std::memcpy(pc_->Memory() + header + 16, Pattern().data() + header + 16,
-                kMemorySize - header - 16);
-    platform_.emplace(*pc_);
-    if (!LoadDriver(*platform_, driver_)) return Fail("no room to load the driver");
     if (!CheckBlocks()) return false;
 
     const std::uint8_t magicChoice = in_.Byte();
     const std::uint16_t magicWord = in_.Word();
     const std::uint16_t hostBytes = in_.Word();
     const auto data = in_.Bytes(hostBytes);
-    std::memcpy(pc_->Memory() + kHostStart, data.data(), data.size());
+    std::memcpy(pc_.Memory() + kHostStart, data.data(), data.size());
 
-    std::memcpy(snapshot_.data(), pc_->Memory(), kMemorySize);
+    std::memcpy(snapshot_.data(), pc_.Memory(), kMemorySize);
     return Handshake(magicChoice, magicWord);
   }
 
@@ -247,9 +277,8 @@ class Session {
       if (pointer->writes != 0) targets[targetCount++] = {FarPtr{offset, segment}, pointer->writes};
     }
 
-    const DriverState before = driver_.state;
-    const std::uint32_t imageBefore = imageParagraphs_;
-    platform_->headers.clear();
+    const DriverBlocks before = Blocks();
+    platform_.headers.clear();
     std::uint32_t result = 0xDEADBEEF;
     const CallStatus status = t2k::CallSlot(driver_, slot, {words_, wordCount_}, &result);
     ++verdict_.calls;
@@ -257,12 +286,11 @@ class Session {
     if (!CheckResult(slot, description.result, result)) return false;
     if (!CheckBlocks()) return false;
 
-    AllowDriverMemory(before, imageBefore);
-    AllowDriverMemory(driver_.state, imageParagraphs_);
+    AllowDriver(before);
     for (unsigned t = 0; t < targetCount; ++t) {
       for (std::uint16_t i = 0; i < targets[t].bytes; ++i) {
         const std::uint32_t at = Linear(Advance(targets[t].at, i));
-        allowed_.push_back({at, at + 1});
+        AllowAndRefresh({at, at + 1});
       }
     }
     return CheckMemory();
@@ -298,58 +326,66 @@ class Session {
     const SlotDescription* description = DescribeSlot(slot);
     if (description != nullptr && wordCount_ == description->words) ++wordCount_;
     for (unsigned i = 0; i < wordCount_; ++i) words_[i] = in_.Word();
+    const DriverBlocks before = Blocks();
+    platform_.headers.clear();
     std::uint32_t result = 0xDEADBEEF;
     const CallStatus status = t2k::CallSlot(driver_, slot, {words_, wordCount_}, &result);
     const CallStatus expected =
         description == nullptr ? CallStatus::BadOffset : CallStatus::BadWordCount;
     if (status != expected) return Fail("the call was not refused as it should be");
     if (result != 0xDEADBEEF) return Fail("a refused call gave a result");
-    return CheckBlocks() && CheckMemory();
+    if (!CheckBlocks()) return false;
+    AllowDriver(before);
+    return CheckMemory();
   }
 
   bool Handshake(std::uint8_t choice, std::uint16_t word) {
     const std::uint16_t magic = choice == 0 ? 0xA55A : choice == 1 ? 0xA55B : word;
     BeginStep("handshake with magic", magic);
-    pc_->Host().WriteWord(Advance(kHandshakeBlock, 6), magic);
+    pc_.Host().WriteWord(Advance(kHandshakeBlock, 6), magic);
     const std::uint32_t at = Linear(kHandshakeBlock);
-    std::memcpy(snapshot_.data() + at, pc_->Memory() + at, kHandshakeBytes);
+    std::memcpy(snapshot_.data() + at, pc_.Memory() + at, kHandshakeBytes);
 
-    const std::uint32_t imageBefore = imageParagraphs_;
-    platform_->headers.clear();
+    const DriverBlocks before = Blocks();
+    platform_.headers.clear();
     const std::uint16_t words[2] = {kHandshakeBlock.segment, kHandshakeBlock.offset};
     std::uint32_t result = 0;
     if (FarCall(driver_, 0, words, &result) != CallStatus::Ok) return Fail("handshake refused");
     if (result != kResidentParagraphs) return Fail("handshake gave the wrong paragraph count");
     if (!CheckBlocks()) return false;
-    AllowDriverMemory(driver_.state, std::max(imageBefore, imageParagraphs_));
-    allowed_.push_back({at, at + kHandshakeBytes});
+    AllowDriver(before);
+    AllowAndRefresh({at, at + kHandshakeBytes});
     return CheckMemory();
   }
 
   bool HostAllocate(std::uint16_t paragraphs) {
     if (hostBlocks_.size() >= kMaxHostBlocks) return true;
     BeginStep("host allocates paragraphs", paragraphs);
-    platform_->headers.clear();
-    const DosReply reply = platform_->DosAllocate(paragraphs);
+    const DriverBlocks before = Blocks();
+    platform_.headers.clear();
+    const DosReply reply = platform_.DosAllocate(paragraphs);
     if (reply.error == 0) hostBlocks_.push_back({reply.segment, paragraphs});
-    AllowHeaders();
-    return CheckBlocks() && CheckMemory();
+    if (!CheckBlocks()) return false;
+    AllowDriver(before);
+    return CheckMemory();
   }
 
   bool HostFree(std::uint8_t index) {
     if (hostBlocks_.empty()) return true;
     const auto block = hostBlocks_.begin() + index % hostBlocks_.size();
     BeginStep("host frees its block at segment", block->segment);
-    platform_->headers.clear();
-    if (platform_->DosFree(block->segment) != 0) return Fail("DOS refused to free a host block");
+    const DriverBlocks before = Blocks();
+    platform_.headers.clear();
+    if (platform_.DosFree(block->segment) != 0) return Fail("DOS refused to free a host block");
     hostBlocks_.erase(block);
-    AllowHeaders();
-    return CheckBlocks() && CheckMemory();
+    if (!CheckBlocks()) return false;
+    AllowDriver(before);
+    return CheckMemory();
   }
 
   // The host writes memory it may write between calls; the snapshot follows.
   void HostWrite(std::uint32_t linear, std::span<const std::uint8_t> bytes) {
-    std::memcpy(pc_->Memory() + linear, bytes.data(), bytes.size());
+    std::memcpy(pc_.Memory() + linear, bytes.data(), bytes.size());
     std::memcpy(snapshot_.data() + linear, bytes.data(), bytes.size());
   }
 
@@ -361,52 +397,94 @@ class Session {
     slotCall_ = false;
   }
 
-  // What the driver may change in a call: its image, its ZoomTable and WorkBuffer blocks, the
-  // frame buffer, and the control blocks DOS rewrote while serving it.
-  void AllowDriverMemory(const DriverState& s, std::uint32_t imageParagraphs) {
-    AllowBlock(driver_.imageSegment, imageParagraphs);
-    if (s.zoomTableSegment != 0) AllowBlock(s.zoomTableSegment, s.zoomTableParagraphs);
-    if (s.workBuffer.segment != 0) AllowBlock(s.workBuffer.segment, kWorkBufferParagraphs);
-    allowed_.push_back({kFrameStart, kFrameStart + kFrameBufferSize});
-    AllowHeaders();
-  }
-
-  void AllowHeaders() {
-    for (const std::uint16_t header : platform_->headers) AllowBlock(header, 1);
-  }
-
-  void AllowBlock(std::uint16_t segment, std::uint32_t paragraphs) {
-    const std::uint32_t begin = std::uint32_t{segment} << 4;
-    const std::uint32_t end = std::min(begin + (paragraphs << 4), kMemorySize);
-    allowed_.push_back({begin, end});
-  }
-
-  // Every byte outside the allowed intervals is as the last step left it; then the snapshot takes
-  // the allowed bytes over.
-  bool CheckMemory() {
-    std::sort(allowed_.begin(), allowed_.end(),
-              [](const Interval& a, const Interval& b) { return a.begin < b.begin; });
-    const std::uint8_t* memory = pc_->Memory();
-    std::uint8_t* snapshot = snapshot_.data();
-    std::uint32_t at = 0;
-    allowed_.push_back({kMemorySize, kMemorySize});
-    for (const Interval& interval : allowed_) {
-      if (interval.begin > at &&
-          std::memcmp(memory + at, snapshot + at, interval.begin - at) != 0) {
-        return ReportChange(at, interval.begin);
-      }
-      at = std::max(at, interval.end);
+  // The driver's blocks at one moment: image, ZoomTable, WorkBuffer (empty when it has none).
+  struct DriverBlocks {
+    Interval blocks[3];
+  };
+  DriverBlocks Blocks() const {
+    const DriverState& s = driver_.state;
+    DriverBlocks b{};
+    b.blocks[0] = BlockInterval(driver_.imageSegment, imageParagraphs_);
+    if (s.zoomTableSegment != 0) {
+      b.blocks[1] = BlockInterval(s.zoomTableSegment, s.zoomTableParagraphs);
     }
-    for (const Interval& interval : allowed_) {
-      std::memcpy(snapshot + interval.begin, memory + interval.begin,
+    if (s.workBuffer.segment != 0) {
+      b.blocks[2] = BlockInterval(s.workBuffer.segment, kWorkBufferParagraphs);
+    }
+    return b;
+  }
+
+  // What a step may change: the driver's blocks as they were before it and as they are after it,
+  // the frame buffer, and the control blocks DOS rewrote. The snapshot of a driver block stays
+  // stale while the driver holds the block; once it gives the block up, the snapshot takes the
+  // block's bytes over and from then on they are watched like any other.
+  void AllowDriver(const DriverBlocks& before) {
+    const DriverBlocks after = Blocks();
+    for (const Interval& b : before.blocks) {
+      allowed_.push_back(b);
+      if (std::find(std::begin(after.blocks), std::end(after.blocks), b) ==
+          std::end(after.blocks)) {
+        refresh_.push_back(b);
+      }
+    }
+    for (const Interval& b : after.blocks) allowed_.push_back(b);
+    allowed_.push_back(kFrameBufferInterval);
+    for (const std::uint16_t header : platform_.headers) AllowAndRefresh(BlockInterval(header, 1));
+  }
+
+  void AllowAndRefresh(Interval interval) {
+    allowed_.push_back(interval);
+    refresh_.push_back(interval);
+  }
+
+  // Outside the allowed intervals, the watched memory is as the last step left it; then the
+  // snapshot takes the bytes to refresh over.
+  bool CheckMemory() {
+    if (thorough_) {
+      if (!Compare({&kAllMemory, 1})) return false;
+    } else if (!Compare(kWatchedEachStep)) {
+      return false;
+    }
+    for (const Interval& interval : refresh_) {
+      std::memcpy(snapshot_.data() + interval.begin, pc_.Memory() + interval.begin,
                   interval.end - interval.begin);
     }
     allowed_.clear();
+    refresh_.clear();
+    return true;
+  }
+
+  // After the last step, all of memory but the driver's blocks and the frame buffer.
+  void FinalCheck() {
+    BeginStep("end of session after step", steps_);
+    platform_.headers.clear();
+    AllowDriver(Blocks());
+    Compare({&kAllMemory, 1});
+  }
+
+  bool Compare(std::span<const Interval> watched) {
+    std::sort(allowed_.begin(), allowed_.end(),
+              [](const Interval& a, const Interval& b) { return a.begin < b.begin; });
+    const std::uint8_t* memory = pc_.Memory();
+    const std::uint8_t* snapshot = snapshot_.data();
+    for (const Interval& w : watched) {
+      std::uint32_t at = w.begin;
+      auto differs = [&](std::uint32_t end) {
+        return at < end && std::memcmp(memory + at, snapshot + at, end - at) != 0;
+      };
+      for (const Interval& a : allowed_) {
+        if (a.end <= at || a.begin == a.end) continue;
+        if (a.begin >= w.end) break;
+        if (differs(a.begin)) return ReportChange(at, a.begin);
+        at = std::max(at, a.end);
+      }
+      if (differs(w.end)) return ReportChange(at, w.end);
+    }
     return true;
   }
 
   bool ReportChange(std::uint32_t begin, std::uint32_t end) {
-    const std::uint8_t* memory = pc_->Memory();
+    const std::uint8_t* memory = pc_.Memory();
     std::uint32_t at = begin;
     while (at < end && memory[at] == snapshot_[at]) ++at;
     char text[128];
@@ -419,7 +497,7 @@ class Session {
   // The chain is intact and holds every block the driver and the host think they own, each
   // granted, large enough and distinct from the others.
   bool CheckBlocks() {
-    const auto chain = pc_->Chain();
+    const auto chain = pc_.Chain();
     if (!chain) return Fail("the memory control block chain is broken");
     std::uint16_t owned[kMaxHostBlocks + 3];
     std::size_t ownedCount = 0;
@@ -482,13 +560,15 @@ class Session {
   };
 
   Reader in_;
-  std::optional<SimulatedPc> pc_;
-  std::optional<RecordingPlatform> platform_;
+  SimulatedPc& pc_;
+  RecordingPlatform platform_;
   Driver driver_;
   std::vector<std::uint8_t>& snapshot_;
-  std::vector<Interval> allowed_;
+  std::vector<Interval> allowed_;  // what the step under way may change
+  std::vector<Interval> refresh_;  // what the snapshot takes over after the step
   std::vector<HostBlock> hostBlocks_;
   std::uint32_t imageParagraphs_ = 0;
+  bool thorough_;
   Verdict verdict_;
 
   // The step under way, for the failure message.
@@ -503,8 +583,14 @@ class Session {
 }  // namespace
 
 Verdict RunSlotInput(std::span<const std::uint8_t> input) {
-  Session session(input);
-  return session.Run();
+  Verdict verdict = Session(input, false).Run();
+  // A change found at the end of the session belongs to some step: run again, comparing all of
+  // memory after every step, to name it.
+  if (!verdict.ok) {
+    Verdict named = Session(input, true).Run();
+    if (!named.ok) verdict = named;
+  }
+  return verdict;
 }
 
 }  // namespace t2k::fuzz
