@@ -43,7 +43,7 @@ def word(v):
 
 
 class Write:
-    """A pointer the driver writes through: into the host block at A000:offset."""
+    """A pointer the driver writes through: A000:offset, or (A000 + index):offset."""
 
     def __init__(self, offset, segment_index=0):
         self.offset, self.segment_index = offset, segment_index
@@ -140,7 +140,7 @@ def seeds():
                        .call("SetClipWindow", 0, 0, 0, 0).call("PopAttributes")
                        .call("GetColor").call("GetScreenLimits", Write(LIMITS_CELLS[0]),
                                               Write(LIMITS_CELLS[1])))
-    s["limits-at-segment-end"] = Seed().call("GetScreenLimits", Write(0xFFFF, 0x3000),
+    s["limits-at-segment-end"] = Seed().call("GetScreenLimits", Write(0xFFFF, 0xFF),
                                              Write(0xFFFF, 0x1234))
     s["pop-zoom-after-close"] = (Seed().open(3).call("SetZoom", 3).call("PushAttributes")
                                  .call("CloseDisplay").call("PopAttributes").call("SetZoom", 3)
@@ -187,7 +187,7 @@ def seeds():
     rows = drawing_context(Seed().open()).call("FillRect", 0, 390, 639, 399)
     for first, count in ((390, 20), (0, 1), (0, 204), (399, 1), (100, 0)):
         rows.call("ReadRows", first, count, Write(ROWS_RECORD))
-    s["read-rows"] = rows.call("ReadRows", 10, 5, Write(0xFFFC, 0x2FFF))
+    s["read-rows"] = rows.call("ReadRows", 10, 5, Write(0xFFFC, 0xFF))
     rows = Seed().open()
     for first, count in ((-5, 10), (400, 3), (0, 205), (0, 400), (-32768, 32767), (200, -1)):
         rows.call("ReadRows", first, count, Write(ROWS_RECORD))
