@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "display/display.hpp"
 #include "driver/image.hpp"
 #include "t2kdrv/driver.hpp"
 #include "t2kdrv/simulated_pc.hpp"
@@ -26,8 +27,7 @@ constexpr FarPtr kHandshakeBlock{0xFFF0, kHostSegment};
 constexpr std::uint16_t kHandshakeBytes = 10;
 
 constexpr std::uint32_t kFrameStart = std::uint32_t{kFrameBufferSegment} << 4;
-constexpr std::uint16_t kWorkBufferParagraphs = 1024;
-constexpr std::uint32_t kWorkBufferBytes = 16384;
+constexpr std::uint32_t kWorkBufferBytes = std::uint32_t{kWorkBufferParagraphs} << 4;
 constexpr std::size_t kMaxHostBlocks = 32;
 constexpr std::size_t kMaxWords = 24;
 
