@@ -1,0 +1,261 @@
+#!/usr/bin/env python3
+"""Writes the hand-made seeds of the slot fuzzer into fuzz/corpus/slots/.
+
+Each seed is a short host session in the input layout that fuzz_session.hpp describes. Seeds the
+fuzzer found itself sit beside these under names starting with "found-"; this script leaves them
+alone. Run it again after changing a seed: python3 fuzz/make_corpus.py
+"""
+import pathlib
+import struct
+
+OUT = pathlib.Path(__file__).resolve().parent / "corpus" / "slots"
+
+# Host layout of the seeds, as offsets in the host data block at A000:0000.
+WORK_SEGMENT_CELL = 0xF000  # OpenDisplay's workSegmentOut
+STATUS_CELL = 0xF002  # its status byte
+LIMITS_CELLS = (0xF004, 0xF006)  # GetScreenLimits
+ROWS_RECORD = 0xF010  # ReadRows' result record
+TEXT = 0x0100  # a NUL-terminated string
+COUNTED = 0x0180  # a counted string
+POINTS = 0x0200  # a point list
+BITMAP = 0x0400  # a bitmap
+
+SLOTS = [
+    "OpenDisplay", "CloseDisplay", "OpenWorkspace", "CloseWorkspace", "GetWorkBuffer",
+    "ShowDriverIdentity", "GetScreenLimits", "GetColor", "SetColor", "GetZoom", "SetZoom",
+    "SetClipWindow", "SetOrigin", "DrawCursor", "SetCursorShape", "PushAttributes",
+    "PopAttributes", "DrawArc", "Reserved18", "DrawBoldLine", "DrawBoldLineRel", "DrawOval",
+    "DrawOvalRel", "DrawDashedLine", "DrawDashedLineRel", "DrawGrid", "DrawGridOffset",
+    "DrawPointList", "DrawLine", "DrawLineRel", "MoveTo", "MoveRel", "DrawBitmap", "DrawText",
+    "DrawTextRel", "DrawStrokeText", "DrawStrokeTextRel", "DrawCountedText",
+    "DrawCountedTextRel", "DrawCountedStrokeText", "DrawCountedStrokeTextRel", "DrawTrack",
+    "DrawTrackRel", "ClearRect", "FillRect", "InvertRect", "SetXorModeA", "SetOrMode",
+    "SetXorModeB", "SaveBlock", "RestoreBlock", "ReadRows",
+]
+SLOT = {name: number for number, name in enumerate(SLOTS)}
+# Argument words of each slot, a far pointer counting two.
+WORDS = [5, 0, 5, 0, 0, 0, 4, 0, 1, 0, 1, 4, 2, 3, 2, 0, 0, 8, 3, 4, 2, 5, 5, 4, 2, 1, 3, 3, 4,
+         2, 2, 2, 9, 5, 5, 6, 6, 4, 4, 5, 5, 6, 4, 4, 4, 4, 0, 0, 0, 4, 0, 4]
+
+
+def word(v):
+    return struct.pack("<H", v & 0xFFFF)
+
+
+class Write:
+    """A pointer the driver writes through: A000:offset, or (A000 + index):offset."""
+
+    def __init__(self, offset, segment_index=0):
+        self.offset, self.segment_index = offset, segment_index
+
+    def encode(self):
+        return word(self.segment_index) + word(self.offset)
+
+
+class Read:
+    """A pointer the driver only reads: into the host block, or anywhere in the 1 MiB."""
+
+    def __init__(self, offset, segment=0, anywhere=False):
+        self.offset, self.segment, self.anywhere = offset, segment, anywhere
+
+    def encode(self):
+        return bytes([1 if self.anywhere else 0]) + word(self.segment) + word(self.offset)
+
+
+class Seed:
+    def __init__(self, short_arena=None, magic=0, magic_word=0, host=None):
+        header = bytes([0 if short_arena is None else 1]) + word(short_arena or 0)
+        header += bytes([magic]) + word(magic_word)
+        data = bytearray(host or default_host_data())
+        self.data = bytearray(header + word(len(data)) + data)
+
+    def call(self, name, *args):
+        words = sum(2 if isinstance(a, (Read, Write)) else 1 for a in args)
+        assert words == WORDS[SLOT[name]], f"{name} takes {WORDS[SLOT[name]]} words"
+        self.data.append(SLOT[name])
+        for a in args:
+            self.data += a.encode() if isinstance(a, (Read, Write)) else word(a)
+        return self
+
+    def open(self, max_zoom=1, slot="OpenDisplay"):
+        return self.call(slot, Write(WORK_SEGMENT_CELL), max_zoom, Write(STATUS_CELL))
+
+    def host_alloc(self, paragraphs):
+        self.data += bytes([0xF0]) + word(paragraphs)
+        return self
+
+    def host_free(self, index):
+        self.data += bytes([0xF1, index])
+        return self
+
+    def work_buffer_write(self, offset, payload):
+        self.data += bytes([0xF2]) + word(offset) + bytes([len(payload)]) + payload
+        return self
+
+    def host_write(self, offset, payload):
+        self.data += bytes([0xF3]) + word(offset) + bytes([len(payload)]) + payload
+        return self
+
+    def wrong_count(self, slot, *words):
+        self.data += bytes([0xF4, slot, len(words)]) + b"".join(word(w) for w in words)
+        return self
+
+    def handshake(self, choice, magic_word=0):
+        self.data += bytes([0xF5, choice]) + word(magic_word)
+        return self
+
+
+def default_host_data():
+    data = bytearray(0x500)
+    text = b"Hello, screen\0"
+    data[TEXT:TEXT + len(text)] = text
+    counted = b"\x05ABCDE"
+    data[COUNTED:COUNTED + len(counted)] = counted
+    points = [(100, 100), (1, 0), (0, 1), (-3, -3), (0, 0), (2, 0)]
+    data[POINTS:POINTS + 4 * len(points)] = b"".join(struct.pack("<hh", *p) for p in points)
+    data[BITMAP:BITMAP + 16] = bytes([0xFF, 0x81, 0xA5, 0x81, 0xBD, 0x81, 0xFF, 0x00] * 2)
+    return bytes(data)
+
+
+def drawing_context(seed, zoom=1):
+    seed.call("SetClipWindow", 0, 0, 639 * zoom, 399 * zoom).call("SetOrigin", 0, 0)
+    return seed.call("SetZoom", zoom).call("SetColor", 1)
+
+
+def seeds():
+    s = {}
+    s["open-close"] = Seed().open().call("GetWorkBuffer").call("CloseDisplay")
+    for zoom in (0, 2, 51, 52, 103, 0xFFFF):
+        seed = Seed().open(zoom).call("SetZoom", zoom).call("GetZoom")
+        s[f"open-maxzoom-{zoom}"] = seed.call("CloseDisplay")
+    s["workspace-only"] = (Seed().open(4, "OpenWorkspace").call("GetWorkBuffer")
+                           .call("SetZoom", 4).call("CloseWorkspace").call("GetWorkBuffer"))
+    s["open-twice-close-twice"] = (Seed().open(2).open(8).call("GetZoom").call("CloseDisplay")
+                                   .call("CloseDisplay").call("CloseWorkspace"))
+    s["reopen-other-zoom"] = (Seed().open(2).call("SetZoom", 2).call("CloseDisplay").open(9)
+                              .call("SetZoom", 9).call("SetZoom", 3).call("CloseDisplay"))
+    s["attributes"] = (Seed().open().call("SetClipWindow", 10, 20, 300, 200)
+                       .call("SetOrigin", 5, 6).call("SetColor", 0).call("MoveTo", 50, 60)
+                       .call("PushAttributes").call("SetColor", 7).call("MoveRel", -5, 9)
+                       .call("SetClipWindow", 0, 0, 0, 0).call("PopAttributes")
+                       .call("GetColor").call("GetScreenLimits", Write(LIMITS_CELLS[0]),
+                                              Write(LIMITS_CELLS[1])))
+    s["limits-at-segment-end"] = Seed().call("GetScreenLimits", Write(0xFFFF, 0xFF),
+                                             Write(0xFFFF, 0x1234))
+    s["pop-zoom-after-close"] = (Seed().open(3).call("SetZoom", 3).call("PushAttributes")
+                                 .call("CloseDisplay").call("PopAttributes").call("SetZoom", 3)
+                                 .call("GetZoom"))
+    lines = drawing_context(Seed().open())
+    for x1, y1, x2, y2 in ((0, 0, 639, 399), (639, 0, 0, 399), (-100, 200, 800, 200),
+                           (320, -50, 320, 500), (5, 5, 5, 5)):
+        lines.call("DrawLine", x1, y1, x2, y2)
+    lines.call("DrawLineRel", 30, 40).call("DrawDashedLine", 0, 10, 600, 390)
+    lines.call("DrawDashedLineRel", -200, 0).call("DrawBoldLine", 10, 10, 200, 300)
+    s["lines"] = lines.call("DrawBoldLineRel", 50, -50).call("CloseDisplay")
+    zoomed = drawing_context(Seed().open(4), 4).call("SetOrigin", 100, 50)
+    for x1, y1, x2, y2 in ((0, 0, 2555, 1595), (-32768, 0, 32767, 100), (0, 32767, 100, -32768)):
+        zoomed.call("DrawLine", x1, y1, x2, y2).call("DrawBoldLine", x1, y1, x2, y2)
+    s["lines-zoomed"] = zoomed.call("DrawLineRel", 3000, 3000).call("CloseDisplay")
+    s["lines-without-table"] = drawing_context(Seed().open(1), 1).call("SetZoom", 5).call(
+        "DrawLine", 0, 0, 1000, 1000).call("DrawDashedLine", 1000, 0, 0, 1000)
+    rects = drawing_context(Seed().open())
+    for name in ("FillRect", "InvertRect", "ClearRect"):
+        rects.call(name, 0, 0, 639, 399).call(name, 3, 5, 12, 17).call(name, 17, 9, 2, 1)
+        rects.call(name, -500, -500, 5000, 5000)
+    rects.call("SetXorModeA").call("FillRect", 100, 100, 200, 200).call("SetOrMode")
+    s["rects"] = rects.call("SetXorModeB").call("InvertRect", 7, 7, 8, 8).call("CloseDisplay")
+    s["rects-zoomed-origin"] = (drawing_context(Seed().open(2), 2).call("SetOrigin", 600, 380)
+                                .call("FillRect", 0, 0, 1279, 799).call("SetOrigin", -20, -20)
+                                .call("InvertRect", -4, -4, 60, 60))
+    blocks = drawing_context(Seed().open()).call("FillRect", 0, 0, 639, 399)
+    blocks.call("SaveBlock", 3, 10, 12, 19).call("ClearRect", 0, 0, 100, 100)
+    blocks.call("RestoreBlock").call("RestoreBlock").call("SaveBlock", 8, 0, 8, 0)
+    blocks.call("SaveBlock", 0, 0, 639, 199).call("RestoreBlock")
+    s["blocks"] = blocks.call("SaveBlock", 600, 390, 639, 399).call("RestoreBlock")
+    s["blocks-host-scribbles"] = (Seed().open().call("SaveBlock", 0, 0, 639, 199)
+                                  .work_buffer_write(0, bytes(range(200)))
+                                  .work_buffer_write(16300, b"\xAA" * 84).call("RestoreBlock"))
+    s["blocks-out-of-limits"] = (Seed().open().call("SaveBlock", 639, 399, 0, 0)
+                                 .call("RestoreBlock").call("SaveBlock", -8, -8, 700, 500)
+                                 .call("RestoreBlock").call("SaveBlock", 0, 0, 639, 399)
+                                 .call("RestoreBlock").call("SaveBlock", 0, 0, 32767, 32767)
+                                 .call("RestoreBlock"))
+    s["blocks-without-buffer"] = (Seed().call("SaveBlock", 0, 0, 100, 100).call("RestoreBlock")
+                                  .call("ReadRows", 0, 10, Write(ROWS_RECORD)).open()
+                                  .call("SaveBlock", 0, 0, 100, 100).call("CloseDisplay")
+                                  .call("RestoreBlock"))
+    rows = drawing_context(Seed().open()).call("FillRect", 0, 390, 639, 399)
+    for first, count in ((390, 20), (0, 1), (0, 204), (399, 1), (100, 0)):
+        rows.call("ReadRows", first, count, Write(ROWS_RECORD))
+    s["read-rows"] = rows.call("ReadRows", 10, 5, Write(0xFFFC, 0xFF))
+    rows = Seed().open()
+    for first, count in ((-5, 10), (400, 3), (0, 205), (0, 400), (-32768, 32767), (200, -1)):
+        rows.call("ReadRows", first, count, Write(ROWS_RECORD))
+    s["read-rows-out-of-limits"] = rows
+    s["short-no-room"] = Seed(short_arena=0).open().open(2, "OpenWorkspace").call("CloseDisplay")
+    s["short-table-no-buffer"] = (Seed(short_arena=1062).open(2).call("SetZoom", 2)
+                                  .call("DrawLine", 0, 0, 100, 100).call("SaveBlock", 0, 0, 9, 9)
+                                  .call("RestoreBlock").call("CloseDisplay"))
+    s["short-table-just-fits"] = (Seed(short_arena=1026 + 163 + 34).open(2).call("SetZoom", 2)
+                                  .call("FillRect", 0, 0, 1279, 799).call("CloseDisplay"))
+    s["short-table-refused"] = Seed(short_arena=3000).open(52, "OpenWorkspace").open(52)
+    # The work buffer's reserve is L - 1,026 paragraphs: 0 here, and one too few after the close.
+    s["short-exact-fit"] = (Seed(short_arena=1026).open().call("CloseDisplay").host_alloc(0)
+                            .open().call("ReadRows", 0, 1, Write(ROWS_RECORD)))
+    s["host-eats-memory"] = (Seed().host_alloc(7000).host_alloc(2000).open(2).host_free(0)
+                             .call("CloseDisplay").open(2).host_alloc(100).host_free(0)
+                             .host_free(0).call("CloseDisplay").open(103))
+    s["host-holes"] = (Seed().host_alloc(1025).host_alloc(5).host_alloc(1030).host_alloc(7)
+                       .host_free(0).host_free(1).open(2).call("SetZoom", 2)
+                       .call("FillRect", 0, 0, 100, 100).call("CloseDisplay").host_alloc(0)
+                       .host_free(2).open(1))
+    text = drawing_context(Seed().open())
+    text.call("DrawText", 20, Read(TEXT), 10, 20).call("DrawTextRel", -1, Read(TEXT), 0, 10)
+    text.call("DrawStrokeText", 300, Read(TEXT), 50, 100, 3)
+    text.call("DrawStrokeTextRel", 5, Read(TEXT), 0, 30, 1)
+    text.call("DrawCountedText", Read(COUNTED), 0, 399)
+    text.call("DrawCountedTextRel", Read(COUNTED), 8, 0)
+    text.call("DrawCountedStrokeText", Read(COUNTED), 100, 200, 2)
+    text.call("DrawCountedStrokeTextRel", Read(COUNTED), 100, 0, 0)
+    s["text"] = text.call("ShowDriverIdentity")
+    text = drawing_context(Seed().open())
+    text.call("DrawText", 300, Read(0xFFF0, 0xF000, anywhere=True), 0, 100)
+    text.call("DrawCountedText", Read(0, 0xE000, anywhere=True), 0, 200)
+    text.call("DrawCountedStrokeText", Read(0xFFFF, 0xFFFF, anywhere=True), 0, 300, 4)
+    s["text-read-anywhere"] = text.call("DrawStrokeText", -300, Read(0, 0, anywhere=True), 0, 50, 9)
+    points = drawing_context(Seed().open())
+    points.call("DrawPointList", 6, Read(POINTS)).call("DrawPointList", 0, Read(POINTS))
+    points.call("DrawPointList", 32767, Read(0x8000, 0x9000, anywhere=True))
+    points.call("DrawGrid", 10).call("DrawGridOffset", 10, 5, 0).call("DrawGrid", 0)
+    s["points-grids"] = points.call("SetZoom", 0).call("DrawGrid", 1)
+    bitmaps = drawing_context(Seed().open())
+    for transform in range(8):
+        bitmaps.call("DrawBitmap", Read(BITMAP), 8, 2, 10 + 20 * transform, 10, 15, 7, transform)
+    bitmaps.call("DrawBitmap", Read(0, 0xE000, anywhere=True), 400, 80, 0, 0, 0, 0, 0)
+    s["bitmaps"] = bitmaps.call("DrawBitmap", Read(BITMAP), 8, 2, 630, 395, 15, 7, 1)
+    shapes = drawing_context(Seed().open())
+    shapes.call("DrawOval", 320, 200, 100, 50, 0).call("DrawOval", 320, 200, 50, 50, 1)
+    shapes.call("MoveTo", 100, 100).call("DrawOvalRel", 10, 10, 300, 20, 1)
+    shapes.call("DrawTrack", 10, 10, 600, 380, 15, 1).call("DrawTrackRel", -300, 0, 9, 0)
+    shapes.call("DrawArc", 320, 200, 80, 0, 900, 5, 1, 0)
+    s["shapes"] = shapes.call("DrawArc", 0, 0, 32767, -3600, 3600, 100, 0, 1)
+    cursor = drawing_context(Seed().open())
+    cursor.call("DrawCursor", 320, 200, 1).call("DrawCursor", 635, 395, 1)
+    cursor.call("SetCursorShape", 1, 30).call("DrawCursor", 0, 0, 1).call("DrawCursor", 0, 0, 0)
+    s["cursor"] = cursor.call("SetCursorShape", 0, 10).call("DrawCursor", -5, 399, 1)
+    s["handshakes-and-refusals"] = (Seed(magic=1).handshake(2, 0x1234).handshake(0).open()
+                                    .wrong_count(0, 1, 2).wrong_count(51).wrong_count(52, 0)
+                                    .wrong_count(255, 1, 2, 3).call("Reserved18", 1, 2, 3)
+                                    .handshake(1).call("CloseDisplay"))
+    s["magic-other"] = Seed(magic=2, magic_word=0).open().call("CloseDisplay")
+    return s
+
+
+def main():
+    OUT.mkdir(parents=True, exist_ok=True)
+    for name, seed in seeds().items():
+        (OUT / name).write_bytes(bytes(seed.data))
+
+
+if __name__ == "__main__":
+    main()
