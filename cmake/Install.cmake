@@ -28,10 +28,15 @@ install(FILES ${PROJECT_BINARY_DIR}/t2kdrv.pc DESTINATION ${CMAKE_INSTALL_LIBDIR
 # and once with find_package.
 if(T2K_BUILD_TESTS)
   set(t2k_consumer_flags "")
-  if(T2K_SANITIZE)
+  if(T2K_SANITIZE OR T2K_FUZZ)
     set(t2k_consumer_flags "-fsanitize=address,undefined")
+    if(CMAKE_C_COMPILER_ID MATCHES "Clang")
+      # The library is C++: a C program linked with clang needs the C++ parts of UBSan's runtime.
+      string(APPEND t2k_consumer_flags " -fsanitize-link-c++-runtime -lstdc++")
+    endif()
   endif()
+  # The consumer is built with this build's C compiler, whose sanitizer runtime the library needs.
   add_test(NAME install_package
     COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/check-install.sh ${PROJECT_BINARY_DIR}
-            ${PROJECT_BINARY_DIR}/install-check "${t2k_consumer_flags}")
+            ${PROJECT_BINARY_DIR}/install-check "${t2k_consumer_flags}" ${CMAKE_C_COMPILER})
 endif()

@@ -11,7 +11,6 @@ namespace {
 struct BoldOffset {
   std::int8_t x;
   std::int8_t y;
-  friend constexpr bool operator==(BoldOffset, BoldOffset) = default;
 };
 
 // Host-unit offsets of the two side strokes of a sloped line, by direction class: stroke A's
