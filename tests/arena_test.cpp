@@ -52,6 +52,24 @@ TEST(Arena, FirstFitSplitsAndMergesAsDosDoes) {
   EXPECT_EQ(Blocks(*pc), (V{"Z:used:255"}));
 }
 
+TEST(Arena, AllocationScansTheWholeChainBeforeTakingTheFirstFit) {
+  auto pc = SimulatedPc::Make(0x1000, 0x1100);
+  ASSERT_TRUE(pc);
+  const DosReply a = pc->DosAllocate(10);
+  pc->DosAllocate(10);
+  const DosReply c = pc->DosAllocate(10);
+  const DosReply d = pc->DosAllocate(10);
+  pc->DosFree(a.segment);
+  pc->DosFree(c.segment);
+  pc->DosFree(d.segment);
+  // The first fit is the first block, yet the free run behind the second is merged too.
+  EXPECT_EQ(pc->DosAllocate(5).segment, a.segment);
+  EXPECT_EQ(Blocks(*pc), (V{"M:used:5", "M:free:4", "M:used:10", "Z:free:233"}));
+  // A broken header behind the fit is found as well.
+  pc->Memory()[(c.segment - 1) * 16u] = 'X';
+  EXPECT_EQ(pc->DosAllocate(1).error, 7);
+}
+
 TEST(Arena, RefusalsReportTheLargestFit) {
   auto pc = SimulatedPc::Make(0x1000, 0x1100);
   ASSERT_TRUE(pc);
@@ -71,8 +89,8 @@ TEST(Arena, RefusalsReportTheLargestFit) {
   // 4Ah shrinks in place, grows into a free neighbour, and refuses with the size that would fit.
   const DosReply b = pc->DosAllocate(20);  // first fit: the freed 100
   EXPECT_EQ(b.segment, a.segment);
-  EXPECT_EQ(pc->DosResize(b.segment, 10).error, 0);  // the cut-off rest is merged later
-  EXPECT_EQ(Blocks(*pc), (V{"M:used:10", "M:free:9", "M:free:79", "M:used:50", "Z:free:103"}));
+  EXPECT_EQ(pc->DosResize(b.segment, 10).error, 0);  // the free rest behind it joins first
+  EXPECT_EQ(Blocks(*pc), (V{"M:used:10", "M:free:89", "M:used:50", "Z:free:103"}));
   EXPECT_EQ(pc->DosResize(b.segment, 100).error, 0);
   EXPECT_EQ(Blocks(*pc), (V{"M:used:100", "M:used:50", "Z:free:103"}));
   const DosReply grow = pc->DosResize(b.segment, 101);

@@ -295,6 +295,8 @@ TEST(Zoom, DivisorsTheTableCannotServeAreRefused) {
   EXPECT_EQ(s.Call(kGetZoom, {}), 1u);
 
   s.Open(kOpenDisplay, 2);  // 1,288 entries
+  s.Call(kSetZoom, {0xFFFF});  // a fresh table is built for no divisor, not for FFFFh
+  EXPECT_EQ(s.Call(kGetZoom, {}), 1u);
   s.Call(kSetZoom, {2});
   const std::vector<std::uint8_t> table(s.pc.Memory() + s.driver.state.zoomTableSegment * 16u,
                                         s.pc.Memory() + s.driver.state.zoomTableSegment * 16u +

@@ -41,7 +41,9 @@ void SetZoom(Driver& driver, std::uint16_t divisor) {
     s.zoomDivisor = 1;
     return;
   }
-  const bool tableHolds = s.zoomTableSegment != 0 && divisor == s.zoomTableFor;
+  // zoomTableFor FFFFh means "built for no divisor": FFFFh itself is never taken from it.
+  const bool tableHolds =
+      s.zoomTableSegment != 0 && s.zoomTableFor != 0xFFFF && divisor == s.zoomTableFor;
   if (tableHolds || BuildZoomTable(driver, divisor)) s.zoomDivisor = divisor;
 }
 

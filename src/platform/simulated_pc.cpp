@@ -97,27 +97,25 @@ void SimulatedPc::Split(Header& h, std::uint16_t paragraphs) {
 
 DosReply SimulatedPc::DosAllocate(std::uint16_t paragraphs) {
   log_.push_back({ServiceCall::Kind::Allocate, paragraphs});
-  DosReply reply;
-  // First fit; free neighbours are merged as the scan passes them.
+  // DOS walks the whole chain, merging every run of free blocks and checking every header, and
+  // only then takes the first free block that fits.
+  std::optional<Header> fit;
+  std::uint16_t largest = 0;
   for (std::uint16_t at = arenaFirst_;;) {
     auto h = ReadHeader(at);
-    if (!h || (h->owner == 0 && !MergeFollowingFree(*h))) {
-      return {kChainBroken, 0, 0};
-    }
+    if (!h || (h->owner == 0 && !MergeFollowingFree(*h))) return {kChainBroken, 0, 0};
     if (h->owner == 0) {
-      if (h->paragraphs >= paragraphs) {
-        h->owner = kOwner;
-        Split(*h, paragraphs);
-        WriteHeader(*h);
-        return {0, static_cast<std::uint16_t>(at + 1), 0};
-      }
-      if (h->paragraphs > reply.largest) reply.largest = h->paragraphs;
+      if (!fit && h->paragraphs >= paragraphs) fit = h;
+      if (h->paragraphs > largest) largest = h->paragraphs;
     }
     if (h->signature == 'Z') break;
     at = static_cast<std::uint16_t>(at + h->paragraphs + 1);
   }
-  reply.error = kNoMemory;
-  return reply;
+  if (!fit) return {kNoMemory, 0, largest};
+  fit->owner = kOwner;
+  Split(*fit, paragraphs);
+  WriteHeader(*fit);
+  return {0, static_cast<std::uint16_t>(fit->segment + 1), 0};
 }
 
 std::uint16_t SimulatedPc::DosFree(std::uint16_t segment) {
@@ -135,13 +133,9 @@ DosReply SimulatedPc::DosResize(std::uint16_t segment, std::uint16_t paragraphs)
   std::uint16_t error = 0;
   auto h = FindBlock(segment, error);
   if (!h) return {error, 0, 0};
-  if (paragraphs > h->paragraphs) {
-    // Growth takes the free blocks that follow, in place.
-    Header grown = *h;
-    if (!MergeFollowingFree(grown)) return {kChainBroken, 0, 0};
-    *h = grown;
-    if (paragraphs > h->paragraphs) return {kNoMemory, 0, h->paragraphs};
-  }
+  // The free blocks that follow join the block first; then it is cut to the new size, in place.
+  if (!MergeFollowingFree(*h)) return {kChainBroken, 0, 0};
+  if (paragraphs > h->paragraphs) return {kNoMemory, 0, h->paragraphs};
   Split(*h, paragraphs);
   return {};
 }
