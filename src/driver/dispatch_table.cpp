@@ -9,6 +9,8 @@
 #include "lines/lines.hpp"
 #include "lines/rectangles.hpp"
 #include "raster/blocks.hpp"
+#include "shapes/grid.hpp"
+#include "shapes/point_list.hpp"
 
 namespace t2k {
 namespace {
@@ -17,20 +19,20 @@ using W = const std::uint16_t*;
 constexpr ResultKind kNone = ResultKind::None;
 
 // The four signed words of a two-point call.
-#define T2K_FOUR(op) \
-  [](Driver& d, W w) -> std::uint32_t { \
+#define T2K_FOUR(op)                                               \
+  [](Driver& d, W w) -> std::uint32_t {                            \
     op(d, Signed(w[0]), Signed(w[1]), Signed(w[2]), Signed(w[3])); \
-    return 0; \
+    return 0;                                                      \
   }
-#define T2K_TWO(op) \
+#define T2K_TWO(op)                     \
   [](Driver& d, W w) -> std::uint32_t { \
-    op(d, Signed(w[0]), Signed(w[1])); \
-    return 0; \
+    op(d, Signed(w[0]), Signed(w[1]));  \
+    return 0;                           \
   }
-#define T2K_NONE(op) \
+#define T2K_NONE(op)                  \
   [](Driver& d, W) -> std::uint32_t { \
-    op(d); \
-    return 0; \
+    op(d);                            \
+    return 0;                         \
   }
 
 }  // namespace
@@ -50,8 +52,7 @@ const std::array<SlotEntry, kSlotCount> DispatchTable{{
        GetScreenLimits(d, Far(w), Far(w + 2));
        return 0;
      }},
-    {{"GetColor", 0, ResultKind::Byte},
-     [](Driver& d, W) -> std::uint32_t { return GetColor(d); }},
+    {{"GetColor", 0, ResultKind::Byte}, [](Driver& d, W) -> std::uint32_t { return GetColor(d); }},
     {{"SetColor", 1, kNone},
      [](Driver& d, W w) -> std::uint32_t {
        SetColor(d, LowByte(w[0]));
@@ -77,9 +78,21 @@ const std::array<SlotEntry, kSlotCount> DispatchTable{{
     {{"DrawOvalRel", 5, kNone}, nullptr},
     {{"DrawDashedLine", 4, kNone}, T2K_FOUR(DrawDashedLine)},
     {{"DrawDashedLineRel", 2, kNone}, T2K_TWO(DrawDashedLineRel)},
-    {{"DrawGrid", 1, kNone}, nullptr},
-    {{"DrawGridOffset", 3, kNone}, nullptr},
-    {{"DrawPointList", 3, kNone}, nullptr},
+    {{"DrawGrid", 1, kNone},
+     [](Driver& d, W w) -> std::uint32_t {
+       DrawGrid(d, w[0]);
+       return 0;
+     }},
+    {{"DrawGridOffset", 3, kNone},
+     [](Driver& d, W w) -> std::uint32_t {
+       DrawGridOffset(d, w[0], w[1], w[2]);
+       return 0;
+     }},
+    {{"DrawPointList", 3, kNone},
+     [](Driver& d, W w) -> std::uint32_t {
+       DrawPointList(d, Signed(w[0]), Far(w + 1));
+       return 0;
+     }},
     {{"DrawLine", 4, kNone}, T2K_FOUR(DrawLine)},
     {{"DrawLineRel", 2, kNone}, T2K_TWO(DrawLineRel)},
     {{"MoveTo", 2, kNone}, T2K_TWO(MoveTo)},
