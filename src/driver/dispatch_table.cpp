@@ -9,6 +9,8 @@
 #include "lines/lines.hpp"
 #include "lines/rectangles.hpp"
 #include "raster/blocks.hpp"
+#include "shapes/grid.hpp"
+#include "shapes/point_list.hpp"
 
 namespace t2k {
 namespace {
@@ -77,9 +79,21 @@ const std::array<SlotEntry, kSlotCount> DispatchTable{{
     {{"DrawOvalRel", 5, kNone}, nullptr},
     {{"DrawDashedLine", 4, kNone}, T2K_FOUR(DrawDashedLine)},
     {{"DrawDashedLineRel", 2, kNone}, T2K_TWO(DrawDashedLineRel)},
-    {{"DrawGrid", 1, kNone}, nullptr},
-    {{"DrawGridOffset", 3, kNone}, nullptr},
-    {{"DrawPointList", 3, kNone}, nullptr},
+    {{"DrawGrid", 1, kNone},
+     [](Driver& d, W w) -> std::uint32_t {
+       DrawGrid(d, w[0]);
+       return 0;
+     }},
+    {{"DrawGridOffset", 3, kNone},
+     [](Driver& d, W w) -> std::uint32_t {
+       DrawGridOffset(d, w[0], w[1], w[2]);
+       return 0;
+     }},
+    {{"DrawPointList", 3, kNone},
+     [](Driver& d, W w) -> std::uint32_t {
+       DrawPointList(d, Signed(w[0]), Far(w + 1));
+       return 0;
+     }},
     {{"DrawLine", 4, kNone}, T2K_FOUR(DrawLine)},
     {{"DrawLineRel", 2, kNone}, T2K_TWO(DrawLineRel)},
     {{"MoveTo", 2, kNone}, T2K_TWO(MoveTo)},
