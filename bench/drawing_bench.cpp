@@ -74,6 +74,25 @@ void BM_DrawLineZoomed(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawLineZoomed);
 
+// Grids whose dots mostly share pixels or fall off the screen cost no more than the dots drawn:
+// at zoom 50, spacing 1 over the largest window is 31,951 x 19,951 dots on one pixel.
+void BM_DrawGridOnePixel(benchmark::State& state) {
+  Bench b;
+  b.Call(1, {});  // reopen with a table for zoom 50
+  b.Call(0, {kHost, 0, 50, kHost, 2});
+  b.Call(10, {50});
+  b.Call(11, {0, 0, 31950, 19950});
+  for (auto _ : state) b.Call(25, {1});
+}
+BENCHMARK(BM_DrawGridOnePixel);
+
+void BM_DrawGridOffScreen(benchmark::State& state) {
+  Bench b;
+  b.Call(11, {0, 0, 30000, 20000});  // 7,501 x 5,001 dots, 160 x 100 of them on the screen
+  for (auto _ : state) b.Call(25, {4});
+}
+BENCHMARK(BM_DrawGridOffScreen);
+
 void BM_SetZoomRebuild(benchmark::State& state) {
   Bench b;
   std::uint16_t divisor = 2;
