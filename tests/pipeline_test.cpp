@@ -291,6 +291,20 @@ TEST(MapToScreen, TamperedZoomTableStaysOnTheScreen) {
   EXPECT_NE(host.frame()[31999], 0);  // everything lands on the last pixel
 }
 
+// A host can aim a result record into the table through the slots alone; a table that no longer
+// rises must not reverse a rectangle's mapped corners.
+TEST(MapToScreen, RectangleOverAFallingZoomTableDrawsNothing) {
+  HostSession host;
+  OpenView(host, View{0, 0, 1279, 799, 0, 0, 2});
+  const auto state = nlohmann::json::parse(host.StateJson());
+  const int table = state["zoomTableSegment"].get<int>();
+  Perform(host, {"ReadRows", {0, 1, table, 0x20}});  // entries 16 to 18 become 0, segment, 80
+  const std::vector<std::uint8_t> before(host.memory(), host.memory() + kMemorySize);
+  Perform(host, {"FillRect", {18, 0, 40, 1}});   // left corner maps to 80, right corner to 20
+  Perform(host, {"InvertRect", {0, 18, 1, 40}});  // the same with the rows
+  EXPECT_EQ(std::memcmp(host.memory(), before.data(), kMemorySize), 0);
+}
+
 // An inverted window draws nothing with any operation, and every line still moves the position.
 TEST(DrawableWindow, InvertedWindowDrawsNothing) {
   const View inverted[] = {{100, 0, 0, 100}, {0, 100, 100, 0}, {100, 100, 0, 0}};

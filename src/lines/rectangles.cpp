@@ -28,6 +28,10 @@ void ClipAndMapRect(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16
   const std::int16_t bottom = std::min(y2, window.yMax);
   const ScreenPoint low = MapToScreen(driver, left, top);
   const ScreenPoint high = MapToScreen(driver, right, bottom);
+  // The quotients SetZoom writes never decrease, so the mapped corners keep their order. The
+  // table lies in memory the host can write, though (a result record aimed into it, say): a
+  // table that no longer rises must not hand the box routines reversed corners.
+  if (low.x > high.x || low.y > high.y) return;
   box(driver, low.x, low.y, high.x, high.y);
 }
 
