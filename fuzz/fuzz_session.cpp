@@ -21,6 +21,9 @@ constexpr std::uint16_t kArenaEnd = 0x3000;
 // in A000h..A0FFh and any offset, so it stays in A000:0000 up to linear B0FF0h.
 constexpr std::uint16_t kHostSegment = 0xA000;
 constexpr std::uint16_t kHostSegments = 0x100;
+// A write pointer's segment word with this high byte aims at a driver block instead: odd low
+// byte the ZoomTable, even the WorkBuffer.
+constexpr std::uint16_t kAimAtDriverBlock = 0xD7;
 constexpr std::uint32_t kHostStart = std::uint32_t{kHostSegment} << 4;
 constexpr std::uint32_t kHostEnd = kHostStart + (std::uint32_t{kHostSegments} << 4) + 0x10000;
 constexpr FarPtr kHandshakeBlock{0xFFF0, kHostSegment};
@@ -270,7 +273,16 @@ class Session {
       if (pointer->writes == 0) anywhere = (in_.Byte() & 1) != 0;
       std::uint16_t segment = in_.Word();
       const std::uint16_t offset = in_.Word();
-      if (!anywhere) segment = static_cast<std::uint16_t>(kHostSegment + segment % kHostSegments);
+      if (pointer->writes != 0 && (segment >> 8) == kAimAtDriverBlock) {
+        // The host may aim a pointer the driver writes through at the driver's own blocks (the
+        // WorkBuffer it was given, the ZoomTable it can find in the chain): what the driver reads
+        // back from them later must still keep it inside its memory.
+        const DriverState& st = driver_.state;
+        const std::uint16_t block = (segment & 1) != 0 ? st.zoomTableSegment : st.workBuffer.segment;
+        segment = block != 0 ? block : kHostSegment;
+      } else if (!anywhere) {
+        segment = static_cast<std::uint16_t>(kHostSegment + segment % kHostSegments);
+      }
       words_[wordCount_++] = segment;
       words_[wordCount_++] = offset;
       ++i;

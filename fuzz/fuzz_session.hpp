@@ -23,7 +23,8 @@
 //            F5h byte magic choice, word     the handshake again
 //            any other byte b                a call of slot b mod 52 with its argument words:
 //                a pointer the driver writes through is two words, segment A000h + (word mod
-//                100h) and offset; a pointer it only reads is a mode byte and two words, mapped
+//                100h) and offset, or, for a segment word D7xxh, the driver's ZoomTable (xx odd)
+//                or WorkBuffer (xx even) when it has one; a pointer it only reads is a mode byte and two words, mapped
 //                the same way when the mode's bit 0 is clear and taken as they are (anywhere in
 //                the 1 MiB) when it is set; every other argument is one word.
 #pragma once

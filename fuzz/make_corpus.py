@@ -43,7 +43,8 @@ def word(v):
 
 
 class Write:
-    """A pointer the driver writes through: A000:offset, or (A000 + index):offset."""
+    """A pointer the driver writes through: A000:offset, or (A000 + index):offset; an index of
+    D7xxh aims at the driver's ZoomTable (xx odd) or WorkBuffer (xx even)."""
 
     def __init__(self, offset, segment_index=0):
         self.offset, self.segment_index = offset, segment_index
@@ -248,6 +249,14 @@ def seeds():
                                     .wrong_count(255, 1, 2, 3).call("Reserved18", 1, 2, 3)
                                     .handshake(1).call("CloseDisplay"))
     s["magic-other"] = Seed(magic=2, magic_word=0).open().call("CloseDisplay")
+    # The host aims result records into the driver's own blocks, then draws over what it wrote.
+    aimed = drawing_context(Seed().open(2), 2)
+    aimed.call("ReadRows", 0, 1, Write(0x20, 0xD701)).call("FillRect", 18, 0, 40, 1)
+    aimed.call("InvertRect", 0, 18, 1, 40).call("DrawLine", 0, 0, 40, 40)
+    aimed.call("GetScreenLimits", Write(0x0, 0xD701), Write(0x40, 0xD701))
+    aimed.call("FillRect", 0, 0, 1279, 799).call("SaveBlock", 0, 0, 100, 100)
+    aimed.call("ReadRows", 0, 1, Write(0x0, 0xD700)).call("RestoreBlock")
+    s["aimed-at-driver-blocks"] = aimed.call("CloseDisplay")
     return s
 
 
