@@ -10,9 +10,8 @@ namespace t2k {
 namespace {
 
 constexpr std::int16_t kCellWidth = 8;
-constexpr std::int16_t kCellRowsAbove = 7;                        // top row above the bottom row
-constexpr std::int16_t kLastCellColumn = kMaxX + 1 - kCellWidth;  // 632: a cell's last start
-constexpr std::int32_t kMaxCount = 255;                           // characters the buffer holds
+constexpr std::int16_t kCellRowsAbove = 7;  // top row above the bottom row
+constexpr std::int32_t kMaxCount = 255;     // characters the buffer holds
 
 }  // namespace
 
@@ -38,14 +37,17 @@ std::uint8_t LoadTextBuffer(Driver& driver, std::int16_t maxLength, FarPtr text)
 
 // All comparisons are signed 16-bit, with the wrapping sums x + 8n, y - 7 and xk + 8 that the
 // text has always been tested with, so a host that keeps its limits gets exactly those pixels.
-// The window is DrawableWindow, which equals the ClipWindow for such a host.
+// The window is DrawableWindow, which equals the ClipWindow for such a host and otherwise is the
+// part of it that lands on the screen: at zoom 1 it spans at most 640 columns and 400 rows.
 //
-// A wrapped sum can still pass a test for a cell that lies off the screen: y - 7 wraps for y near
-// -32,768, and xk + 8 for a cell starting at 32,760 or right of it, which the stop test then lets
-// through although its right part lies past the window. So, once per string, the screen row and
-// the number of cells that start at most at screen column 632 are worked out, and no cell past
-// them is handed to RasterGlyph. Any cell the tests pass that fits on the screen is drawn where
-// they put it.
+// Horizontally that is enough to keep every cell on the screen. While x + 8n does not wrap,
+// neither does x + 8k nor xk + 8 for k < n, so a drawn cell lies inside the window. If x + 8n
+// wrapped, then x > 30,727 (n <= 255) and x <= xMax put xMin above 30,000, and the wrapped
+// negative sum fails the first test: the string is rejected whole.
+//
+// Vertically y - 7 wraps for y near -32,768 and then passes its test for a cell whose rows are
+// not in the window, so the screen row is checked once per string. A cell the tests pass that
+// lies on the screen is still drawn where they put it.
 void DrawBitmapText(Driver& driver, CountedText text, std::int16_t x, std::int16_t y) {
   const DriverState& s = driver.state;
   if (s.zoomDivisor != 1) return;
@@ -63,18 +65,13 @@ void DrawBitmapText(Driver& driver, CountedText text, std::int16_t x, std::int16
   const std::int16_t sx = Add16(Sub16(x, s.clipXMin), s.originX);
   const std::int16_t sy = Add16(Sub16(y, s.clipYMin), s.originY);
   if (sy < kCellRowsAbove || sy > kMaxY) return;  // only a wrapped y - 7 gets here
-  // The last host column a cell may start at: inside the window and at most screen column 632.
-  // Cells 0..fit - 1 start at or left of it, and their columns x + 8k do not wrap.
-  const std::int32_t lastStart =
-      std::min(std::int32_t{window.xMax}, std::int32_t{s.clipXMin} + kLastCellColumn - s.originX);
-  if (x > lastStart) return;
-  const std::int32_t fit = (lastStart - x) / kCellWidth + 1;
-  const std::int32_t end = std::min(n, fit);
-  for (std::int32_t k = 0; k < end; ++k) {
+  for (std::int32_t k = 0; k < n; ++k) {
     const std::int16_t xk = Add16(x, kCellWidth * k);
     if (xk < window.xMin) continue;                  // starts left of the window: skipped
     if (Add16(xk, kCellWidth) > window.xMax) break;  // passes the right edge: the rest too
-    // A blank code (low seven bits below 20h) draws nothing but still takes its cell.
+    // A blank code (low seven bits below 20h) draws nothing but still takes its cell. The bar of
+    // bit 7 lies two rows above the cell and is not tested against the window; RasterGlyph
+    // leaves it out when that row is above the screen.
     RasterGlyph(driver, text.Character(static_cast<unsigned>(k)), Add16(sx, kCellWidth * k), sy);
   }
 }
