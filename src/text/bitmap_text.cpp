@@ -35,8 +35,8 @@ std::uint8_t LoadTextBuffer(Driver& driver, std::int16_t maxLength, FarPtr text)
   return length;
 }
 
-// All comparisons are signed 16-bit, with the wrapping sums x + 8n, y - 7 and xk + 8 that the
-// text has always been tested with, so a host that keeps its limits gets exactly those pixels.
+// All comparisons are signed 16-bit, and the sums x + 8n, y - 7 and xk + 8 wrap at 16 bits like
+// every host coordinate sum, so a host that keeps its limits gets exactly the pixels they give.
 // The window is DrawableWindow, which equals the ClipWindow for such a host and otherwise is the
 // part of it that lands on the screen: at zoom 1 it spans at most 640 columns and 400 rows.
 //
