@@ -11,6 +11,8 @@
 #include "raster/blocks.hpp"
 #include "shapes/grid.hpp"
 #include "shapes/point_list.hpp"
+#include "text/bitmap_text.hpp"
+#include "text/identity.hpp"
 
 namespace t2k {
 namespace {
@@ -46,7 +48,7 @@ const std::array<SlotEntry, kSlotCount> DispatchTable{{
     {{"CloseWorkspace", 0, kNone}, T2K_NONE(CloseWorkspace)},
     {{"GetWorkBuffer", 0, ResultKind::FarPointer},
      [](Driver& d, W) -> std::uint32_t { return PackFarPtr(GetWorkBuffer(d)); }},
-    {{"ShowDriverIdentity", 0, kNone}, nullptr},
+    {{"ShowDriverIdentity", 0, kNone}, T2K_NONE(ShowDriverIdentity)},
     {{"GetScreenLimits", 4, kNone},
      [](Driver& d, W w) -> std::uint32_t {
        GetScreenLimits(d, Far(w), Far(w + 2));
@@ -99,12 +101,28 @@ const std::array<SlotEntry, kSlotCount> DispatchTable{{
     {{"MoveTo", 2, kNone}, T2K_TWO(MoveTo)},
     {{"MoveRel", 2, kNone}, T2K_TWO(MoveRel)},
     {{"DrawBitmap", 9, kNone}, nullptr},
-    {{"DrawText", 5, kNone}, nullptr},
-    {{"DrawTextRel", 5, kNone}, nullptr},
+    {{"DrawText", 5, kNone},
+     [](Driver& d, W w) -> std::uint32_t {
+       DrawText(d, Signed(w[0]), Far(w + 1), Signed(w[3]), Signed(w[4]));
+       return 0;
+     }},
+    {{"DrawTextRel", 5, kNone},
+     [](Driver& d, W w) -> std::uint32_t {
+       DrawTextRel(d, Signed(w[0]), Far(w + 1), Signed(w[3]), Signed(w[4]));
+       return 0;
+     }},
     {{"DrawStrokeText", 6, kNone}, nullptr},
     {{"DrawStrokeTextRel", 6, kNone}, nullptr},
-    {{"DrawCountedText", 4, kNone}, nullptr},
-    {{"DrawCountedTextRel", 4, kNone}, nullptr},
+    {{"DrawCountedText", 4, kNone},
+     [](Driver& d, W w) -> std::uint32_t {
+       DrawCountedText(d, CountedText::InHost(d.Host(), Far(w)), Signed(w[2]), Signed(w[3]));
+       return 0;
+     }},
+    {{"DrawCountedTextRel", 4, kNone},
+     [](Driver& d, W w) -> std::uint32_t {
+       DrawCountedTextRel(d, CountedText::InHost(d.Host(), Far(w)), Signed(w[2]), Signed(w[3]));
+       return 0;
+     }},
     {{"DrawCountedStrokeText", 5, kNone}, nullptr},
     {{"DrawCountedStrokeTextRel", 5, kNone}, nullptr},
     {{"DrawTrack", 6, kNone}, nullptr},
