@@ -1,6 +1,7 @@
 // The 52 slots in table order: name, argument words, result kind and the entry's body. A slot
 // whose body is nullptr removes its arguments and does nothing (Reserved18, and the slots whose
 // subsystems are not part of this build yet).
+#include "cursor/cursor.hpp"
 #include "display/attributes.hpp"
 #include "display/display.hpp"
 #include "display/write_mode.hpp"
@@ -69,8 +70,16 @@ const std::array<SlotEntry, kSlotCount> DispatchTable{{
      }},
     {{"SetClipWindow", 4, kNone}, T2K_FOUR(SetClipWindow)},
     {{"SetOrigin", 2, kNone}, T2K_TWO(SetOrigin)},
-    {{"DrawCursor", 3, kNone}, nullptr},
-    {{"SetCursorShape", 2, kNone}, nullptr},
+    {{"DrawCursor", 3, kNone},
+     [](Driver& d, W w) -> std::uint32_t {
+       DrawCursor(d, LowByte(w[0]), Signed(w[1]), Signed(w[2]));
+       return 0;
+     }},
+    {{"SetCursorShape", 2, kNone},
+     [](Driver& d, W w) -> std::uint32_t {
+       SetCursorShape(d, LowByte(w[0]), Signed(w[1]));
+       return 0;
+     }},
     {{"PushAttributes", 0, kNone}, T2K_NONE(PushAttributes)},
     {{"PopAttributes", 0, kNone}, T2K_NONE(PopAttributes)},
     {{"DrawArc", 8, kNone}, nullptr},
