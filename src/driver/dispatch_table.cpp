@@ -1,6 +1,7 @@
 // The 52 slots in table order: name, argument words, result kind and the entry's body. A slot
 // whose body is nullptr removes its arguments and does nothing (Reserved18, and the slots whose
 // subsystems are not part of this build yet).
+#include "bitmaps/bitmap.hpp"
 #include "display/attributes.hpp"
 #include "display/display.hpp"
 #include "display/write_mode.hpp"
@@ -21,20 +22,20 @@ using W = const std::uint16_t*;
 constexpr ResultKind kNone = ResultKind::None;
 
 // The four signed words of a two-point call.
-#define T2K_FOUR(op) \
-  [](Driver& d, W w) -> std::uint32_t { \
+#define T2K_FOUR(op)                                               \
+  [](Driver& d, W w) -> std::uint32_t {                            \
     op(d, Signed(w[0]), Signed(w[1]), Signed(w[2]), Signed(w[3])); \
-    return 0; \
+    return 0;                                                      \
   }
-#define T2K_TWO(op) \
+#define T2K_TWO(op)                     \
   [](Driver& d, W w) -> std::uint32_t { \
-    op(d, Signed(w[0]), Signed(w[1])); \
-    return 0; \
+    op(d, Signed(w[0]), Signed(w[1]));  \
+    return 0;                           \
   }
-#define T2K_NONE(op) \
+#define T2K_NONE(op)                  \
   [](Driver& d, W) -> std::uint32_t { \
-    op(d); \
-    return 0; \
+    op(d);                            \
+    return 0;                         \
   }
 
 }  // namespace
@@ -54,8 +55,7 @@ const std::array<SlotEntry, kSlotCount> DispatchTable{{
        GetScreenLimits(d, Far(w), Far(w + 2));
        return 0;
      }},
-    {{"GetColor", 0, ResultKind::Byte},
-     [](Driver& d, W) -> std::uint32_t { return GetColor(d); }},
+    {{"GetColor", 0, ResultKind::Byte}, [](Driver& d, W) -> std::uint32_t { return GetColor(d); }},
     {{"SetColor", 1, kNone},
      [](Driver& d, W w) -> std::uint32_t {
        SetColor(d, LowByte(w[0]));
@@ -100,7 +100,12 @@ const std::array<SlotEntry, kSlotCount> DispatchTable{{
     {{"DrawLineRel", 2, kNone}, T2K_TWO(DrawLineRel)},
     {{"MoveTo", 2, kNone}, T2K_TWO(MoveTo)},
     {{"MoveRel", 2, kNone}, T2K_TWO(MoveRel)},
-    {{"DrawBitmap", 9, kNone}, nullptr},
+    {{"DrawBitmap", 9, kNone},
+     [](Driver& d, W w) -> std::uint32_t {
+       DrawBitmap(d, Far(w), Signed(w[2]), Signed(w[3]), Signed(w[4]), Signed(w[5]), Signed(w[6]),
+                  Signed(w[7]), w[8]);
+       return 0;
+     }},
     {{"DrawText", 5, kNone},
      [](Driver& d, W w) -> std::uint32_t {
        DrawText(d, Signed(w[0]), Far(w + 1), Signed(w[3]), Signed(w[4]));
