@@ -22,20 +22,20 @@ using W = const std::uint16_t*;
 constexpr ResultKind kNone = ResultKind::None;
 
 // The four signed words of a two-point call.
-#define T2K_FOUR(op)                                               \
-  [](Driver& d, W w) -> std::uint32_t {                            \
-    op(d, Signed(w[0]), Signed(w[1]), Signed(w[2]), Signed(w[3])); \
-    return 0;                                                      \
-  }
-#define T2K_TWO(op)                     \
+#define T2K_FOUR(op) \
   [](Driver& d, W w) -> std::uint32_t { \
-    op(d, Signed(w[0]), Signed(w[1]));  \
-    return 0;                           \
+    op(d, Signed(w[0]), Signed(w[1]), Signed(w[2]), Signed(w[3])); \
+    return 0; \
   }
-#define T2K_NONE(op)                  \
+#define T2K_TWO(op) \
+  [](Driver& d, W w) -> std::uint32_t { \
+    op(d, Signed(w[0]), Signed(w[1])); \
+    return 0; \
+  }
+#define T2K_NONE(op) \
   [](Driver& d, W) -> std::uint32_t { \
-    op(d);                            \
-    return 0;                         \
+    op(d); \
+    return 0; \
   }
 
 }  // namespace
@@ -55,7 +55,8 @@ const std::array<SlotEntry, kSlotCount> DispatchTable{{
        GetScreenLimits(d, Far(w), Far(w + 2));
        return 0;
      }},
-    {{"GetColor", 0, ResultKind::Byte}, [](Driver& d, W) -> std::uint32_t { return GetColor(d); }},
+    {{"GetColor", 0, ResultKind::Byte},
+     [](Driver& d, W) -> std::uint32_t { return GetColor(d); }},
     {{"SetColor", 1, kNone},
      [](Driver& d, W w) -> std::uint32_t {
        SetColor(d, LowByte(w[0]));
