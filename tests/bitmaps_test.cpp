@@ -395,6 +395,22 @@ TEST(DrawBitmap, RefusesTransformsBeyondTheWorkBuffer) {
   }
 }
 
+// The largest sizes still taken: 8,192 stored rows of one byte fill a half exactly, both as the
+// half-turned result and as the mirrored copy.
+TEST(DrawBitmap, TurnsAStoredImageThatFillsAHalf) {
+  for (const int transform : {2, 6}) {
+    SCOPED_TRACE("transform " + std::to_string(transform));
+    HostSession host;
+    OpenView(host, {});
+    std::vector<std::uint8_t> stored(8192, 0);
+    stored.back() = 0x01;  // stored pixel (8191, 7)
+    PutBytes(host, kBitmap, stored);
+    Draw(host, {1, 1, 0, 0, 7, 8191, transform});
+    // Half turn: (0, 0). Upside down, whole bytes: (0, 7).
+    EXPECT_EQ(SetPixels(host.frame()), (std::vector<Pixel>{{transform == 2 ? 0 : 7, 0}}));
+  }
+}
+
 // Hostile words: whatever the sizes, offsets, window, origin and zoom, nothing outside the frame
 // buffer and the WorkBuffer changes (and the sanitizer builds see no access out of bounds).
 TEST(DrawBitmap, HostileWordsStayInsideTheFrameBufferAndWorkBuffer) {

@@ -146,7 +146,7 @@ void DrawBitmap(Driver& driver, FarPtr bitmap, std::int16_t rows, std::int16_t b
         TransformedImageOffset(t) + std::uint32_t{first} +
         static_cast<std::uint32_t>(n - 1) * static_cast<std::uint16_t>(bytesPerRow) +
         static_cast<std::uint32_t>(drawBytes);
-    if (first > kWorkBufferBytes || end > kWorkBufferBytes) return;
+    if (end > kWorkBufferBytes) return;
     if (!TransformBitmap(driver, bitmap, lastRow, lastColumn, t, source)) return;
   }
   source = Advance(source, first);
