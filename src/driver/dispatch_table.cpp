@@ -1,6 +1,7 @@
 // The 52 slots in table order: name, argument words, result kind and the entry's body. A slot
 // whose body is nullptr removes its arguments and does nothing (Reserved18, and the slots whose
 // subsystems are not part of this build yet).
+#include "bitmaps/bitmap.hpp"
 #include "cursor/cursor.hpp"
 #include "display/attributes.hpp"
 #include "display/display.hpp"
@@ -109,7 +110,12 @@ const std::array<SlotEntry, kSlotCount> DispatchTable{{
     {{"DrawLineRel", 2, kNone}, T2K_TWO(DrawLineRel)},
     {{"MoveTo", 2, kNone}, T2K_TWO(MoveTo)},
     {{"MoveRel", 2, kNone}, T2K_TWO(MoveRel)},
-    {{"DrawBitmap", 9, kNone}, nullptr},
+    {{"DrawBitmap", 9, kNone},
+     [](Driver& d, W w) -> std::uint32_t {
+       DrawBitmap(d, Far(w), Signed(w[2]), Signed(w[3]), Signed(w[4]), Signed(w[5]), Signed(w[6]),
+                  Signed(w[7]), w[8]);
+       return 0;
+     }},
     {{"DrawText", 5, kNone},
      [](Driver& d, W w) -> std::uint32_t {
        DrawText(d, Signed(w[0]), Far(w + 1), Signed(w[3]), Signed(w[4]));

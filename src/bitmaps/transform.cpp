@@ -1,0 +1,108 @@
+#include "bitmaps/transform.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#include "display/display.hpp"
+
+namespace t2k {
+namespace {
+
+constexpr std::uint8_t kMirrorBit = 0x04;
+
+// The bytes the image is read from: the host's bitmap (with the 16-bit offset wrap of its
+// segment) or the upside-down copy in the upper half.
+struct SourceBytes {
+  HostMemory host;
+  FarPtr bitmap;
+  const std::uint8_t* copy;  // nullptr: read the host's bitmap
+
+  std::uint8_t At(std::uint32_t index) const {
+    if (copy != nullptr) return copy[index];
+    return host.ReadByte(Advance(bitmap, static_cast<std::uint16_t>(index)));
+  }
+};
+
+constexpr void SetBit(std::uint8_t* image, std::uint32_t row, std::uint32_t rowBytes,
+                      std::uint32_t column) {
+  image[row * rowBytes + (column >> 3)] |= static_cast<std::uint8_t>(0x80u >> (column & 7));
+}
+
+// Words cleared in the lower half before the turn: ((((Q + 9)(P + 9)) mod 65536) / 8 + 1) / 2 + 1,
+// which covers the largest result for these sizes, as bytes. Two cases depart from that count so
+// that the turn never finds old bytes in its result and never reaches the upper half:
+//  - a product past 65,535 would wrap to a count too small for the result: the whole lower half
+//    is cleared instead;
+//  - the count can come to 4,097 words, two bytes more than the half holds, and those two bytes
+//    are the start of the mirrored copy the turn is reading: the clear stops at the half's end.
+std::uint32_t ClearBytes(std::uint32_t p, std::uint32_t q) {
+  const std::uint32_t product = (q + 9) * (p + 9);
+  if (product > 0xFFFF) return kWorkBufferHalf;
+  const std::uint32_t words = (product / 8 + 1) / 2 + 1;
+  return std::min<std::uint32_t>(words * 2, kWorkBufferHalf);
+}
+
+}  // namespace
+
+std::uint16_t TransformedImageOffset(std::uint8_t transform) {
+  const bool mirror = (transform & kMirrorBit) != 0;
+  return mirror && ((transform ^ 2) & 3) == 0 ? kWorkBufferHalf : 0;
+}
+
+// Sizes the transform handles: lastRow and lastColumn 0 or more, and both the stored image and
+// its turned form within the 8 KB of one half (rows of any byte count up to that). A transform
+// asked for while no WorkBuffer exists, or for an image beyond these sizes, is refused: the
+// caller then draws nothing, and nothing outside the two halves is ever written.
+bool TransformBitmap(Driver& driver, FarPtr source, std::int16_t lastRow, std::int16_t lastColumn,
+                     std::uint8_t transform, FarPtr& image) {
+  const DriverState& s = driver.state;
+  const std::uint16_t segment = s.workBuffer.segment;
+  if (segment == 0 || lastRow < 0 || lastColumn < 0) return false;
+  const BlockView work(driver.platform->Memory(), segment, kWorkBufferParagraphs);
+  if (work.Size() < 2u * kWorkBufferHalf) return false;  // a buffer cut short by the 1 MiB end
+
+  const auto p = static_cast<std::uint32_t>(lastRow);
+  const auto q = static_cast<std::uint32_t>(lastColumn);
+  const std::uint32_t srcBytes = (q >> 3) + 1;   // bytes per stored row
+  const std::uint32_t turnBytes = (p >> 3) + 1;  // bytes per row of a quarter-turned image
+  if ((p + 1) * srcBytes > kWorkBufferHalf || (q + 1) * turnBytes > kWorkBufferHalf) return false;
+
+  std::uint8_t* const lower = work.Data();
+  std::uint8_t* const upper = work.Data() + kWorkBufferHalf;
+  SourceBytes from{driver.Host(), source, nullptr};
+  unsigned t = transform;
+
+  if ((t & kMirrorBit) != 0) {
+    // Row i of the copy is stored row P - i, whole bytes: the image upside down.
+    for (std::uint32_t i = 0; i <= p; ++i) {
+      const std::uint32_t stored = (p - i) * srcBytes;
+      for (std::uint32_t b = 0; b < srcBytes; ++b) upper[i * srcBytes + b] = from.At(stored + b);
+    }
+    from.copy = upper;
+    t = (t ^ 2) & 3;
+    if (t == 0) {
+      image = s.workBufferUpper;
+      return true;
+    }
+  }
+
+  std::memset(lower, 0, ClearBytes(p, q));
+  // Every set bit of columns 0..Q lands on its result pixel; the bits right of column Q in the
+  // last byte of a row are not read, so the result rows end in clear bits.
+  for (std::uint32_t r = 0; r <= p; ++r) {
+    for (std::uint32_t c = 0; c <= q; ++c) {
+      if ((from.At(r * srcBytes + (c >> 3)) & (0x80u >> (c & 7))) == 0) continue;
+      if (t == 1) {
+        SetBit(lower, q - c, turnBytes, r);
+      } else if (t == 3) {
+        SetBit(lower, c, turnBytes, p - r);
+      } else {
+        SetBit(lower, p - r, srcBytes, q - c);
+      }
+    }
+  }
+  image = s.workBuffer;
+  return true;
+}
+
+}  // namespace t2k
