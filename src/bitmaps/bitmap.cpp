@@ -29,8 +29,7 @@ class ZoomQuotients {
   explicit ZoomQuotients(const Driver& driver)
       : table_(ZoomTableView(driver)), divisor_(driver.state.zoomDivisor) {
     if (divisor_ <= 1) return;
-    const std::uint32_t product = divisor_ * 640u;
-    const std::uint32_t count = product <= 32767 ? 640u : 32767u / divisor_;
+    const std::uint32_t count = ZoomQuotientCount(divisor_);
     filled_ =
         std::min<std::uint32_t>(count * divisor_, static_cast<std::uint32_t>(table_.Size() / 2));
   }

@@ -31,7 +31,7 @@ bool ZoomedOffset(const Driver& driver, std::int16_t offset, std::int16_t& quoti
   if (z < 2 || s.zoomTableSegment == 0 || s.zoomTableFor != z) return false;
   const BlockView table = ZoomTableView(driver);
   // SetZoom fills one run of z entries per screen column, or as many runs as 32,767 entries hold.
-  const std::uint32_t runs = z * kScreenWidth <= 32767 ? kScreenWidth : 32767u / z;
+  const std::uint32_t runs = ZoomQuotientCount(z);
   std::size_t filled = std::size_t{runs} * z;
   if (filled > table.Size() / 2) filled = table.Size() / 2;
   const auto u = static_cast<std::size_t>(offset);  // offset >= 0 here

@@ -15,9 +15,7 @@ std::uint16_t GetZoom(const Driver& driver) { return driver.state.zoomDivisor; }
 bool BuildZoomTable(Driver& driver, std::uint16_t divisor) {
   const BlockView table = ZoomTableView(driver);
   if (divisor < 2 || table.Size() == 0) return false;
-  // One quotient per screen column, or as many as 32,767 entries hold for a large divisor.
-  const std::uint32_t product = std::uint32_t{divisor} * kScreenWidth;
-  const std::uint32_t count = product <= 32767 ? kScreenWidth : 32767u / divisor;
+  const std::uint32_t count = ZoomQuotientCount(divisor);
   const std::uint32_t entries = divisor * count;  // at most 32,767
   // A divisor past 32,767 leaves no quotient at all; like one whose entries do not fit the table,
   // it is refused.

@@ -49,7 +49,7 @@ bool CurrentMapping(const Driver& driver, AxisMapping& map) {
   if (z < 2 || s.zoomTableSegment == 0 || s.zoomTableFor != z) return false;
   // The quotients SetZoom wrote: one per screen column, or as many as 32,767 entries hold. Worked
   // out once per operation, never per pixel.
-  std::uint32_t count = std::uint32_t{z} * kScreenWidth <= 32767 ? kScreenWidth : 32767u / z;
+  std::uint32_t count = ZoomQuotientCount(z);
   // Never more than the allocation holds (SetZoom refuses a divisor that would not fit).
   const std::size_t tableEntries = ZoomTableView(driver).Size() / 2;
   if (std::size_t{count} * z > tableEntries) count = static_cast<std::uint32_t>(tableEntries / z);
