@@ -7,11 +7,11 @@
 namespace t2k {
 namespace {
 
-constexpr std::int32_t kAdvance = 8;       // glyph units from one character to the next
-constexpr std::int32_t kColumnStep = 10;   // glyph units between the rows of vertical text
-constexpr std::int32_t kBarRise = 8;       // the bar of a code with bit 7 set: 8 units up
+constexpr std::int32_t kAdvance = 8;      // glyph units from one character to the next
+constexpr std::int32_t kColumnStep = 10;  // glyph units between the rows of vertical text
+constexpr std::int32_t kBarRise = 8;      // the bar of a code with bit 7 set: 8 units up
 constexpr std::uint8_t kBarBit = 0x80;
-constexpr std::uint8_t kAltCodes = 32;     // codes the AltStrokeGlyphTable has entries for
+constexpr std::uint8_t kAltCodes = 32;  // codes the AltStrokeGlyphTable has entries for
 
 // Products of a glyph step and the scale keep their low 16 bits, like every coordinate sum.
 constexpr std::int16_t Scaled(std::int32_t units, std::int32_t scale) {
@@ -19,9 +19,7 @@ constexpr std::int16_t Scaled(std::int32_t units, std::int32_t scale) {
                                    static_cast<std::uint32_t>(scale));
 }
 
-bool IsAltGlyphCommand(CountedText text) {
-  return text.Length() == 0 && text.Character(0) == 0xFF;
-}
+bool IsAltGlyphCommand(CountedText text) { return text.Length() == 0 && text.Character(0) == 0xFF; }
 
 // Size 1 at zoom 1 is bitmap text, except a single character of code 20h or below.
 bool HandsOverToBitmapFont(const Driver& driver, CountedText text, std::int16_t size) {
