@@ -15,6 +15,7 @@
 #include "shapes/point_list.hpp"
 #include "text/bitmap_text.hpp"
 #include "text/identity.hpp"
+#include "text/stroke_text.hpp"
 
 namespace t2k {
 namespace {
@@ -126,8 +127,16 @@ const std::array<SlotEntry, kSlotCount> DispatchTable{{
        DrawTextRel(d, Signed(w[0]), Far(w + 1), Signed(w[3]), Signed(w[4]));
        return 0;
      }},
-    {{"DrawStrokeText", 6, kNone}, nullptr},
-    {{"DrawStrokeTextRel", 6, kNone}, nullptr},
+    {{"DrawStrokeText", 6, kNone},
+     [](Driver& d, W w) -> std::uint32_t {
+       DrawStrokeText(d, Signed(w[0]), Far(w + 1), Signed(w[3]), Signed(w[4]), Signed(w[5]));
+       return 0;
+     }},
+    {{"DrawStrokeTextRel", 6, kNone},
+     [](Driver& d, W w) -> std::uint32_t {
+       DrawStrokeTextRel(d, Signed(w[0]), Far(w + 1), Signed(w[3]), Signed(w[4]), Signed(w[5]));
+       return 0;
+     }},
     {{"DrawCountedText", 4, kNone},
      [](Driver& d, W w) -> std::uint32_t {
        DrawCountedText(d, CountedText::InHost(d.Host(), Far(w)), Signed(w[2]), Signed(w[3]));
@@ -138,8 +147,18 @@ const std::array<SlotEntry, kSlotCount> DispatchTable{{
        DrawCountedTextRel(d, CountedText::InHost(d.Host(), Far(w)), Signed(w[2]), Signed(w[3]));
        return 0;
      }},
-    {{"DrawCountedStrokeText", 5, kNone}, nullptr},
-    {{"DrawCountedStrokeTextRel", 5, kNone}, nullptr},
+    {{"DrawCountedStrokeText", 5, kNone},
+     [](Driver& d, W w) -> std::uint32_t {
+       DrawCountedStrokeText(d, CountedText::InHost(d.Host(), Far(w)), Signed(w[2]), Signed(w[3]),
+                             Signed(w[4]));
+       return 0;
+     }},
+    {{"DrawCountedStrokeTextRel", 5, kNone},
+     [](Driver& d, W w) -> std::uint32_t {
+       DrawCountedStrokeTextRel(d, CountedText::InHost(d.Host(), Far(w)), Signed(w[2]),
+                                Signed(w[3]), Signed(w[4]));
+       return 0;
+     }},
     {{"DrawTrack", 6, kNone}, nullptr},
     {{"DrawTrackRel", 4, kNone}, nullptr},
     {{"ClearRect", 4, kNone}, T2K_FOUR(ClearRect)},

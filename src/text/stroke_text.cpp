@@ -1,0 +1,148 @@
+#include "text/stroke_text.hpp"
+
+#include "lines/lines.hpp"
+#include "lines/pipeline.hpp"
+#include "text/stroke_font.hpp"
+
+namespace t2k {
+namespace {
+
+constexpr std::int32_t kAdvance = 8;      // glyph units from one character to the next
+constexpr std::int32_t kColumnStep = 10;  // glyph units between the rows of vertical text
+constexpr std::int32_t kBarRise = 8;      // the bar of a code with bit 7 set: 8 units up
+constexpr std::uint8_t kBarBit = 0x80;
+constexpr std::uint8_t kAltCodes = 32;  // codes the AltStrokeGlyphTable has entries for
+
+// Products of a glyph step and the scale keep their low 16 bits, like every coordinate sum.
+constexpr std::int16_t Scaled(std::int32_t units, std::int32_t scale) {
+  return static_cast<std::int16_t>(static_cast<std::uint32_t>(units) *
+                                   static_cast<std::uint32_t>(scale));
+}
+
+bool IsAltGlyphCommand(CountedText text) { return text.Length() == 0 && text.Character(0) == 0xFF; }
+
+// Size 1 at zoom 1 is bitmap text, except a single character of code 20h or below.
+bool HandsOverToBitmapFont(const Driver& driver, CountedText text, std::int16_t size) {
+  if (size != 1 || driver.state.zoomDivisor != 1) return false;
+  return text.Length() != 1 || text.Character(0) > 0x20;
+}
+
+// One glyph from the pen, the CurrentPosition. The walk ends at the glyph's end word and in any
+// case at the end of the stroke data, so even a broken table could not make it run on.
+void DrawGlyph(Driver& driver, std::uint16_t start, std::int32_t scale) {
+  DriverState& s = driver.state;
+  for (std::size_t k = start; k < StrokeData.size(); ++k) {
+    const StrokeWord word = StrokeData[k];
+    if (word == kStrokeEnd) break;
+    const StrokeStep step = DecodeStrokeWord(word);
+    const std::int16_t ddx = Scaled(step.dx, scale);
+    const std::int16_t ddy = Scaled(step.dy, scale);
+    if (step.penDown) {
+      DrawLineRel(driver, ddx, ddy);
+    } else {
+      s.currentX = Add16(s.currentX, ddx);
+      s.currentY = Add16(s.currentY, ddy);
+    }
+  }
+}
+
+// The stroke path, from the pen at the first character's origin. Its work is bounded whatever
+// the host passes: at most 255 characters, each a bar and one glyph of a few dozen words, and
+// each stroke one DrawLineRel, which clips before it draws. A huge scale only makes the strokes
+// long; the parts off the window cost one clip each.
+void DrawStrokes(Driver& driver, CountedText text, std::int16_t size) {
+  DriverState& s = driver.state;
+  const std::int16_t startX = s.currentX;
+  const std::int16_t startY = s.currentY;
+  const std::uint8_t n = text.Length();
+  if (n != 0 && size != 0) {
+    // The scale is taken in 32 bits: -(-32,768) is 32,768, whose products have the same low 16
+    // bits as those of the 16-bit value.
+    const std::int32_t scale = size > 0 ? size : -std::int32_t{size};
+    std::int16_t stepX = 0;
+    std::int16_t stepY = 0;
+    if (size < 0) {
+      // Each step takes back the glyph's advance and goes down a row. The pen starts one step
+      // back so that the first step brings it to the start.
+      stepX = Scaled(-kAdvance, scale);
+      stepY = Scaled(kColumnStep, scale);
+      s.currentX = Sub16(s.currentX, stepX);
+      s.currentY = Sub16(s.currentY, stepY);
+    }
+    for (unsigned i = 0; i < n; ++i) {
+      s.currentX = Add16(s.currentX, stepX);
+      s.currentY = Add16(s.currentY, stepY);
+      const std::uint8_t c = text.Character(i);
+      const std::int16_t px = s.currentX;
+      const std::int16_t py = s.currentY;
+      if ((c & kBarBit) != 0) {
+        s.currentY = Sub16(py, Scaled(kBarRise, scale));
+        DrawLineRel(driver, Scaled(kAdvance, scale), 0);
+        s.currentX = px;
+        s.currentY = py;
+      }
+      const auto g = static_cast<std::uint8_t>(c & 0x7F);
+      std::uint16_t start = StrokeGlyphTable[g];
+      if (s.altGlyphPending != 0) {  // taken by the first character, whatever it is
+        s.altGlyphPending = 0;
+        if (g < kAltCodes) start = AltStrokeGlyphTable[g];
+      }
+      DrawGlyph(driver, start, scale);
+    }
+  }
+  s.currentX = startX;
+  s.currentY = startY;
+  s.altGlyphPending = 0;
+}
+
+}  // namespace
+
+void DrawCountedStrokeText(Driver& driver, CountedText text, std::int16_t x, std::int16_t y,
+                           std::int16_t size) {
+  DriverState& s = driver.state;
+  if (IsAltGlyphCommand(text)) {
+    s.altGlyphPending = 1;
+    return;
+  }
+  if (HandsOverToBitmapFont(driver, text, size)) {
+    DrawCountedText(driver, text, x, y);
+    s.altGlyphPending = 0;
+    return;
+  }
+  s.currentX = x;
+  s.currentY = y;
+  DrawStrokes(driver, text, size);
+}
+
+void DrawCountedStrokeTextRel(Driver& driver, CountedText text, std::int16_t dx, std::int16_t dy,
+                              std::int16_t size) {
+  DriverState& s = driver.state;
+  if (HandsOverToBitmapFont(driver, text, size)) {
+    DrawCountedTextRel(driver, text, dx, dy);
+    s.altGlyphPending = 0;
+    return;
+  }
+  s.currentX = Add16(s.currentX, dx);
+  s.currentY = Add16(s.currentY, dy);
+  DrawStrokes(driver, text, size);
+}
+
+// There is no zoom test here: the counted form decides between strokes and the bitmap font. Note
+// that an empty string leaves the textBuffer's byte after the length as it was, so if that byte
+// is FFh the copy reads as the alternate-glyph command.
+void DrawStrokeText(Driver& driver, std::int16_t maxLength, FarPtr text, std::int16_t x,
+                    std::int16_t y, std::int16_t size) {
+  DriverState& s = driver.state;
+  s.currentX = x;
+  s.currentY = y;
+  LoadTextBuffer(driver, maxLength, text);
+  DrawCountedStrokeText(driver, CountedText::InTextBuffer(s), s.currentX, s.currentY, size);
+}
+
+void DrawStrokeTextRel(Driver& driver, std::int16_t maxLength, FarPtr text, std::int16_t dx,
+                       std::int16_t dy, std::int16_t size) {
+  const DriverState& s = driver.state;
+  DrawStrokeText(driver, maxLength, text, Add16(s.currentX, dx), Add16(s.currentY, dy), size);
+}
+
+}  // namespace t2k
