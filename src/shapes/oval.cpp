@@ -15,9 +15,9 @@ enum class Kind { Circle, Wide, Tall };
 struct Midpoint {
   std::int16_t px = 0;
   std::int16_t py = 0;
-  std::int16_t d = 0;       // decision value
-  std::int16_t incE = 3;    // 2 px + 3
-  std::int16_t incSE = 0;   // 2 (px - py) + 5
+  std::int16_t d = 0;      // decision value
+  std::int16_t incE = 3;   // 2 px + 3
+  std::int16_t incSE = 0;  // 2 (px - py) + 5
 
   explicit Midpoint(std::int16_t r)
       : py(r), d(Sub16(1, r)), incSE(static_cast<std::int16_t>(5 - 2 * std::int32_t{r})) {}
@@ -60,8 +60,8 @@ void PlotEightWay(Driver& driver, const DrawWindow& window, Kind kind, std::int1
   plot(neg(px), py, false, true);
 }
 
-void DrawOutline(Driver& driver, std::int16_t x, std::int16_t y, std::int16_t rx,
-                 std::int16_t ry, Kind kind, std::int16_t r, std::int16_t d) {
+void DrawOutline(Driver& driver, std::int16_t x, std::int16_t y, std::int16_t rx, std::int16_t ry,
+                 Kind kind, std::int16_t r, std::int16_t d) {
   DriverState& s = driver.state;
   if (kind == Kind::Wide) {
     DrawLine(driver, Sub16(x, d), Add16(y, ry), Add16(x, d), Add16(y, ry));
@@ -137,8 +137,8 @@ void DrawOval(Driver& driver, std::int16_t x, std::int16_t y, std::int16_t rx, s
   }
 }
 
-void DrawOvalRel(Driver& driver, std::int16_t dx, std::int16_t dy, std::int16_t rx,
-                 std::int16_t ry, std::uint8_t fill) {
+void DrawOvalRel(Driver& driver, std::int16_t dx, std::int16_t dy, std::int16_t rx, std::int16_t ry,
+                 std::uint8_t fill) {
   const DriverState& s = driver.state;
   DrawOval(driver, Add16(s.currentX, dx), Add16(s.currentY, dy), rx, ry, fill);
 }

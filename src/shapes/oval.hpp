@@ -19,7 +19,7 @@ namespace t2k {
 void DrawOval(Driver& driver, std::int16_t x, std::int16_t y, std::int16_t rx, std::int16_t ry,
               std::uint8_t fill);
 // The same, centred on CurrentPosition + (dx, dy).
-void DrawOvalRel(Driver& driver, std::int16_t dx, std::int16_t dy, std::int16_t rx,
-                 std::int16_t ry, std::uint8_t fill);
+void DrawOvalRel(Driver& driver, std::int16_t dx, std::int16_t dy, std::int16_t rx, std::int16_t ry,
+                 std::uint8_t fill);
 
 }  // namespace t2k

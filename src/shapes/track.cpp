@@ -85,8 +85,7 @@ bool OutsideWindow(const DriverState& s, const Corners& c) {
   const std::int16_t ys[] = {c.p0.y, c.p1.y, c.p2.y, c.p3.y};
   const std::int32_t lastRow =
       s.clipYMin + std::min<std::int32_t>(s.clipYMax - s.clipYMin, kMaxY - s.originY);
-  return *std::min_element(xs, xs + 4) > s.clipXMax ||
-         *std::max_element(xs, xs + 4) < s.clipXMin ||
+  return *std::min_element(xs, xs + 4) > s.clipXMax || *std::max_element(xs, xs + 4) < s.clipXMin ||
          *std::min_element(ys, ys + 4) > lastRow || *std::max_element(ys, ys + 4) < s.clipYMin;
 }
 
@@ -139,8 +138,8 @@ void DrawTrackShape(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16
   }
   switch (form) {
     case Form::Straight:
-      FillRect(driver, std::min(c.p0.x, c.p3.x), std::min(c.p0.y, c.p3.y),
-               std::max(c.p0.x, c.p3.x), std::max(c.p0.y, c.p3.y));
+      FillRect(driver, std::min(c.p0.x, c.p3.x), std::min(c.p0.y, c.p3.y), std::max(c.p0.x, c.p3.x),
+               std::max(c.p0.y, c.p3.y));
       break;
     case Form::Diagonal45:
       DrawDiagonalBody(driver, x1, y1, x2, y2, ox, oy);
@@ -160,8 +159,8 @@ void DrawTrackShape(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16
 
 }  // namespace
 
-void DrawTrack(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2,
-               std::int16_t y2, std::int16_t width, std::uint8_t flags) {
+void DrawTrack(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
+               std::int16_t width, std::uint8_t flags) {
   DrawTrackShape(driver, x1, y1, x2, y2, width, flags);
   driver.state.currentX = x2;
   driver.state.currentY = y2;

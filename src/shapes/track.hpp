@@ -18,8 +18,8 @@ namespace t2k {
 
 // flags 0: outline; 2: filled with round ends; any other value: filled with square ends. The
 // CurrentPosition ends at (x2, y2).
-void DrawTrack(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2,
-               std::int16_t y2, std::int16_t width, std::uint8_t flags);
+void DrawTrack(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
+               std::int16_t width, std::uint8_t flags);
 // From the CurrentPosition to CurrentPosition + (dx, dy).
 void DrawTrackRel(Driver& driver, std::int16_t dx, std::int16_t dy, std::int16_t width,
                   std::uint8_t flags);
