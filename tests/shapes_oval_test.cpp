@@ -282,16 +282,22 @@ TEST(DrawOval, ZoomScalesTheFilledCircleButNotItsOutline) {
 }
 
 // The loops are bounded by the radius (px meets py within r / sqrt(2) steps), and everything is
-// clipped: the largest radii finish and draw only what falls on the screen.
+// clipped: the largest radii finish and draw exactly what falls on the screen.
 TEST(DrawOval, LargestRadiiFinishAndStayOnTheScreen) {
   HostSession host;
   OpenView(host, {});
-  host.Call("DrawOval", {320, 200, 32767, 32767, 0});
-  host.Call("DrawOval", {320, 200, 32767, 32767, 1});
-  host.Call("DrawOval", {320, 200, 32767, 1, 1});
-  host.Call("DrawOval", {320, 200, 1, 32767, 0});
-  host.Call("DrawOval", {-32768, 32767, 32767, 32767, 1});
-  SUCCEED();
+  host.Call("DrawOval", {0, 0, 32767, 32767, 0});  // the outline passes far from the screen
+  EXPECT_TRUE(SetPixels(host.frame()).empty());
+  host.Call("DrawOval", {0, 200, 32767, 1, 1});  // a bar three rows high across the screen
+  EXPECT_EQ(SetPixels(host.frame()).size(), 3u * 640u);
+  EXPECT_TRUE(PixelSet(host.frame(), 0, 199) && PixelSet(host.frame(), 639, 201));
+  host.Call("DrawOval", {0, 0, 32767, 32767, 1});  // the disc covers the whole screen
+  EXPECT_EQ(SetPixels(host.frame()).size(), 640u * 400u);
+  // A box that wraps past 16 bits is rejected like any box off the window.
+  HostSession wrapped;
+  OpenView(wrapped, {});
+  wrapped.Call("DrawOval", {320, 200, 32767, 32767, 1});
+  EXPECT_TRUE(SetPixels(wrapped.frame()).empty());
 }
 
 }  // namespace

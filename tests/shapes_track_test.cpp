@@ -414,5 +414,28 @@ TEST(DrawTrack, RejectedOrUnbufferedTracksStillMoveTheCurrentPosition) {
   EXPECT_FALSE(SetPixels(host.frame()).empty());
 }
 
+// At zoom 2 a general-angle body is placed as at zoom 1; its round ends are zoomed circles (a
+// filled circle keeps its radius in pixels, its centre is mapped through the ZoomTable).
+TEST(DrawTrack, GeneralBodyIgnoresTheZoom) {
+  HostSession zoomed;
+  OpenView(zoomed, {0, 0, 639, 399, 0, 0, 2});
+  zoomed.Call("DrawTrack", {10, 10, 40, 20, 5, 1});
+  HostSession plain;
+  OpenView(plain, {});
+  plain.Call("DrawTrack", {10, 10, 40, 20, 5, 1});
+  EXPECT_EQ(FrameDiff(zoomed.frame(), plain.frame()), "");
+  zoomed.Call("SetXorMode", {});
+  zoomed.Call("DrawTrack", {10, 10, 40, 20, 5, 1});  // the body cancels, the ends remain
+  zoomed.Call("DrawTrack", {100, 100, 140, 120, 5, 2});
+  zoomed.Call("DrawTrack", {100, 100, 140, 120, 5, 1});
+  HostSession ends;
+  OpenView(ends, {0, 0, 639, 399, 0, 0, 2});
+  ends.Call("SetXorMode", {});
+  ends.Call("DrawOval", {140, 120, 2, 2, 1});
+  ends.Call("DrawOval", {100, 100, 2, 2, 1});
+  EXPECT_EQ(FrameDiff(zoomed.frame(), ends.frame()), "");
+  EXPECT_TRUE(PixelSet(ends.frame(), 70, 59));  // the centre rows cancel under XOR
+}
+
 }  // namespace
 }  // namespace t2k::test
