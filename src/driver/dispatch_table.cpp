@@ -12,7 +12,9 @@
 #include "lines/rectangles.hpp"
 #include "raster/blocks.hpp"
 #include "shapes/grid.hpp"
+#include "shapes/oval.hpp"
 #include "shapes/point_list.hpp"
+#include "shapes/track.hpp"
 #include "text/bitmap_text.hpp"
 #include "text/identity.hpp"
 #include "text/stroke_text.hpp"
@@ -88,8 +90,16 @@ const std::array<SlotEntry, kSlotCount> DispatchTable{{
     {{"Reserved18", 3, kNone}, nullptr},
     {{"DrawBoldLine", 4, kNone}, T2K_FOUR(DrawBoldLine)},
     {{"DrawBoldLineRel", 2, kNone}, T2K_TWO(DrawBoldLineRel)},
-    {{"DrawOval", 5, kNone}, nullptr},
-    {{"DrawOvalRel", 5, kNone}, nullptr},
+    {{"DrawOval", 5, kNone},
+     [](Driver& d, W w) -> std::uint32_t {
+       DrawOval(d, Signed(w[0]), Signed(w[1]), Signed(w[2]), Signed(w[3]), LowByte(w[4]));
+       return 0;
+     }},
+    {{"DrawOvalRel", 5, kNone},
+     [](Driver& d, W w) -> std::uint32_t {
+       DrawOvalRel(d, Signed(w[0]), Signed(w[1]), Signed(w[2]), Signed(w[3]), LowByte(w[4]));
+       return 0;
+     }},
     {{"DrawDashedLine", 4, kNone}, T2K_FOUR(DrawDashedLine)},
     {{"DrawDashedLineRel", 2, kNone}, T2K_TWO(DrawDashedLineRel)},
     {{"DrawGrid", 1, kNone},
@@ -159,8 +169,17 @@ const std::array<SlotEntry, kSlotCount> DispatchTable{{
                                 Signed(w[3]), Signed(w[4]));
        return 0;
      }},
-    {{"DrawTrack", 6, kNone}, nullptr},
-    {{"DrawTrackRel", 4, kNone}, nullptr},
+    {{"DrawTrack", 6, kNone},
+     [](Driver& d, W w) -> std::uint32_t {
+       DrawTrack(d, Signed(w[0]), Signed(w[1]), Signed(w[2]), Signed(w[3]), Signed(w[4]),
+                 LowByte(w[5]));
+       return 0;
+     }},
+    {{"DrawTrackRel", 4, kNone},
+     [](Driver& d, W w) -> std::uint32_t {
+       DrawTrackRel(d, Signed(w[0]), Signed(w[1]), Signed(w[2]), LowByte(w[3]));
+       return 0;
+     }},
     {{"ClearRect", 4, kNone}, T2K_FOUR(ClearRect)},
     {{"FillRect", 4, kNone}, T2K_FOUR(FillRect)},
     {{"InvertRect", 4, kNone}, T2K_FOUR(InvertRect)},

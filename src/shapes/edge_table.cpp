@@ -1,0 +1,125 @@
+#include "shapes/edge_table.hpp"
+
+#include <algorithm>
+
+#include "display/attributes.hpp"
+#include "display/display.hpp"
+#include "raster/raster.hpp"
+
+namespace t2k {
+namespace {
+
+constexpr std::int32_t kEntryBytes = 4;
+constexpr std::int32_t kMaxRows = 400;  // screen rows 0..399
+
+}  // namespace
+
+EdgeTable::EdgeTable(Driver& driver) : driver_(driver) {
+  const DriverState& s = driver.state;
+  if (s.workBuffer.segment == 0) return;  // no buffer: nothing is scan-converted
+  buffer_ = BlockView(driver.platform->Memory(), s.workBuffer.segment, kWorkBufferParagraphs);
+  const std::int32_t top = s.clipYMin;
+  const std::int32_t lastRow = top + std::min<std::int32_t>(s.clipYMax - top, kMaxY - s.originY);
+  // Host row top + i lands on screen row originY + i: skip the rows above screen row 0.
+  firstRow_ = top + std::max<std::int32_t>(0, -std::int32_t{s.originY});
+  rows_ = std::min(lastRow - firstRow_ + 1, kMaxRows);
+  if (static_cast<std::size_t>(std::max(rows_, 0) * kEntryBytes) > buffer_.Size()) rows_ = 0;
+}
+
+void EdgeTable::Clear() {
+  const DriverState& s = driver_.state;
+  const auto minX = static_cast<std::uint16_t>(s.clipXMax + 2);
+  const auto maxX = static_cast<std::uint16_t>(s.clipXMin - 2);
+  for (std::int32_t i = 0; i < rows_; ++i) {
+    const auto at = static_cast<std::size_t>(i * kEntryBytes);
+    buffer_.WriteWord(at, minX);
+    buffer_.WriteWord(at + 2, maxX);
+  }
+}
+
+void EdgeTable::Record(std::int16_t x, std::int16_t y) {
+  const std::int32_t i = y - firstRow_;
+  if (i < 0 || i >= rows_) return;
+  const auto at = static_cast<std::size_t>(i * kEntryBytes);
+  if (x < static_cast<std::int16_t>(buffer_.ReadWord(at))) {
+    buffer_.WriteWord(at, static_cast<std::uint16_t>(x));
+  }
+  if (x > static_cast<std::int16_t>(buffer_.ReadWord(at + 2))) {
+    buffer_.WriteWord(at + 2, static_cast<std::uint16_t>(x));
+  }
+}
+
+// The walk counts in 32 bits, so an edge of any length ends after at most 65,536 points.
+void EdgeTable::WalkEdge(std::int16_t xa, std::int16_t ya, std::int16_t xb, std::int16_t yb) {
+  std::int32_t x0 = xa, y0 = ya, x1 = xb, y1 = yb;
+  const std::int32_t ax = x1 > x0 ? x1 - x0 : x0 - x1;
+  const std::int32_t ay = y1 > y0 ? y1 - y0 : y0 - y1;
+  const auto record = [this](std::int32_t x, std::int32_t y) {
+    Record(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
+  };
+  if (ax == ay) {
+    const std::int32_t step = x1 - x0 == y1 - y0 ? 1 : -1;
+    if (y1 < y0) {
+      std::swap(x0, x1);
+      std::swap(y0, y1);
+    }
+    for (std::int32_t y = y0, x = x0; y <= y1; ++y, x += step) record(x, y);
+  } else if (ax > ay) {
+    if (x0 > x1) {
+      std::swap(x0, x1);
+      std::swap(y0, y1);
+    }
+    const std::int32_t ystep = y0 <= y1 ? 1 : -1;
+    std::int32_t e = 2 * ay - ax;
+    std::int32_t y = y0;
+    record(x0, y0);
+    for (std::int32_t x = x0 + 1; x <= x1; ++x) {
+      if (e > 0) {
+        y += ystep;
+        e += 2 * ay - 2 * ax;
+      } else {
+        e += 2 * ay;
+      }
+      record(x, y);
+    }
+  } else {
+    if (y0 > y1) {
+      std::swap(x0, x1);
+      std::swap(y0, y1);
+    }
+    const std::int32_t xstep = x0 <= x1 ? 1 : -1;
+    std::int32_t e = 2 * ax - ay;
+    std::int32_t x = x0;
+    record(x0, y0);
+    for (std::int32_t y = y0 + 1; y <= y1; ++y) {
+      if (e > 0) {
+        x += xstep;
+        e += 2 * ax - 2 * ay;
+      } else {
+        e += 2 * ax;
+      }
+      record(x, y);
+    }
+  }
+}
+
+void EdgeTable::DrawSpans() {
+  const DriverState& s = driver_.state;
+  for (std::int32_t i = 0; i < rows_; ++i) {
+    const auto at = static_cast<std::size_t>(i * kEntryBytes);
+    const auto minX = static_cast<std::int16_t>(buffer_.ReadWord(at));
+    const auto maxX = static_cast<std::int16_t>(buffer_.ReadWord(at + 2));
+    if (minX > maxX) continue;
+    std::int32_t left = minX - s.clipXMin + s.originX;
+    std::int32_t right = maxX - s.clipXMin + s.originX;
+    if (left > kMaxX || right < 0) continue;
+    left = std::max<std::int32_t>(left, 0);
+    right = std::min<std::int32_t>(right, kMaxX);
+    const std::int32_t row = firstRow_ + i - s.clipYMin + s.originY;
+    if (row < 0 || row > kMaxY) continue;  // cannot happen for the rows kept; kept as a guard
+    RasterLine(driver_, static_cast<std::int16_t>(left), static_cast<std::int16_t>(row),
+               static_cast<std::int16_t>(right), static_cast<std::int16_t>(row));
+  }
+}
+
+}  // namespace t2k

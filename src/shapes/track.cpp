@@ -1,0 +1,176 @@
+#include "shapes/track.hpp"
+
+#include <algorithm>
+
+#include "display/attributes.hpp"
+#include "lines/lines.hpp"
+#include "lines/pipeline.hpp"
+#include "lines/rectangles.hpp"
+#include "shapes/edge_table.hpp"
+#include "shapes/oval.hpp"
+
+namespace t2k {
+namespace {
+
+constexpr std::int16_t Abs16(std::int16_t v) { return v < 0 ? Sub16(0, v) : v; }
+constexpr std::int16_t Sign(std::int16_t v) {
+  return v > 0 ? std::int16_t{1} : (v < 0 ? std::int16_t{-1} : std::int16_t{0});
+}
+
+// The band's length: Newton's iteration for sqrt(dx^2 + dy^2), started at max(|dx|, |dy|) and
+// capped at 8 steps. Quotients round to nearest, sums are 16-bit. A sum that wraps to 0 or 1
+// (far beyond the lengths the host draws) stops the iteration rather than divide by zero.
+std::uint16_t TrackLength(std::int16_t dx, std::int16_t dy) {
+  const auto adx = static_cast<std::uint16_t>(Abs16(dx));
+  const auto ady = static_cast<std::uint16_t>(Abs16(dy));
+  const std::uint32_t n = std::uint32_t{adx} * adx + std::uint32_t{ady} * ady;
+  std::uint16_t g = std::max(adx, ady);
+  for (int i = 0; i < 8 && g != 0; ++i) {
+    std::uint32_t q = n / g;
+    const auto twiceRemainder = static_cast<std::uint16_t>((n % g) * 2);
+    if (twiceRemainder >= g) ++q;
+    const auto next = static_cast<std::uint16_t>(static_cast<std::uint16_t>(g + q) >> 1);
+    if (next == g) break;
+    g = next;
+  }
+  return g == 0 ? std::uint16_t{1} : g;
+}
+
+// rnd(p, L) div 2: the quotient rounded up when twice the remainder reaches L (signed 16-bit
+// test), then halved with an arithmetic shift.
+std::int16_t HalfRounded(std::int32_t p, std::uint16_t length) {
+  const std::int32_t l = length;
+  std::int32_t q = p / l;
+  const auto twiceRemainder = static_cast<std::int16_t>((p % l) * 2);
+  if (twiceRemainder >= static_cast<std::int16_t>(length)) ++q;
+  return static_cast<std::int16_t>(static_cast<std::int16_t>(q) >> 1);
+}
+
+struct Corners {
+  HostPoint p0, p1, p2, p3;
+};
+
+void DrawDiagonalBody(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2,
+                      std::int16_t y2, std::int16_t ox, std::int16_t oy) {
+  const std::int16_t sx = Sub16(0, Sign(ox));
+  const std::int16_t sy = Sub16(0, Sign(oy));
+  std::int16_t u = ox;
+  std::int16_t v = oy;
+  // v starts at +-k and moves one unit towards 0 each pass: k passes, or one when k is 0.
+  do {
+    DrawLine(driver, Sub16(x1, u), Sub16(Sub16(y1, v), sy), Sub16(Sub16(x2, u), sx), Sub16(y2, v));
+    DrawLine(driver, Sub16(x1, u), Sub16(y1, v), Sub16(x2, u), Sub16(y2, v));
+    DrawLine(driver, Add16(Add16(x1, u), sx), Add16(y1, v), Add16(x2, u), Add16(Add16(y2, v), sy));
+    DrawLine(driver, Add16(x1, u), Add16(y1, v), Add16(x2, u), Add16(y2, v));
+    u = Add16(u, sx);
+    v = Add16(v, sy);
+  } while (v != 0);
+  DrawLine(driver, x1, y1, x2, y2);
+}
+
+void ScanConvert(Driver& driver, const Corners& c) {
+  EdgeTable table(driver);
+  if (table.Empty()) return;
+  table.Clear();
+  table.WalkEdge(c.p0.x, c.p0.y, c.p2.x, c.p2.y);
+  table.WalkEdge(c.p0.x, c.p0.y, c.p1.x, c.p1.y);
+  table.WalkEdge(c.p1.x, c.p1.y, c.p3.x, c.p3.y);
+  table.WalkEdge(c.p2.x, c.p2.y, c.p3.x, c.p3.y);
+  table.DrawSpans();
+}
+
+// The corner box against the window's columns and its rows down to lastRow.
+bool OutsideWindow(const DriverState& s, const Corners& c) {
+  const std::int16_t xs[] = {c.p0.x, c.p1.x, c.p2.x, c.p3.x};
+  const std::int16_t ys[] = {c.p0.y, c.p1.y, c.p2.y, c.p3.y};
+  const std::int32_t lastRow =
+      s.clipYMin + std::min<std::int32_t>(s.clipYMax - s.clipYMin, kMaxY - s.originY);
+  return *std::min_element(xs, xs + 4) > s.clipXMax || *std::max_element(xs, xs + 4) < s.clipXMin ||
+         *std::min_element(ys, ys + 4) > lastRow || *std::max_element(ys, ys + 4) < s.clipYMin;
+}
+
+void DrawTrackShape(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2,
+                    std::int16_t y2, std::int16_t width, std::uint8_t flags) {
+  const auto w = static_cast<std::int16_t>(width | 1);
+  const auto h = static_cast<std::int16_t>(w >> 1);
+  const std::int16_t dx = Sub16(x2, x1);
+  const std::int16_t dy = Sub16(y2, y1);
+
+  enum class Form { Straight, Diagonal45, General } form = Form::General;
+  Corners c;
+  std::int16_t ox = 0;
+  std::int16_t oy = 0;
+  if (dy == 0) {
+    form = Form::Straight;
+    c = {{x1, Add16(y1, h)}, {x1, Sub16(y1, h)}, {x2, Add16(y1, h)}, {x2, Sub16(y1, h)}};
+  } else if (dx == 0) {
+    form = Form::Straight;
+    c = {{Sub16(x1, h), y1}, {Add16(x1, h), y1}, {Sub16(x1, h), y2}, {Add16(x1, h), y2}};
+  } else {
+    if (Abs16(dx) == Abs16(dy)) {
+      form = Form::Diagonal45;
+      // 7071 / 10000 stands for 1 / sqrt(2).
+      const std::uint32_t wide = static_cast<std::uint16_t>(w);
+      const auto k = static_cast<std::int16_t>(
+          static_cast<std::int16_t>((wide * 7071u + 5000u) / 10000u) >> 1);
+      ox = dy > 0 ? k : Sub16(0, k);
+      oy = dx > 0 ? Sub16(0, k) : k;
+    } else {
+      const std::uint16_t length = TrackLength(dx, dy);
+      const std::int16_t a = HalfRounded(std::int32_t{w} * Abs16(dy), length);
+      const std::int16_t b = HalfRounded(std::int32_t{w} * Abs16(dx), length);
+      ox = dy > 0 ? a : Sub16(0, a);
+      oy = dx > 0 ? Sub16(0, b) : b;
+    }
+    c = {{Add16(x1, ox), Add16(y1, oy)},
+         {Sub16(x1, ox), Sub16(y1, oy)},
+         {Add16(x2, ox), Add16(y2, oy)},
+         {Sub16(x2, ox), Sub16(y2, oy)}};
+    if (OutsideWindow(driver.state, c)) return;
+  }
+
+  if (flags == 0) {
+    DrawLine(driver, c.p0.x, c.p0.y, c.p1.x, c.p1.y);
+    DrawLine(driver, c.p0.x, c.p0.y, c.p2.x, c.p2.y);
+    DrawLine(driver, c.p3.x, c.p3.y, c.p1.x, c.p1.y);
+    DrawLine(driver, c.p3.x, c.p3.y, c.p2.x, c.p2.y);
+    return;
+  }
+  switch (form) {
+    case Form::Straight:
+      FillRect(driver, std::min(c.p0.x, c.p3.x), std::min(c.p0.y, c.p3.y), std::max(c.p0.x, c.p3.x),
+               std::max(c.p0.y, c.p3.y));
+      break;
+    case Form::Diagonal45:
+      DrawDiagonalBody(driver, x1, y1, x2, y2, ox, oy);
+      break;
+    case Form::General:
+      ScanConvert(driver, c);
+      break;
+  }
+  if (flags == 2) {
+    const auto r = static_cast<std::int16_t>(static_cast<std::uint16_t>(w) >> 1);
+    if (r >= 2) {
+      DrawOval(driver, x2, y2, r, r, 1);
+      DrawOval(driver, x1, y1, r, r, 1);
+    }
+  }
+}
+
+}  // namespace
+
+void DrawTrack(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
+               std::int16_t width, std::uint8_t flags) {
+  DrawTrackShape(driver, x1, y1, x2, y2, width, flags);
+  driver.state.currentX = x2;
+  driver.state.currentY = y2;
+}
+
+void DrawTrackRel(Driver& driver, std::int16_t dx, std::int16_t dy, std::int16_t width,
+                  std::uint8_t flags) {
+  const std::int16_t x = driver.state.currentX;
+  const std::int16_t y = driver.state.currentY;
+  DrawTrack(driver, x, y, Add16(x, dx), Add16(y, dy), width, flags);
+}
+
+}  // namespace t2k
