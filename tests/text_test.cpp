@@ -32,7 +32,9 @@ void PutBytes(HostSession& host, std::uint16_t offset, std::string_view bytes) {
   }
 }
 void PutCounted(HostSession& host, std::uint16_t offset, std::string_view chars) {
-  PutBytes(host, offset, std::string(1, static_cast<char>(chars.size())) + std::string(chars));
+  std::string counted(1, static_cast<char>(chars.size()));
+  counted.append(chars);
+  PutBytes(host, offset, counted);
 }
 void PutNulTerminated(HostSession& host, std::uint16_t offset, std::string_view chars) {
   PutBytes(host, offset, std::string(chars) + '\0');
