@@ -4,6 +4,7 @@
 // Each entry reads combineOp once and runs the OR or the XOR instance of its body, so the mode is
 // never tested inside a pixel loop.
 #include "driver/assert.hpp"
+#include "raster/line_walk.hpp"
 #include "raster/raster.hpp"
 #include "raster/span.hpp"
 
@@ -12,73 +13,17 @@ namespace {
 
 // Coordinates as the pixel loops use them. They are on the screen, so every difference and every
 // error term below fits comfortably in an int.
-struct Ends {
-  int x1, y1, x2, y2;
-};
+using Ends = WalkEnds;
 
 Ends Widen(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
   return {x1, y1, x2, y2};
 }
-
-int Abs(int v) { return v < 0 ? -v : v; }
 
 template <CombineOp Op>
 void PlotPixel(FrameBytes frame, int x, int y, std::uint8_t pattern = 0xFF) {
   const auto ux = static_cast<unsigned>(x);
   Combine<Op>(frame[RowTable[static_cast<unsigned>(y)] + (ux >> 3)],
               static_cast<std::uint8_t>(BitMask[ux & 7] & pattern));
-}
-
-// The x-major Bresenham walk: i1 = 2*ady, e = 2*ady - adx, i2 = 2*ady - 2*adx. The ends are put
-// in order of x first, so a line and its reverse visit the same pixels; the minor axis steps only
-// when the error is strictly positive. plot(x, y) sees the pixels from the low-x end on.
-template <class Plot>
-void WalkXMajor(Ends e, Plot plot) {
-  if (e.x1 > e.x2) e = {e.x2, e.y2, e.x1, e.y1};
-  const int adx = e.x2 - e.x1;
-  const int ady = Abs(e.y2 - e.y1);
-  const int straight = 2 * ady;
-  const int diagonal = 2 * ady - 2 * adx;
-  const int step = e.y1 <= e.y2 ? 1 : -1;
-  int error = 2 * ady - adx;
-  int x = e.x1;
-  int y = e.y1;
-  plot(x, y);
-  while (x < e.x2) {
-    ++x;
-    if (error > 0) {
-      y += step;
-      error += diagonal;
-    } else {
-      error += straight;
-    }
-    plot(x, y);
-  }
-}
-
-// The same walk with the axes exchanged; plot(x, y) sees the pixels from the low-y end on.
-template <class Plot>
-void WalkYMajor(Ends e, Plot plot) {
-  if (e.y1 > e.y2) e = {e.x2, e.y2, e.x1, e.y1};
-  const int ady = e.y2 - e.y1;
-  const int adx = Abs(e.x2 - e.x1);
-  const int straight = 2 * adx;
-  const int diagonal = 2 * adx - 2 * ady;
-  const int step = e.x1 <= e.x2 ? 1 : -1;
-  int error = 2 * adx - ady;
-  int x = e.x1;
-  int y = e.y1;
-  plot(x, y);
-  while (y < e.y2) {
-    ++y;
-    if (error > 0) {
-      x += step;
-      error += diagonal;
-    } else {
-      error += straight;
-    }
-    plot(x, y);
-  }
 }
 
 // Pixels y1..y2 of one column, y1 <= y2: one mask, 80 bytes apart.
@@ -129,8 +74,8 @@ void Line(FrameBytes frame, Ends e) {
     Column<Op>(frame, e.x1, e.y1, e.y2);
     return;
   }
-  const int adx = Abs(e.x2 - e.x1);
-  const int ady = Abs(e.y2 - e.y1);
+  const int adx = WalkAbs(e.x2 - e.x1);
+  const int ady = WalkAbs(e.y2 - e.y1);
   const auto plot = [frame](int x, int y) { PlotPixel<Op>(frame, x, y); };
   if (adx == ady) {
     Diagonal<Op>(frame, e);
@@ -150,7 +95,7 @@ void DashedLine(FrameBytes frame, Ends e) {
     PlotPixel<Op>(frame, x, y, DashPattern[phase]);
     phase = (phase + 1) & 3;
   };
-  if (Abs(e.x2 - e.x1) >= Abs(e.y2 - e.y1)) {
+  if (WalkAbs(e.x2 - e.x1) >= WalkAbs(e.y2 - e.y1)) {
     WalkXMajor(e, plot);
   } else {
     WalkYMajor(e, plot);

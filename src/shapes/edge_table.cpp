@@ -4,6 +4,7 @@
 
 #include "display/attributes.hpp"
 #include "display/display.hpp"
+#include "raster/line_walk.hpp"
 #include "raster/raster.hpp"
 
 namespace t2k {
@@ -65,41 +66,9 @@ void EdgeTable::WalkEdge(std::int16_t xa, std::int16_t ya, std::int16_t xb, std:
     }
     for (std::int32_t y = y0, x = x0; y <= y1; ++y, x += step) record(x, y);
   } else if (ax > ay) {
-    if (x0 > x1) {
-      std::swap(x0, x1);
-      std::swap(y0, y1);
-    }
-    const std::int32_t ystep = y0 <= y1 ? 1 : -1;
-    std::int32_t e = 2 * ay - ax;
-    std::int32_t y = y0;
-    record(x0, y0);
-    for (std::int32_t x = x0 + 1; x <= x1; ++x) {
-      if (e > 0) {
-        y += ystep;
-        e += 2 * ay - 2 * ax;
-      } else {
-        e += 2 * ay;
-      }
-      record(x, y);
-    }
+    WalkXMajor({x0, y0, x1, y1}, record);
   } else {
-    if (y0 > y1) {
-      std::swap(x0, x1);
-      std::swap(y0, y1);
-    }
-    const std::int32_t xstep = x0 <= x1 ? 1 : -1;
-    std::int32_t e = 2 * ax - ay;
-    std::int32_t x = x0;
-    record(x0, y0);
-    for (std::int32_t y = y0 + 1; y <= y1; ++y) {
-      if (e > 0) {
-        x += xstep;
-        e += 2 * ax - 2 * ay;
-      } else {
-        e += 2 * ax;
-      }
-      record(x, y);
-    }
+    WalkYMajor({x0, y0, x1, y1}, record);
   }
 }
 
