@@ -4,26 +4,10 @@
 
 #include <vector>
 
-#include "t2kdrv/driver.hpp"
-#include "t2kdrv/simulated_pc.hpp"
+#include "bench_session.hpp"
 
 namespace t2k {
 namespace {
-
-constexpr std::uint16_t kHost = 0xB000;
-
-struct Bench {
-  Bench() : pc(*SimulatedPc::Make()) {
-    LoadDriver(pc, driver);
-    Call(0, {kHost, 0, 8, kHost, 2});  // OpenDisplay
-    Call(11, {0, 0, 639, 399});        // SetClipWindow
-  }
-  void Call(unsigned slot, std::initializer_list<std::uint16_t> words) {
-    CallSlot(driver, slot, std::vector<std::uint16_t>(words), nullptr);
-  }
-  SimulatedPc pc;
-  Driver driver;
-};
 
 void BM_DrawOvalLargest(benchmark::State& state) {
   Bench b;

@@ -6,30 +6,22 @@
 #include <cstring>
 #include <vector>
 
-#include "t2kdrv/driver.hpp"
-#include "t2kdrv/simulated_pc.hpp"
+#include "bench_session.hpp"
 
 namespace t2k {
 namespace {
 
-constexpr std::uint16_t kHost = 0xB000;
 constexpr std::uint16_t kText = 0x1000;
 constexpr unsigned kDrawCountedStrokeText = 39;
 
 void BM_DrawCountedStrokeText(benchmark::State& state) {
-  SimulatedPc pc = *SimulatedPc::Make();
-  Driver driver;
-  LoadDriver(pc, driver);
-  const std::array<std::uint16_t, 5> open{kHost, 0, 1, kHost, 2};
-  CallSlot(driver, 0, open, nullptr);
-  const std::array<std::uint16_t, 4> window{0, 0, 639, 399};
-  CallSlot(driver, 11, window, nullptr);
-  std::uint8_t* text = pc.Memory() + kHost * 16u + kText;
+  Bench b(1);
+  std::uint8_t* text = b.pc.Memory() + kHost * 16u + kText;
   text[0] = 255;
   for (int k = 1; k <= 255; ++k) text[k] = static_cast<std::uint8_t>(0x21 + k % 94);
   const auto size = static_cast<std::uint16_t>(state.range(0));
   const std::array<std::uint16_t, 5> call{kHost, kText, 0, 200, size};
-  for (auto _ : state) CallSlot(driver, kDrawCountedStrokeText, call, nullptr);
+  for (auto _ : state) CallSlot(b.driver, kDrawCountedStrokeText, call, nullptr);
   state.SetItemsProcessed(state.iterations() * 255);
 }
 BENCHMARK(BM_DrawCountedStrokeText)->Arg(2)->Arg(32767);
