@@ -22,19 +22,6 @@ constexpr std::uint16_t kAltCommand = 0x2000;  // the two bytes 00h FFh
 constexpr std::size_t kFrameStart = 0xE0000;
 constexpr std::size_t kFrameEnd = kFrameStart + 32000;
 
-void PutBytes(HostSession& host, std::uint16_t offset, std::string_view bytes) {
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    host.memory()[kSeg * 16u + static_cast<std::uint16_t>(offset + i)] =
-        static_cast<std::uint8_t>(bytes[i]);
-  }
-}
-void PutCounted(HostSession& host, std::uint16_t offset, std::string_view chars) {
-  PutBytes(host, offset, std::string(1, static_cast<char>(chars.size())) + std::string(chars));
-}
-void PutNulTerminated(HostSession& host, std::uint16_t offset, std::string_view chars) {
-  PutBytes(host, offset, std::string(chars) + '\0');
-}
-
 // A session with the view open and the alternate-glyph command in host memory.
 struct Session {
   explicit Session(const View& view) {

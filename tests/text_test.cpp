@@ -24,22 +24,6 @@ constexpr std::uint16_t kText = 0x1000;  // host offset of the string under test
 constexpr std::size_t kFrameStart = 0xE0000;
 constexpr std::size_t kFrameEnd = kFrameStart + 32000;
 
-// Host bytes from `offset` on, wrapping inside the segment as far pointers do.
-void PutBytes(HostSession& host, std::uint16_t offset, std::string_view bytes) {
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    host.memory()[kSeg * 16u + static_cast<std::uint16_t>(offset + i)] =
-        static_cast<std::uint8_t>(bytes[i]);
-  }
-}
-void PutCounted(HostSession& host, std::uint16_t offset, std::string_view chars) {
-  std::string counted(1, static_cast<char>(chars.size()));
-  counted.append(chars);
-  PutBytes(host, offset, counted);
-}
-void PutNulTerminated(HostSession& host, std::uint16_t offset, std::string_view chars) {
-  PutBytes(host, offset, std::string(chars) + '\0');
-}
-
 // A cell as RasterGlyph draws it: code (bit 7 for the bar) with its bottom-left pixel at (x, y).
 struct Cell {
   int code, x, y;

@@ -78,4 +78,23 @@ std::string HostSession::StateJson() const {
   return s;
 }
 
+void PutBytes(HostSession& host, std::uint16_t offset, std::string_view bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    host.memory()[HostSession::kHostSegment * 16u + static_cast<std::uint16_t>(offset + i)] =
+        static_cast<std::uint8_t>(bytes[i]);
+  }
+}
+
+void PutCounted(HostSession& host, std::uint16_t offset, std::string_view chars) {
+  std::string counted(1, static_cast<char>(chars.size()));
+  counted.append(chars);
+  PutBytes(host, offset, counted);
+}
+
+void PutNulTerminated(HostSession& host, std::uint16_t offset, std::string_view chars) {
+  std::string terminated(chars);
+  terminated.push_back('\0');
+  PutBytes(host, offset, terminated);
+}
+
 }  // namespace t2k::test

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "t2kdrv/t2kdrv.h"
@@ -46,5 +47,11 @@ class HostSession {
 };
 
 unsigned SlotNumber(const char* name);
+
+// Host bytes from `offset` on in the host segment, wrapping inside it as far pointers do.
+void PutBytes(HostSession& host, std::uint16_t offset, std::string_view bytes);
+// A counted string (length byte first) and a NUL-terminated one.
+void PutCounted(HostSession& host, std::uint16_t offset, std::string_view chars);
+void PutNulTerminated(HostSession& host, std::uint16_t offset, std::string_view chars);
 
 }  // namespace t2k::test
