@@ -20,9 +20,12 @@ std::vector<std::string> Runs(const std::uint8_t* frame) {
       if (!PixelSet(frame, x, y) || (x > 0 && PixelSet(frame, x - 1, y))) continue;
       int last = x;
       while (last + 1 < 640 && PixelSet(frame, last + 1, y)) ++last;
-      line += " " + std::to_string(x) + "-" + std::to_string(last);
+      line.append(" ").append(std::to_string(x)).append("-").append(std::to_string(last));
     }
-    if (!line.empty()) rows.push_back(std::to_string(y) + ":" + line);
+    if (line.empty()) continue;
+    std::string row = std::to_string(y);
+    row.append(":").append(line);
+    rows.push_back(row);
   }
   return rows;
 }
@@ -263,6 +266,8 @@ TEST(DrawArc, WithoutAWorkBufferNothingIsDrawn) {
 TEST(DrawArc, HostileWordsStayInsideTheDriversMemory) {
   const std::vector<std::vector<int>> calls = {
       {320, 200, 320, 0, 640, 200, 32000, 767},
+      {0, 0, 0, -100, 0, 100, 32000, 767},
+      {0, 0, 100, -30000, 1, 30000, 1, 32765},
       {320, 200, 320, 400, 320, 0, 32766, 1},
       {0, 0, 32767, -32768, 32767, 32767, 32767, -1},
       {-32768, -32768, 32767, 32767, 0, 32767, 1, 32767},
