@@ -113,6 +113,8 @@ void DrawArc(Driver& driver, std::int16_t cx, std::int16_t cy, std::int16_t sx, 
   const DriverState& s = driver.state;
   const auto w = static_cast<std::int16_t>(width | 1);
   const auto outer = static_cast<std::int16_t>(r + w - 1);
+  // A negative width makes R smaller than r; the boundaries are then walked as they come, and
+  // every loop stays bounded.
   if (r <= 0 || outer <= 0) return;
   if (static_cast<std::int16_t>(cx - outer) > s.clipXMax ||
       static_cast<std::int16_t>(cx + outer) < s.clipXMin ||
@@ -154,8 +156,12 @@ void DrawArc(Driver& driver, std::int16_t cx, std::int16_t cy, std::int16_t sx, 
   const Offset outerStart = meet(sdy, outerR, ls);
   const Offset outerEnd = meet(edy, outerR, le);
 
-  // Without a WorkBuffer, or with no row of the window on the screen, the table is empty and
-  // nothing is drawn.
+  // The table covers host rows clipYMin to clipYMin + min(clipYMax - clipYMin, 399 - originY),
+  // reckoned at zoom 1 as for tracks: at a zoom divisor z above 1 the host rows below that are
+  // not covered although they are on the screen (covering them would take up to 400 * z rows).
+  // Rows that would land above screen row 0 (negative originY) are left out; DrawLine would cut
+  // them anyway. Without a WorkBuffer, or with no row of the window on the screen, the table is
+  // empty and nothing is drawn.
   EdgeTable table(driver);
   if (table.Empty()) return;
   table.Clear();
