@@ -1,5 +1,5 @@
-// Ovals and tracks at the largest sizes a host can pass: the work is bounded by the radius or the
-// width, and nearly all of it is clipped away.
+// Ovals, tracks and arcs at the largest sizes a host can pass: the work is bounded by the radius or
+// the width, and nearly all of it is clipped away.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -22,6 +22,20 @@ void BM_DrawTrackWidest(benchmark::State& state) {
   for (auto _ : state) b.Call(41, {100, 100, 200, y2, 32767, 2});
 }
 BENCHMARK(BM_DrawTrackWidest)->Arg(200)->Arg(150);
+
+// Rings of outer radius near 32767 round (0, 0), right half: the arcs are walked over the table's
+// 400 rows only. Arg 0: a band of 767 units from straight up to straight down, off the screen;
+// arg 1: a band from radius 1, between two steep rays, that fills the screen (the radial edges
+// take about 30,000 points each).
+void BM_DrawArcLargest(benchmark::State& state) {
+  Bench b;
+  if (state.range(0) == 0) {
+    for (auto _ : state) b.Call(17, {0, 0, 0, 0xFF9C, 0, 100, 32000, 767});
+  } else {
+    for (auto _ : state) b.Call(17, {0, 0, 100, 0x8AD0, 1, 30000, 1, 32765});
+  }
+}
+BENCHMARK(BM_DrawArcLargest)->Arg(0)->Arg(1);
 
 }  // namespace
 }  // namespace t2k

@@ -11,6 +11,7 @@
 #include "lines/lines.hpp"
 #include "lines/rectangles.hpp"
 #include "raster/blocks.hpp"
+#include "shapes/arc.hpp"
 #include "shapes/grid.hpp"
 #include "shapes/oval.hpp"
 #include "shapes/point_list.hpp"
@@ -86,7 +87,12 @@ const std::array<SlotEntry, kSlotCount> DispatchTable{{
      }},
     {{"PushAttributes", 0, kNone}, T2K_NONE(PushAttributes)},
     {{"PopAttributes", 0, kNone}, T2K_NONE(PopAttributes)},
-    {{"DrawArc", 8, kNone}, nullptr},
+    {{"DrawArc", 8, kNone},
+     [](Driver& d, W w) -> std::uint32_t {
+       DrawArc(d, Signed(w[0]), Signed(w[1]), Signed(w[2]), Signed(w[3]), Signed(w[4]),
+               Signed(w[5]), Signed(w[6]), Signed(w[7]));
+       return 0;
+     }},
     {{"Reserved18", 3, kNone}, nullptr},
     {{"DrawBoldLine", 4, kNone}, T2K_FOUR(DrawBoldLine)},
     {{"DrawBoldLineRel", 2, kNone}, T2K_TWO(DrawBoldLineRel)},

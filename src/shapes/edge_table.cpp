@@ -38,6 +38,13 @@ void EdgeTable::Clear() {
   }
 }
 
+EdgeTable::Span EdgeTable::At(std::int32_t i) const {
+  if (i < 0 || i >= rows_) return {1, 0};
+  const auto at = static_cast<std::size_t>(i * kEntryBytes);
+  return {static_cast<std::int16_t>(buffer_.ReadWord(at)),
+          static_cast<std::int16_t>(buffer_.ReadWord(at + 2))};
+}
+
 void EdgeTable::Record(std::int16_t x, std::int16_t y) {
   const std::int32_t i = y - firstRow_;
   if (i < 0 || i >= rows_) return;

@@ -3,9 +3,10 @@
 //
 // Call tree:
 //   EdgeTable::Open -> BlockView of the WorkBuffer; Clear (once); WalkEdge -> Record;
-//   DrawSpans -> RasterLine
+//   DrawSpans -> RasterLine; At (for callers that draw the rows themselves)
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "t2kdrv/driver.hpp"
@@ -24,6 +25,16 @@ class EdgeTable {
   explicit EdgeTable(Driver& driver);
 
   bool Empty() const { return rows_ <= 0; }
+  // The host rows the table holds: FirstRow() to FirstRow() + Rows() - 1.
+  std::int32_t FirstRow() const { return firstRow_; }
+  std::int32_t Rows() const { return std::max<std::int32_t>(rows_, 0); }
+  // The least and greatest x of entry i (0 <= i < Rows()); a row with no point keeps the values
+  // Clear gave it.
+  struct Span {
+    std::int16_t minX;
+    std::int16_t maxX;
+  };
+  Span At(std::int32_t i) const;
   // Resets every entry to minX = clipXMax + 2, maxX = clipXMin - 2 (no point yet).
   void Clear();
   // Widens the entry of host row y to include x; rows outside the table are ignored.

@@ -1,0 +1,182 @@
+#include "shapes/arc.hpp"
+
+#include <algorithm>
+
+#include "lines/lines.hpp"
+#include "shapes/edge_table.hpp"
+
+namespace t2k {
+namespace {
+
+// From this value on the first quotient of the Newton step no longer fits 16 bits.
+constexpr std::uint32_t kNewtonLimit = 1073709056u;
+
+// The rounded root by bits, for the large values the Newton step cannot take (only the length
+// of a ray longer than 32767 units gets here): floor(sqrt(n)) in 16 fixed steps, then one up
+// when n >= s * (s + 1).
+std::uint16_t WideSqrt(std::uint32_t n) {
+  std::uint64_t s = 0;
+  for (std::uint64_t bit = 0x8000; bit != 0; bit >>= 1) {
+    if ((s | bit) * (s | bit) <= n) s |= bit;
+  }
+  if (n >= s * (s + 1)) ++s;
+  return static_cast<std::uint16_t>(std::min<std::uint64_t>(s, 0xFFFF));
+}
+
+// sqrt(n) rounded to nearest: the g >= 1 with g * (g - 1) <= n < g * (g + 1), so IntSqrt(0) = 1.
+// A Newton iteration of at most 14 steps from a starting value chosen by the size of n; the sum
+// and the halving are 16-bit.
+std::uint16_t IntSqrt(std::uint32_t n) {
+  if (n >= kNewtonLimit) return WideSqrt(n);
+  std::uint32_t g = n >= 65536u   ? 32768u
+                    : n >= 16384u ? 128u
+                    : n >= 1024u  ? 32u
+                    : n >= 64u    ? 8u
+                                  : 2u;
+  std::uint32_t next = g;
+  for (int step = 0; step < 14; ++step) {
+    next = static_cast<std::uint16_t>(n / g + g + 1) / 2u;
+    if (next == 0 || next >= 32768u) next = 1;
+    if (next == g) break;
+    g = next;
+  }
+  return static_cast<std::uint16_t>(next);
+}
+
+// |v| * m / d rounded to nearest, halves away from zero, with the sign of v. Needs |v| <= d.
+std::int32_t Scale(std::int32_t v, std::uint32_t m, std::uint32_t d) {
+  const auto magnitude = static_cast<std::uint32_t>(v < 0 ? -v : v);
+  const auto q = static_cast<std::int32_t>((2u * magnitude * m / d + 1u) / 2u);
+  return v < 0 ? -q : q;
+}
+
+struct Offset {
+  std::int32_t x;
+  std::int32_t y;
+};
+
+class ArcTable {
+ public:
+  ArcTable(EdgeTable& table, std::int16_t cx, std::int16_t cy) : table_(table), cx_(cx), cy_(cy) {}
+
+  void Record(std::int32_t x, std::int32_t y) {
+    table_.Record(static_cast<std::int16_t>(cx_ + x), static_cast<std::int16_t>(cy_ + y));
+  }
+
+  // A straight edge from a to b by a DDA that rounds with half the major step; one point per
+  // column (x-major) or per row (y-major, ties included). Both ends lie on the same ray, so they
+  // share a side and a sign of y and the walk has at most 32,768 points.
+  void WalkRadialEdge(Offset a, Offset b) {
+    const std::int32_t ax = b.x > a.x ? b.x - a.x : a.x - b.x;
+    const std::int32_t ay = b.y > a.y ? b.y - a.y : a.y - b.y;
+    if (ax > ay) {
+      if (a.x > b.x) std::swap(a, b);
+      const std::int32_t ddy = b.y - a.y;
+      const std::int32_t ddx = b.x - a.x;
+      const std::int32_t h = ddx / 2;
+      for (std::int32_t x = a.x; x <= b.x; ++x) Record(x, a.y + ((x - a.x) * ddy + h) / ddx);
+    } else {
+      if (a.y > b.y) std::swap(a, b);
+      const std::int32_t ddx = b.x - a.x;
+      const std::int32_t ddy = b.y - a.y == 0 ? 1 : b.y - a.y;
+      const std::int32_t h = ddy / 2;
+      for (std::int32_t y = a.y; y <= b.y; ++y) Record(a.x + ((y - a.y) * ddx + h) / ddy, y);
+    }
+  }
+
+  // The circle of radius rho on one side, for every y from ya to yb (either order). Only rows of
+  // the table can take a point, so the loop runs over them, at most 400, and not over the up to
+  // 65,535 values of y: host row cy + y (16-bit) belongs to exactly one y of the range.
+  void RecordCircle(std::int32_t side, std::uint32_t rho2, std::int32_t ya, std::int32_t yb) {
+    const std::int32_t low = std::min(ya, yb);
+    const std::int32_t high = std::max(ya, yb);
+    for (std::int32_t i = 0; i < table_.Rows(); ++i) {
+      const auto row = static_cast<std::int16_t>(table_.FirstRow() + i);
+      const std::int32_t y = static_cast<std::int16_t>(row - cy_);
+      if (y < low || y > high) continue;
+      const auto y2 = static_cast<std::uint32_t>(y * y);
+      table_.Record(static_cast<std::int16_t>(cx_ + side * IntSqrt(rho2 - std::min(y2, rho2))),
+                    row);
+    }
+  }
+
+ private:
+  EdgeTable& table_;
+  std::int16_t cx_;
+  std::int16_t cy_;
+};
+
+}  // namespace
+
+void DrawArc(Driver& driver, std::int16_t cx, std::int16_t cy, std::int16_t sx, std::int16_t sy,
+             std::int16_t ex, std::int16_t ey, std::int16_t r, std::int16_t width) {
+  const DriverState& s = driver.state;
+  const auto w = static_cast<std::int16_t>(width | 1);
+  const auto outer = static_cast<std::int16_t>(r + w - 1);
+  // A negative width makes R smaller than r; the boundaries are then walked as they come, and
+  // every loop stays bounded.
+  if (r <= 0 || outer <= 0) return;
+  if (static_cast<std::int16_t>(cx - outer) > s.clipXMax ||
+      static_cast<std::int16_t>(cx + outer) < s.clipXMin ||
+      static_cast<std::int16_t>(cy - outer) > s.clipYMax ||
+      static_cast<std::int16_t>(cy + outer) < s.clipYMin) {
+    return;
+  }
+
+  const std::int32_t sdx = static_cast<std::int16_t>(sx - cx);
+  const std::int32_t sdy = static_cast<std::int16_t>(sy - cy);
+  const std::int32_t edx = static_cast<std::int16_t>(ex - cx);
+  const std::int32_t edy = static_cast<std::int16_t>(ey - cy);
+  std::int32_t side = 0;
+  if (sdx > 0) {
+    side = edx >= 0 ? 1 : 0;
+  } else if (sdx < 0) {
+    side = edx <= 0 ? -1 : 0;
+  } else if (edx != 0) {
+    side = edx > 0 ? 1 : -1;
+  } else {
+    side = sdy > edy ? -1 : 1;  // both rays vertical: the half passed clockwise
+  }
+  if (side == 0) return;  // the rays lie on opposite sides of the centre's vertical line
+
+  // The squares are at most 2^30 each, so their sum fits 32 bits unsigned.
+  const std::uint16_t ls =
+      IntSqrt(static_cast<std::uint32_t>(sdx * sdx) + static_cast<std::uint32_t>(sdy * sdy));
+  const std::uint16_t le =
+      IntSqrt(static_cast<std::uint32_t>(edx * edx) + static_cast<std::uint32_t>(edy * edy));
+  const auto meet = [&](std::int32_t v, std::uint32_t rho, std::uint16_t length) {
+    const std::int32_t y = Scale(v, rho, length);
+    const auto y2 = static_cast<std::uint32_t>(y * y);
+    return Offset{side * IntSqrt(rho * rho - std::min(y2, rho * rho)), y};
+  };
+  const auto inner = static_cast<std::uint32_t>(r);
+  const auto outerR = static_cast<std::uint32_t>(outer);
+  const Offset innerStart = meet(sdy, inner, ls);
+  const Offset innerEnd = meet(edy, inner, le);
+  const Offset outerStart = meet(sdy, outerR, ls);
+  const Offset outerEnd = meet(edy, outerR, le);
+
+  // The table covers host rows clipYMin to clipYMin + min(clipYMax - clipYMin, 399 - originY),
+  // reckoned at zoom 1 as for tracks: at a zoom divisor z above 1 the host rows below that are
+  // not covered although they are on the screen (covering them would take up to 400 * z rows).
+  // Rows that would land above screen row 0 (negative originY) are left out; DrawLine would cut
+  // them anyway. Without a WorkBuffer, or with no row of the window on the screen, the table is
+  // empty and nothing is drawn.
+  EdgeTable table(driver);
+  if (table.Empty()) return;
+  table.Clear();
+  ArcTable arc(table, cx, cy);
+  arc.WalkRadialEdge(innerStart, outerStart);
+  arc.WalkRadialEdge(innerEnd, outerEnd);
+  arc.RecordCircle(side, inner * inner, innerStart.y, innerEnd.y);
+  arc.RecordCircle(side, outerR * outerR, outerStart.y, outerEnd.y);
+
+  for (std::int32_t i = 0; i < table.Rows(); ++i) {
+    const EdgeTable::Span span = table.At(i);
+    if (span.minX > s.clipXMax || span.maxX < s.clipXMin) continue;
+    const auto row = static_cast<std::int16_t>(table.FirstRow() + i);
+    DrawLine(driver, span.minX, row, span.maxX, row);
+  }
+}
+
+}  // namespace t2k

@@ -1,0 +1,299 @@
+// Thick arcs through the slot as a host calls it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "support/host_view.hpp"
+#include "support/picture.hpp"
+
+namespace t2k::test {
+namespace {
+
+// The runs of set pixels of every row that has any, as "row: first-last first-last ...".
+std::vector<std::string> Runs(const std::uint8_t* frame) {
+  std::vector<std::string> rows;
+  for (int y = 0; y < 400; ++y) {
+    std::string line;
+    for (int x = 0; x < 640; ++x) {
+      if (!PixelSet(frame, x, y) || (x > 0 && PixelSet(frame, x - 1, y))) continue;
+      int last = x;
+      while (last + 1 < 640 && PixelSet(frame, last + 1, y)) ++last;
+      line.append(" ").append(std::to_string(x)).append("-").append(std::to_string(last));
+    }
+    if (line.empty()) continue;
+    std::string row = std::to_string(y);
+    row.append(":").append(line);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+struct ArcCase {
+  const char* name;
+  std::vector<int> words;  // cx, cy, sx, sy, ex, ey, r, width
+  std::vector<std::string> runs;
+  Pixel position;  // the CurrentPosition after the call, from (0, 0)
+};
+
+TEST(DrawArc, DrawsTheRingBetweenTheRays) {
+  const std::vector<std::string> quarter = {
+      "93: 101-101", "94: 101-104", "95: 101-105", "96: 103-106",
+      "97: 104-106", "98: 105-107", "99: 105-107", "100: 105-107",
+  };
+  const ArcCase cases[] = {
+      {"quarter ring from straight up to straight right",
+       {100, 100, 100, 50, 150, 100, 5, 3},
+       quarter,
+       {107, 100}},
+      {"the length of a ray along an axis has no effect",
+       {100, 100, 100, 99, 150, 100, 5, 3},
+       quarter,
+       {107, 100}},
+      {"both rays vertical, start above: the right half",
+       {100, 100, 100, 90, 100, 110, 3, 1},
+       {"97: 101-101", "98: 102-102", "99: 103-103", "100: 103-103", "101: 103-103", "102: 102-102",
+        "103: 101-101"},
+       {101, 103}},
+      {"both rays vertical, start below: the left half",
+       {100, 100, 100, 110, 100, 90, 3, 1},
+       {"97: 99-99", "98: 98-98", "99: 97-97", "100: 97-97", "101: 97-97", "102: 98-98",
+        "103: 99-99"},
+       {99, 103}},
+      {"equal rays: a radial stroke",
+       {100, 100, 130, 60, 130, 60, 10, 5},
+       {"89: 109-109", "90: 109-109", "91: 108-108", "92: 106-107"},
+       {107, 92}},
+      {"a ray of more than 32767 units counts by its direction only",
+       {100, 100, 100, -32668, 30100, 100, 5, 3},
+       quarter,
+       {107, 100}},
+      {"rays on opposite sides of the centre's vertical",
+       {100, 100, 120, 90, 80, 90, 10, 1},
+       {},
+       {0, 0}},
+      {"right ray, left ray", {100, 100, 110, 90, 90, 110, 10, 1}, {}, {0, 0}},
+      {"inner radius 0", {100, 100, 100, 50, 150, 100, 0, 3}, {}, {0, 0}},
+      {"negative inner radius", {100, 100, 100, 50, 150, 100, -5, 9}, {}, {0, 0}},
+      {"outer radius wraps below 0", {100, 100, 100, 50, 150, 100, 32767, 3}, {}, {0, 0}},
+      {"bounding box right of the window", {700, 100, 700, 50, 750, 100, 5, 3}, {}, {0, 0}},
+      {"bounding box above the window", {100, -10, 100, -50, 150, -10, 5, 3}, {}, {0, 0}},
+  };
+  for (const ArcCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostSession host;
+    OpenView(host, {});
+    host.Call("MoveTo", {0, 0});
+    const auto& v = c.words;
+    host.Call("DrawArc", {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]});
+    EXPECT_EQ(Runs(host.frame()), c.runs);
+    EXPECT_EQ(CurrentPosition(host), c.position);
+  }
+}
+
+struct PictureCase {
+  const char* name;
+  std::vector<std::vector<int>> arcs;  // each: cx, cy, sx, sy, ex, ey, r, width
+  std::string picture;                 // 21 x 21 pixels from (0, 0)
+};
+
+TEST(DrawArc, Pictures) {
+  const PictureCase cases[] = {
+      {"thin quarter, up to right", {{10, 10, 10, 0, 20, 10, 8, 1}}, Art(R"(
+           .....................
+           .....................
+           ...........#.........
+           ..............#......
+           ...............#.....
+           ................#....
+           .................#...
+           .................#...
+           ..................#..
+           ..................#..
+           ..................#..
+           .....................
+           .....................
+           .....................
+           .....................
+           .....................
+           .....................
+           .....................
+           .....................
+           .....................
+           .....................
+       )")},
+      {"thick half, the left one", {{10, 10, 10, 20, 10, 0, 6, 4}}, Art(R"(
+           .........#...........
+           ......####...........
+           ....######...........
+           ...#######...........
+           ..########...........
+           .#######.............
+           .#####...............
+           ######...............
+           #####................
+           #####................
+           #####................
+           #####................
+           #####................
+           ######...............
+           .#####...............
+           .#######.............
+           ..########...........
+           ...#######...........
+           ....######...........
+           ......####...........
+           .........#...........
+       )")},
+      {"full ring from both halves",
+       {{10, 10, 10, 0, 10, 20, 7, 3}, {10, 10, 10, 20, 10, 0, 7, 3}},
+       Art(R"(
+           .....................
+           .........#.#.........
+           ......####.####......
+           ....######.######....
+           ...####.......####...
+           ..####.........####..
+           ..###...........###..
+           .####...........####.
+           .###.............###.
+           .###.............###.
+           .###.............###.
+           .###.............###.
+           .###.............###.
+           .####...........####.
+           ..###...........###..
+           ..####.........####..
+           ...####.......####...
+           ....######.######....
+           ......####.####......
+           .........#.#.........
+           .....................
+       )")},
+      {"thick sector at 45 degrees", {{2, 10, 20, -8, 20, 28, 8, 7}}, Art(R"(
+           ............#........
+           ............##.......
+           ..........#####......
+           .........######......
+           .......#########.....
+           ........########.....
+           .........#######.....
+           .........########....
+           ..........#######....
+           ..........#######....
+           ..........#######....
+           ..........#######....
+           ..........#######....
+           .........########....
+           .........#######.....
+           ........########.....
+           .......#########.....
+           ........#######......
+           .........######......
+           ...........###.......
+           ............#........
+       )")},
+  };
+  for (const PictureCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostSession host;
+    OpenView(host, {});
+    for (const std::vector<int>& v : c.arcs) {
+      host.Call("DrawArc", {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]});
+    }
+    EXPECT_EQ(Picture(host.frame(), 0, 0, 21, 21), c.picture);
+  }
+}
+
+// Rows are drawn with DrawLine, so the window cuts them, and the CurrentPosition ends at the right
+// end of the lowest row drawn.
+TEST(DrawArc, RowsAreClippedByTheWindow) {
+  HostSession host;
+  OpenView(host, {0, 0, 103, 97});
+  host.Call("MoveTo", {5, 5});
+  // Row 97 (104-106) lies right of the window and is skipped; row 96 (103-106) is cut, and the
+  // position is its uncut right end.
+  host.Call("DrawArc", {100, 100, 100, 50, 150, 100, 5, 3});
+  EXPECT_EQ(Runs(host.frame()),
+            (std::vector<std::string>{"93: 101-101", "94: 101-103", "95: 101-103", "96: 103-103"}));
+  EXPECT_EQ(CurrentPosition(host), (Pixel{106, 96}));
+}
+
+// The table's rows are reckoned at zoom 1: at zoom 2 the host rows from clipYMin + 400 on are not
+// covered, although they are on the screen, and the rows that are covered are zoomed by DrawLine.
+TEST(DrawArc, AtZoomTwoOnlyTheFirstFourHundredHostRowsAreCovered) {
+  HostSession host;
+  OpenView(host, {0, 0, 1279, 799, 0, 0, 2});
+  host.Call("DrawArc", {200, 600, 200, 500, 300, 600, 40, 9});
+  EXPECT_TRUE(SetPixels(host.frame()).empty());
+  host.Call("DrawArc", {200, 200, 200, 100, 300, 200, 40, 9});
+  HostSession plain;
+  OpenView(plain, {});
+  plain.Call("DrawArc", {100, 100, 100, 50, 150, 100, 20, 5});
+  const std::vector<Pixel> zoomed = SetPixels(host.frame());
+  ASSERT_FALSE(zoomed.empty());
+  for (Pixel p : zoomed) {
+    EXPECT_TRUE(p.x >= 100 && p.x <= 125 && p.y >= 75 && p.y <= 100) << p;
+  }
+}
+
+// With the origin above the screen the rows that would land above screen row 0 are left out; the
+// rest is the arc moved up.
+TEST(DrawArc, RowsAboveTheScreenAreNeverDrawn) {
+  HostSession up;
+  OpenView(up, {0, 0, 639, 399, 0, -5});
+  up.Call("DrawArc", {20, 10, 20, 0, 40, 10, 6, 5});
+  HostSession plain;
+  OpenView(plain, {});
+  plain.Call("DrawArc", {20, 10, 20, 0, 40, 10, 6, 5});
+  EXPECT_EQ(Picture(up.frame(), 0, 0, 40, 20), Picture(plain.frame(), 0, 5, 40, 20));
+}
+
+TEST(DrawArc, WithoutAWorkBufferNothingIsDrawn) {
+  HostSession host;
+  OpenView(host, {});
+  host.Call("CloseDisplay", {});
+  host.Call("SetClipWindow", {0, 0, 639, 399});
+  host.Call("MoveTo", {7, 8});
+  host.Call("DrawArc", {100, 100, 100, 50, 150, 100, 5, 3});
+  EXPECT_TRUE(SetPixels(host.frame()).empty());
+  EXPECT_EQ(CurrentPosition(host), (Pixel{7, 8}));
+}
+
+// Whatever the view and the words, the table stays inside the WorkBuffer's 16 KB, nothing outside
+// the frame buffer and the WorkBuffer changes, and every call ends (radii near 32767 included).
+TEST(DrawArc, HostileWordsStayInsideTheDriversMemory) {
+  const std::vector<std::vector<int>> calls = {
+      {320, 200, 320, 0, 640, 200, 32000, 767},
+      {0, 0, 0, -100, 0, 100, 32000, 767},
+      {0, 0, 100, -30000, 1, 30000, 1, 32765},
+      {320, 200, 320, 400, 320, 0, 32766, 1},
+      {0, 0, 32767, -32768, 32767, 32767, 32767, -1},
+      {-32768, -32768, 32767, 32767, 0, 32767, 1, 32767},
+      {32767, 32767, -32768, -32768, -32768, 0, 16384, 16383},
+      {100, 100, 100, 100, 100, 100, 5, 3},
+      {0, 0, 1, -32768, 1, 32767, 32767, 0},
+      {0, 0, -32768, 0, -32768, 0, 30000, -32768},
+  };
+  const View views[] = {{}, {0, 0, 32767, 32767, 0, -30000}, {-32768, -32768, 32767, 32767}};
+  for (const View& view : views) {
+    HostSession host;
+    OpenView(host, view);
+    const std::size_t work = std::size_t{host.HostWord(0)} << 4;
+    std::vector<std::uint8_t> before(host.memory(), host.memory() + 0x100000);
+    for (const std::vector<int>& v : calls) {
+      host.Call("DrawArc", {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]});
+    }
+    const std::uint8_t* after = host.memory();
+    EXPECT_EQ(std::memcmp(after, before.data(), work), 0);
+    const std::size_t end = work + 0x4000;
+    EXPECT_EQ(std::memcmp(after + end, before.data() + end, 0xE0000 - end), 0);
+    EXPECT_EQ(std::memcmp(after + 0xE0000 + 32000, before.data() + 0xE0000 + 32000,
+                          0x100000 - 0xE0000 - 32000),
+              0);
+  }
+}
+
+}  // namespace
+}  // namespace t2k::test
