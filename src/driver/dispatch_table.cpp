@@ -1,6 +1,5 @@
 // The 52 slots in table order: name, argument words, result kind and the entry's body. A slot
-// whose body is nullptr removes its arguments and does nothing (Reserved18, and the slots whose
-// subsystems are not part of this build yet).
+// whose body is nullptr (Reserved18) removes its arguments and does nothing.
 #include "bitmaps/bitmap.hpp"
 #include "cursor/cursor.hpp"
 #include "display/attributes.hpp"
@@ -27,20 +26,20 @@ using W = const std::uint16_t*;
 constexpr ResultKind kNone = ResultKind::None;
 
 // The four signed words of a two-point call.
-#define T2K_FOUR(op) \
-  [](Driver& d, W w) -> std::uint32_t { \
+#define T2K_FOUR(op)                                               \
+  [](Driver& d, W w) -> std::uint32_t {                            \
     op(d, Signed(w[0]), Signed(w[1]), Signed(w[2]), Signed(w[3])); \
-    return 0; \
+    return 0;                                                      \
   }
-#define T2K_TWO(op) \
+#define T2K_TWO(op)                     \
   [](Driver& d, W w) -> std::uint32_t { \
-    op(d, Signed(w[0]), Signed(w[1])); \
-    return 0; \
+    op(d, Signed(w[0]), Signed(w[1]));  \
+    return 0;                           \
   }
-#define T2K_NONE(op) \
+#define T2K_NONE(op)                  \
   [](Driver& d, W) -> std::uint32_t { \
-    op(d); \
-    return 0; \
+    op(d);                            \
+    return 0;                         \
   }
 
 }  // namespace
@@ -60,8 +59,7 @@ const std::array<SlotEntry, kSlotCount> DispatchTable{{
        GetScreenLimits(d, Far(w), Far(w + 2));
        return 0;
      }},
-    {{"GetColor", 0, ResultKind::Byte},
-     [](Driver& d, W) -> std::uint32_t { return GetColor(d); }},
+    {{"GetColor", 0, ResultKind::Byte}, [](Driver& d, W) -> std::uint32_t { return GetColor(d); }},
     {{"SetColor", 1, kNone},
      [](Driver& d, W w) -> std::uint32_t {
        SetColor(d, LowByte(w[0]));
