@@ -12,13 +12,12 @@
 #include "display/zoom.hpp"
 #include "lines/pipeline.hpp"
 #include "support/direct_driver.hpp"
+#include "support/memory_check.hpp"
 #include "support/host_view.hpp"
 
 namespace t2k::test {
 namespace {
 
-constexpr std::size_t kFrameStart = 0xE0000;
-constexpr std::size_t kFrameEnd = kFrameStart + 32000;
 
 // A single host point, drawn as a line whose ends coincide.
 struct PointCase {
@@ -258,10 +257,7 @@ TEST(DrawableWindow, KeepsOffScreenHostsInsideTheFrameBuffer) {
     OpenView(host, c.view);
     const std::vector<std::uint8_t> before(host.memory(), host.memory() + kMemorySize);
     Perform(host, c.call);
-    const std::uint8_t* after = host.memory();
-    EXPECT_EQ(std::memcmp(after, before.data(), kFrameStart), 0);
-    EXPECT_EQ(std::memcmp(after + kFrameEnd, before.data() + kFrameEnd, kMemorySize - kFrameEnd),
-              0);
+    EXPECT_EQ(ChangedOutside(host.memory(), before, {kFrameRegion}), "");
 
     HostSession plain;
     OpenView(plain, View{});
@@ -284,10 +280,7 @@ TEST(MapToScreen, TamperedZoomTableStaysOnTheScreen) {
   const std::vector<std::uint8_t> before(host.memory(), host.memory() + kMemorySize);
   Perform(host, {"DrawLine", {0, 0, 1279, 799}});
   Perform(host, {"FillRect", {0, 0, 9, 9}});
-  EXPECT_EQ(std::memcmp(host.memory(), before.data(), kFrameStart), 0);
-  EXPECT_EQ(std::memcmp(host.memory() + kFrameEnd, before.data() + kFrameEnd,
-                        kMemorySize - kFrameEnd),
-            0);
+  EXPECT_EQ(ChangedOutside(host.memory(), before, {kFrameRegion}), "");
   EXPECT_NE(host.frame()[31999], 0);  // everything lands on the last pixel
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/host_view.hpp"
+#include "support/memory_check.hpp"
 #include "support/picture.hpp"
 
 namespace t2k::test {
@@ -280,18 +281,12 @@ TEST(DrawArc, HostileWordsStayInsideTheDriversMemory) {
   for (const View& view : views) {
     HostSession host;
     OpenView(host, view);
-    const std::size_t work = std::size_t{host.HostWord(0)} << 4;
+    const std::uint16_t work = host.HostWord(0);
     std::vector<std::uint8_t> before(host.memory(), host.memory() + 0x100000);
     for (const std::vector<int>& v : calls) {
       host.Call("DrawArc", {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]});
     }
-    const std::uint8_t* after = host.memory();
-    EXPECT_EQ(std::memcmp(after, before.data(), work), 0);
-    const std::size_t end = work + 0x4000;
-    EXPECT_EQ(std::memcmp(after + end, before.data() + end, 0xE0000 - end), 0);
-    EXPECT_EQ(std::memcmp(after + 0xE0000 + 32000, before.data() + 0xE0000 + 32000,
-                          0x100000 - 0xE0000 - 32000),
-              0);
+    EXPECT_EQ(ChangedOutside(host.memory(), before, {kFrameRegion, WorkBufferRegion(work)}), "");
   }
 }
 

@@ -7,12 +7,11 @@
 #include <vector>
 
 #include "support/host_view.hpp"
+#include "support/memory_check.hpp"
 
 namespace t2k::test {
 namespace {
 
-constexpr std::size_t kFrameStart = 0xE0000;
-constexpr std::size_t kFrameEnd = kFrameStart + 32000;
 constexpr std::size_t kMemoryBytes = 0x100000;
 
 std::vector<int> Every(int first, int last, int step) {
@@ -33,8 +32,7 @@ std::vector<Pixel> Dots(const std::vector<int>& xs, const std::vector<int>& ys) 
 // Everything but the frame buffer is the same in both copies of the 1 MiB.
 void ExpectOutsideFrameUnchanged(const std::uint8_t* after,
                                  const std::vector<std::uint8_t>& before) {
-  EXPECT_EQ(std::memcmp(after, before.data(), kFrameStart), 0);
-  EXPECT_EQ(std::memcmp(after + kFrameEnd, before.data() + kFrameEnd, kMemoryBytes - kFrameEnd), 0);
+  EXPECT_EQ(ChangedOutside(after, before, {kFrameRegion}), "");
 }
 
 // ---- Grids ---------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/host_view.hpp"
+#include "support/memory_check.hpp"
 #include "support/picture.hpp"
 
 namespace t2k::test {
@@ -380,20 +381,14 @@ TEST(DrawTrack, RowsAboveTheScreenAreNeverDrawn) {
 TEST(DrawTrack, HostileWordsStayInsideTheDriversMemory) {
   HostSession host;
   OpenView(host, {0, 0, 32767, 32767, 0, -30000});
-  const std::size_t work = std::size_t{host.HostWord(0)} << 4;
+  const std::uint16_t work = host.HostWord(0);
   std::vector<std::uint8_t> before(host.memory(), host.memory() + 0x100000);
   host.Call("DrawTrack", {0, 0, 32767, 30000, 32767, 2});
   host.Call("DrawTrack", {-32768, 0, 32767, 1, 32767, 1});
   host.Call("DrawTrack", {-32768, -32768, 32767, 32767, -1, 2});
   host.Call("DrawTrack", {0, 0, 30000, 30000, 32767, 1});
   host.Call("DrawTrack", {0, 0, 3, 2, -32768, 1});
-  const std::uint8_t* after = host.memory();
-  EXPECT_EQ(std::memcmp(after, before.data(), work), 0);
-  const std::size_t end = work + 0x4000;
-  EXPECT_EQ(std::memcmp(after + end, before.data() + end, 0xE0000 - end), 0);
-  EXPECT_EQ(std::memcmp(after + 0xE0000 + 32000, before.data() + 0xE0000 + 32000,
-                        0x100000 - 0xE0000 - 32000),
-            0);
+  EXPECT_EQ(ChangedOutside(host.memory(), before, {kFrameRegion, WorkBufferRegion(work)}), "");
 }
 
 TEST(DrawTrack, RejectedOrUnbufferedTracksStillMoveTheCurrentPosition) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/host_view.hpp"
+#include "support/memory_check.hpp"
 #include "support/picture.hpp"
 #include "t2kdrv/platform.hpp"
 
@@ -19,8 +20,6 @@ namespace {
 constexpr int kSeg = HostSession::kHostSegment;
 constexpr std::uint16_t kText = 0x1000;        // host offset of the string under test
 constexpr std::uint16_t kAltCommand = 0x2000;  // the two bytes 00h FFh
-constexpr std::size_t kFrameStart = 0xE0000;
-constexpr std::size_t kFrameEnd = kFrameStart + 32000;
 
 // A session with the view open and the alternate-glyph command in host memory.
 struct Session {
@@ -480,10 +479,7 @@ TEST(StrokeText, HugeScalesStayInsideTheFrameBuffer) {
       PutCounted(s.host, kText, all);
       const std::vector<std::uint8_t> before(s.host.memory(), s.host.memory() + kMemorySize);
       s.host.Call("DrawCountedStrokeText", {kSeg, kText, 300, 200, size});
-      EXPECT_EQ(std::memcmp(s.host.memory(), before.data(), kFrameStart), 0);
-      EXPECT_EQ(std::memcmp(s.host.memory() + kFrameEnd, before.data() + kFrameEnd,
-                            kMemorySize - kFrameEnd),
-                0);
+      EXPECT_EQ(ChangedOutside(s.host.memory(), before, {kFrameRegion}), "");
       EXPECT_EQ(CurrentPosition(s.host), (Pixel{300, 200}));
     }
   }

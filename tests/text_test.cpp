@@ -11,6 +11,7 @@
 
 #include "driver/image.hpp"
 #include "support/host_view.hpp"
+#include "support/memory_check.hpp"
 #include "support/pc_session.hpp"
 #include "support/picture.hpp"
 #include "support/reference_raster.hpp"
@@ -21,8 +22,6 @@ namespace {
 
 constexpr int kSeg = HostSession::kHostSegment;
 constexpr std::uint16_t kText = 0x1000;  // host offset of the string under test
-constexpr std::size_t kFrameStart = 0xE0000;
-constexpr std::size_t kFrameEnd = kFrameStart + 32000;
 
 // A cell as RasterGlyph draws it: code (bit 7 for the bar) with its bottom-left pixel at (x, y).
 struct Cell {
@@ -42,13 +41,7 @@ ReferenceScreen Cells(const std::vector<Cell>& cells, CombineOp op = CombineOp::
 
 // "" when no byte of the 1 MiB outside the frame buffer differs from `before`.
 std::string OutsideFrameChanges(const HostSession& host, const std::vector<std::uint8_t>& before) {
-  const std::uint8_t* now = host.memory();
-  std::string out;
-  if (std::memcmp(now, before.data(), kFrameStart) != 0) out += "below the frame buffer; ";
-  if (std::memcmp(now + kFrameEnd, before.data() + kFrameEnd, kMemorySize - kFrameEnd) != 0) {
-    out += "above the frame buffer";
-  }
-  return out;
+  return ChangedOutside(host.memory(), before, {kFrameRegion});
 }
 
 // --- Counted strings against the window -----------------------------------------------------
