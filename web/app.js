@@ -1,1 +1,314 @@
+// The playground page: an editor whose script runs through t2kdraw's runner (t2kweb.wasm) a
+// moment after every edit, and the screen, trace and state it leaves.
+'use strict';
 
+(() => {
+  const WIDTH = 640, HEIGHT = 400, ROW_BYTES = 80, FRAME_BYTES = ROW_BYTES * HEIGHT;
+  const DEBOUNCE_MS = 120;
+  const LOOKS = {dark: {lit: [255, 255, 255], dark: [0, 0, 0]}, paper: {lit: [0, 0, 0], dark: [255, 255, 255]}};
+
+  const $ = (id) => document.getElementById(id);
+  const editor = $('script'), gutter = $('gutter'), status = $('status'), canvas = $('screen');
+  const examplePicker = $('example'), scalePicker = $('scale'), lookPicker = $('look');
+  const tracePane = $('trace'), statePane = $('state'), help = $('help');
+  const examples = JSON.parse($('examples').textContent);
+  const context = canvas.getContext('2d');
+  const image = context.createImageData(WIDTH, HEIGHT);
+
+  let wasm = null;
+  let frame = new Uint8Array(FRAME_BYTES);  // the last good picture
+  let error = null;                          // {line, column, text} of the last run, or null
+  let timer = 0;
+  let lineCount = 0;
+
+  // What the tests and the curious can look at.
+  const info = window.t2kPlayground = {ready: false, runs: 0, lastRunMs: 0, ok: false, error: '', runNow: () => run()};
+
+  // --- Running ---------------------------------------------------------------------------------
+
+  function run() {
+    clearTimeout(timer);
+    timer = 0;
+    if (!wasm) return;
+    const text = editor.value;
+    const started = performance.now();
+    const size = wasm.lengthBytesUTF8(text);
+    const pointer = wasm._malloc(size + 1);
+    wasm.stringToUTF8(text, pointer, size + 1);
+    const name = wasm._malloc(8);
+    wasm.stringToUTF8('script', name, 8);
+    const ok = wasm._t2kweb_run(pointer, size, name) === 1;
+    wasm._free(name);
+    wasm._free(pointer);
+    if (ok) {
+      const at = wasm._t2kweb_frame();
+      frame = wasm.HEAPU8.slice(at, at + FRAME_BYTES);
+      error = null;
+      const printed = wasm.UTF8ToString(wasm._t2kweb_console());
+      tracePane.textContent = (printed ? printed + '\n' : '') + wasm.UTF8ToString(wasm._t2kweb_trace());
+      statePane.textContent = prettyJson(wasm.UTF8ToString(wasm._t2kweb_state()));
+      draw();
+    } else {
+      const line = wasm._t2kweb_error_line(), column = wasm._t2kweb_error_column();
+      const message = wasm.UTF8ToString(wasm._t2kweb_error());
+      // t2kdraw's own words, at the place t2kdraw puts them: "line:column: error: message".
+      error = {line, column, text: (line > 0 ? `${line}:${column}: ` : '') + 'error: ' + message};
+    }
+    const ms = performance.now() - started;
+    tracePane.classList.toggle('stale', !ok);
+    statePane.classList.toggle('stale', !ok);
+    info.runs += 1;
+    info.lastRunMs = ms;
+    info.ok = ok;
+    info.error = error ? error.text : '';
+    showStatus(ms);
+    renumber();
+  }
+
+  function prettyJson(text) {
+    try { return JSON.stringify(JSON.parse(text), null, 2); } catch (e) { return text; }
+  }
+
+  function schedule() {
+    clearTimeout(timer);
+    timer = setTimeout(() => { run(); keepInAddress(); }, DEBOUNCE_MS);
+  }
+
+  function showStatus(ms) {
+    status.replaceChildren();
+    status.classList.toggle('bad', error !== null);
+    if (error) {
+      status.append(error.text + '  (the screen shows the last good picture)');
+      if (error.line > 0) {
+        const go = document.createElement('button');
+        go.type = 'button';
+        go.textContent = 'Go to line ' + error.line;
+        go.title = 'Alt+G';
+        go.addEventListener('click', goToError);
+        status.append(go);
+      }
+    } else {
+      status.append(`ran in ${ms.toFixed(1)} ms`);
+    }
+  }
+
+  // --- The screen ------------------------------------------------------------------------------
+
+  function draw() {
+    const look = LOOKS[lookPicker.value] || LOOKS.dark;
+    const px = image.data;
+    for (let i = 0, o = 0; i < FRAME_BYTES; ++i) {
+      const byte = frame[i];
+      for (let bit = 7; bit >= 0; --bit, o += 4) {
+        const c = (byte >> bit) & 1 ? look.lit : look.dark;
+        px[o] = c[0]; px[o + 1] = c[1]; px[o + 2] = c[2]; px[o + 3] = 255;
+      }
+    }
+    context.putImageData(image, 0, 0);
+    canvas.classList.toggle('x2', scalePicker.value === '2');
+    $('screenBox').classList.toggle('x2', scalePicker.value === '2');
+  }
+
+  function download(name, blob) {
+    const a = document.createElement('a');
+    a.href = URL.createObjectURL(blob);
+    a.download = name;
+    document.body.append(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(a.href), 10000);
+  }
+
+  function baseName() { return examplePicker.value || 'screen'; }
+
+  // The bytes t2kdraw -o writes for a .pbm: P4, the rows as they are, a set bit being black.
+  function downloadPbm() {
+    const header = new TextEncoder().encode(`P4\n${WIDTH} ${HEIGHT}\n`);
+    download(baseName() + '.pbm', new Blob([header, frame], {type: 'image/x-portable-bitmap'}));
+  }
+
+  // The screen in the chosen look and scale, as t2kdraw --scale N [--paper] draws it.
+  function downloadPng() {
+    const scale = Number(scalePicker.value) || 1;
+    const out = document.createElement('canvas');
+    out.width = WIDTH * scale;
+    out.height = HEIGHT * scale;
+    const c = out.getContext('2d');
+    c.imageSmoothingEnabled = false;
+    c.drawImage(canvas, 0, 0, out.width, out.height);
+    out.toBlob((blob) => download(baseName() + '.png', blob), 'image/png');
+  }
+
+  // --- The editor ------------------------------------------------------------------------------
+
+  function renumber() {
+    const lines = editor.value.split('\n').length;
+    const bad = error && error.line > 0 ? error.line : 0;
+    if (lines === lineCount && gutter.dataset.bad === String(bad)) return;
+    lineCount = lines;
+    gutter.dataset.bad = String(bad);
+    const parts = [];
+    for (let i = 1; i <= lines; ++i) parts.push(i === bad ? `<span class="bad">${i}</span>` : String(i));
+    gutter.innerHTML = parts.join('\n') + '\n ';
+    gutter.scrollTop = editor.scrollTop;
+  }
+
+  function goToError() {
+    if (!error || error.line < 1) return;
+    const lines = editor.value.split('\n');
+    let at = 0;
+    for (let i = 0; i < error.line - 1 && i < lines.length; ++i) at += lines[i].length + 1;
+    at += Math.max(0, error.column - 1);
+    editor.focus();
+    editor.setSelectionRange(at, at);
+    const lineHeight = parseFloat(getComputedStyle(editor).lineHeight) || 19;
+    editor.scrollTop = Math.max(0, (error.line - 5) * lineHeight);
+  }
+
+  function setScript(text, exampleName) {
+    editor.value = text;
+    examplePicker.value = exampleName || '';
+    run();
+  }
+
+  // --- The address: #ex=NAME for an unchanged example, otherwise the script itself ----------------
+
+  function toBase64Url(bytes) {
+    let s = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+    return btoa(s).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+  }
+
+  function fromBase64Url(text) {
+    const s = atob(text.replace(/-/g, '+').replace(/_/g, '/'));
+    return Uint8Array.from(s, (c) => c.charCodeAt(0));
+  }
+
+  async function squeeze(bytes, stream) {
+    const out = new Blob([bytes]).stream().pipeThrough(stream);
+    return new Uint8Array(await new Response(out).arrayBuffer());
+  }
+
+  let lastHash = '';
+  async function keepInAddress() {
+    const text = editor.value;
+    const name = examplePicker.value;
+    let hash;
+    if (name && examples[name] === text) {
+      hash = '#ex=' + encodeURIComponent(name);
+    } else if (typeof CompressionStream === 'function') {
+      hash = '#z=' + toBase64Url(await squeeze(new TextEncoder().encode(text), new CompressionStream('deflate-raw')));
+    } else {
+      hash = '#s=' + encodeURIComponent(text);
+    }
+    if (editor.value !== text) return;  // edited meanwhile: the next call writes it
+    lastHash = hash;
+    if (location.hash !== hash) history.replaceState(null, '', hash);
+  }
+
+  async function openAddress() {
+    const hash = location.hash;
+    if (hash === lastHash && hash !== '') return;
+    lastHash = hash;
+    const params = new URLSearchParams(hash.slice(1));
+    try {
+      if (params.has('ex') && Object.hasOwn(examples, params.get('ex'))) {
+        setScript(examples[params.get('ex')], params.get('ex'));
+        return;
+      }
+      if (params.has('z')) {
+        const bytes = await squeeze(fromBase64Url(params.get('z')), new DecompressionStream('deflate-raw'));
+        setScript(new TextDecoder().decode(bytes), '');
+        return;
+      }
+      if (params.has('s')) {
+        setScript(params.get('s'), '');
+        return;
+      }
+    } catch (e) {
+      status.textContent = 'The link holds no script this page can read; showing the showcase.';
+    }
+    const first = Object.hasOwn(examples, 'showcase') ? 'showcase' : Object.keys(examples)[0];
+    setScript(first ? examples[first] : '', first);
+    keepInAddress();
+  }
+
+  async function copyLink() {
+    clearTimeout(timer);
+    run();
+    await keepInAddress();
+    try {
+      await navigator.clipboard.writeText(location.href);
+      status.append('  (link copied)');
+    } catch (e) {
+      status.append('  (the address bar holds the link)');
+    }
+  }
+
+  // --- Help ------------------------------------------------------------------------------------
+
+  function fillHelp() {
+    const table = $('slots');
+    let slots = [];
+    try { slots = JSON.parse(wasm.UTF8ToString(wasm._t2kweb_slots())); } catch (e) { /* left empty */ }
+    for (const s of slots) {
+      const row = table.insertRow();
+      for (const v of [s.slot, s.name, s.words, s.args]) row.insertCell().textContent = String(v);
+    }
+    if ($('slotsDoc').textContent.trim() === '') $('slotsDocBox').hidden = true;
+  }
+
+  function openHelp() { if (!help.open) help.showModal(); }
+
+  // --- Wiring ----------------------------------------------------------------------------------
+
+  for (const name of Object.keys(examples)) examplePicker.add(new Option(name, name));
+  examplePicker.addEventListener('change', () => {
+    const name = examplePicker.value;
+    if (name && Object.hasOwn(examples, name)) { setScript(examples[name], name); keepInAddress(); }
+  });
+  editor.addEventListener('input', () => { renumber(); schedule(); });
+  editor.addEventListener('scroll', () => { gutter.scrollTop = editor.scrollTop; });
+  scalePicker.addEventListener('change', draw);
+  lookPicker.addEventListener('change', draw);
+  $('png').addEventListener('click', downloadPng);
+  $('pbm').addEventListener('click', downloadPbm);
+  $('link').addEventListener('click', copyLink);
+  $('helpButton').addEventListener('click', openHelp);
+  $('closeHelp').addEventListener('click', () => help.close());
+  window.addEventListener('hashchange', openAddress);
+
+  const focusAndSelect = (picker) => () => picker.focus();
+  const cycle = (picker) => () => { picker.selectedIndex = (picker.selectedIndex + 1) % picker.options.length; draw(); };
+  const altKeys = {
+    e: () => editor.focus(), g: goToError, x: focusAndSelect(examplePicker),
+    t: () => tracePane.focus(), s: () => statePane.focus(),
+    1: () => { scalePicker.value = '1'; draw(); }, 2: () => { scalePicker.value = '2'; draw(); },
+    k: cycle(lookPicker), p: downloadPng, b: downloadPbm, l: copyLink,
+  };
+  document.addEventListener('keydown', (event) => {
+    if (event.key === 'F1') { event.preventDefault(); openHelp(); return; }
+    if (event.key === 'Enter' && (event.ctrlKey || event.metaKey)) { event.preventDefault(); run(); keepInAddress(); return; }
+    if (event.altKey && !event.ctrlKey && !event.metaKey) {
+      const action = altKeys[event.key.toLowerCase()] || altKeys[event.code.replace(/^(Key|Digit)/, '').toLowerCase()];
+      if (action) { event.preventDefault(); action(); }
+    }
+  });
+
+  draw();
+  T2kWeb().then((module) => {
+    wasm = module;
+    const mismatch = wasm.UTF8ToString(wasm._t2kweb_check());
+    if (mismatch) {
+      status.textContent = 'internal error: ' + mismatch;
+      status.classList.add('bad');
+      wasm = null;
+      return;
+    }
+    fillHelp();
+    return openAddress().then(() => { info.ready = true; });
+  }).catch((e) => {
+    status.textContent = 'The WebAssembly module did not load: ' + e;
+    status.classList.add('bad');
+  });
+})();
