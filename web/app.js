@@ -1,8 +1,57 @@
 // The playground page: an editor whose script runs through t2kdraw's runner (t2kweb.wasm) a
-// moment after every edit, and the screen, trace and state it leaves.
+// moment after every edit, and the screen, trace and state it leaves. The same file runs in a
+// worker, where the WebAssembly runs, so that the page answers keys whatever a script costs.
 'use strict';
 
-(() => {
+// --- The worker: one run at a time, the results sent back ----------------------------------------
+
+function workerMain() {
+  importScripts('t2kweb.js');
+  const ready = T2kWeb();
+  const FRAME_BYTES = 32000;
+
+  function runOnce(wasm, text) {
+    const started = performance.now();
+    const size = wasm.lengthBytesUTF8(text);
+    const pointer = wasm._malloc(size + 1);
+    wasm.stringToUTF8(text, pointer, size + 1);
+    const name = wasm._malloc(8);
+    wasm.stringToUTF8('script', name, 8);
+    const ok = wasm._t2kweb_run(pointer, size, name) === 1;
+    wasm._free(name);
+    wasm._free(pointer);
+    const out = {type: 'result', ok};
+    if (ok) {
+      const at = wasm._t2kweb_frame();
+      out.frame = wasm.HEAPU8.slice(at, at + FRAME_BYTES);
+      out.trace = wasm.UTF8ToString(wasm._t2kweb_trace());
+      out.state = wasm.UTF8ToString(wasm._t2kweb_state());
+      out.printed = wasm.UTF8ToString(wasm._t2kweb_console());
+    } else {
+      out.line = wasm._t2kweb_error_line();
+      out.column = wasm._t2kweb_error_column();
+      out.message = wasm.UTF8ToString(wasm._t2kweb_error());
+    }
+    out.ms = performance.now() - started;
+    return out;
+  }
+
+  ready.then((wasm) => {
+    postMessage({type: 'ready', mismatch: wasm.UTF8ToString(wasm._t2kweb_check()),
+                 slots: wasm.UTF8ToString(wasm._t2kweb_slots())});
+  }, (e) => postMessage({type: 'failed', message: String(e)}));
+  self.onmessage = (event) => {
+    ready.then((wasm) => {
+      const out = runOnce(wasm, event.data.text);
+      out.id = event.data.id;
+      postMessage(out, out.frame ? [out.frame.buffer] : []);
+    });
+  };
+}
+
+if (typeof document === 'undefined') {
+  workerMain();
+} else (() => {
   const WIDTH = 640, HEIGHT = 400, ROW_BYTES = 80, FRAME_BYTES = ROW_BYTES * HEIGHT;
   const DEBOUNCE_MS = 120;
   const LOOKS = {dark: {lit: [255, 255, 255], dark: [0, 0, 0]}, paper: {lit: [0, 0, 0], dark: [255, 255, 255]}};
@@ -14,56 +63,85 @@
   const examples = JSON.parse($('examples').textContent);
   const context = canvas.getContext('2d');
   const image = context.createImageData(WIDTH, HEIGHT);
+  const worker = new Worker(document.currentScript.src);
 
-  let wasm = null;
+  let ready = false;
   let frame = new Uint8Array(FRAME_BYTES);  // the last good picture
   let error = null;                          // {line, column, text} of the last run, or null
   let timer = 0;
   let lineCount = 0;
+  let sent = null;        // the run the worker is busy with: {id, text, at}
+  let again = false;      // the script changed while the worker was busy
+  let nextId = 0;
+  let waiting = [];       // runNow() promises, answered by the next result
 
   // What the tests and the curious can look at.
-  const info = window.t2kPlayground = {ready: false, runs: 0, lastRunMs: 0, ok: false, error: '', runNow: () => run()};
+  const info = window.t2kPlayground = {
+    ready: false, runs: 0, lastRunMs: 0, lastRoundTripMs: 0, ok: false, error: '',
+    settled: () => ready && !timer && !sent && !again,
+    busy: () => sent !== null,
+    runNow: () => new Promise((resolve) => { waiting.push(resolve); run(); }),
+  };
 
   // --- Running ---------------------------------------------------------------------------------
 
+  // Hands the script to the worker, or, while it is busy, asks for one more run after this one.
   function run() {
     clearTimeout(timer);
     timer = 0;
-    if (!wasm) return;
-    const text = editor.value;
-    const started = performance.now();
-    const size = wasm.lengthBytesUTF8(text);
-    const pointer = wasm._malloc(size + 1);
-    wasm.stringToUTF8(text, pointer, size + 1);
-    const name = wasm._malloc(8);
-    wasm.stringToUTF8('script', name, 8);
-    const ok = wasm._t2kweb_run(pointer, size, name) === 1;
-    wasm._free(name);
-    wasm._free(pointer);
-    if (ok) {
-      const at = wasm._t2kweb_frame();
-      frame = wasm.HEAPU8.slice(at, at + FRAME_BYTES);
+    if (!ready) return;
+    if (sent) { again = true; return; }
+    sent = {id: ++nextId, text: editor.value, at: performance.now()};
+    worker.postMessage({id: sent.id, text: sent.text});
+  }
+
+  function finished(out) {
+    if (out.ok) {
+      frame = out.frame;
       error = null;
-      const printed = wasm.UTF8ToString(wasm._t2kweb_console());
-      tracePane.textContent = (printed ? printed + '\n' : '') + wasm.UTF8ToString(wasm._t2kweb_trace());
-      statePane.textContent = prettyJson(wasm.UTF8ToString(wasm._t2kweb_state()));
+      tracePane.textContent = (out.printed ? out.printed + '\n' : '') + out.trace;
+      statePane.textContent = prettyJson(out.state);
       draw();
     } else {
-      const line = wasm._t2kweb_error_line(), column = wasm._t2kweb_error_column();
-      const message = wasm.UTF8ToString(wasm._t2kweb_error());
       // t2kdraw's own words, at the place t2kdraw puts them: "line:column: error: message".
-      error = {line, column, text: (line > 0 ? `${line}:${column}: ` : '') + 'error: ' + message};
+      error = {line: out.line, column: out.column,
+               text: (out.line > 0 ? `${out.line}:${out.column}: ` : '') + 'error: ' + out.message};
     }
-    const ms = performance.now() - started;
-    tracePane.classList.toggle('stale', !ok);
-    statePane.classList.toggle('stale', !ok);
+    tracePane.classList.toggle('stale', !out.ok);
+    statePane.classList.toggle('stale', !out.ok);
     info.runs += 1;
-    info.lastRunMs = ms;
-    info.ok = ok;
+    info.lastRunMs = out.ms;
+    info.lastRoundTripMs = performance.now() - sent.at;
+    info.ok = out.ok;
     info.error = error ? error.text : '';
-    showStatus(ms);
+    showStatus(out.ms);
     renumber();
+    sent = null;
+    if (again) { again = false; run(); return; }
+    keepInAddress();
+    const answered = waiting;
+    waiting = [];
+    for (const resolve of answered) resolve(out.ms);
   }
+
+  worker.onmessage = (event) => {
+    const out = event.data;
+    if (out.type === 'result') {
+      finished(out);
+    } else if (out.type === 'ready') {
+      if (out.mismatch) {
+        status.textContent = 'internal error: ' + out.mismatch;
+        status.classList.add('bad');
+        return;
+      }
+      fillHelp(out.slots);
+      ready = true;
+      openAddress().then(() => { info.ready = true; });
+    } else {
+      status.textContent = 'The WebAssembly module did not load: ' + out.message;
+      status.classList.add('bad');
+    }
+  };
 
   function prettyJson(text) {
     try { return JSON.stringify(JSON.parse(text), null, 2); } catch (e) { return text; }
@@ -71,7 +149,7 @@
 
   function schedule() {
     clearTimeout(timer);
-    timer = setTimeout(() => { run(); keepInAddress(); }, DEBOUNCE_MS);
+    timer = setTimeout(run, DEBOUNCE_MS);
   }
 
   function showStatus(ms) {
@@ -234,8 +312,7 @@
   }
 
   async function copyLink() {
-    clearTimeout(timer);
-    run();
+    await info.runNow();
     await keepInAddress();
     try {
       await navigator.clipboard.writeText(location.href);
@@ -247,10 +324,10 @@
 
   // --- Help ------------------------------------------------------------------------------------
 
-  function fillHelp() {
+  function fillHelp(json) {
     const table = $('slots');
     let slots = [];
-    try { slots = JSON.parse(wasm.UTF8ToString(wasm._t2kweb_slots())); } catch (e) { /* left empty */ }
+    try { slots = JSON.parse(json); } catch (e) { /* left empty */ }
     for (const s of slots) {
       const row = table.insertRow();
       for (const v of [s.slot, s.name, s.words, s.args]) row.insertCell().textContent = String(v);
@@ -265,7 +342,7 @@
   for (const name of Object.keys(examples)) examplePicker.add(new Option(name, name));
   examplePicker.addEventListener('change', () => {
     const name = examplePicker.value;
-    if (name && Object.hasOwn(examples, name)) { setScript(examples[name], name); keepInAddress(); }
+    if (name && Object.hasOwn(examples, name)) setScript(examples[name], name);
   });
   editor.addEventListener('input', () => { renumber(); schedule(); });
   editor.addEventListener('scroll', () => { gutter.scrollTop = editor.scrollTop; });
@@ -288,7 +365,7 @@
   };
   document.addEventListener('keydown', (event) => {
     if (event.key === 'F1') { event.preventDefault(); openHelp(); return; }
-    if (event.key === 'Enter' && (event.ctrlKey || event.metaKey)) { event.preventDefault(); run(); keepInAddress(); return; }
+    if (event.key === 'Enter' && (event.ctrlKey || event.metaKey)) { event.preventDefault(); run(); return; }
     if (event.altKey && !event.ctrlKey && !event.metaKey) {
       const action = altKeys[event.key.toLowerCase()] || altKeys[event.code.replace(/^(Key|Digit)/, '').toLowerCase()];
       if (action) { event.preventDefault(); action(); }
@@ -296,19 +373,4 @@
   });
 
   draw();
-  T2kWeb().then((module) => {
-    wasm = module;
-    const mismatch = wasm.UTF8ToString(wasm._t2kweb_check());
-    if (mismatch) {
-      status.textContent = 'internal error: ' + mismatch;
-      status.classList.add('bad');
-      wasm = null;
-      return;
-    }
-    fillHelp();
-    return openAddress().then(() => { info.ready = true; });
-  }).catch((e) => {
-    status.textContent = 'The WebAssembly module did not load: ' + e;
-    status.classList.add('bad');
-  });
 })();

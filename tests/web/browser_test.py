@@ -149,7 +149,7 @@ class Page:
 
     def open(self, url):
         self.send("Page.navigate", {"url": url})
-        self.wait("window.t2kPlayground && window.t2kPlayground.ready")
+        self.wait("window.t2kPlayground && t2kPlayground.ready && t2kPlayground.settled()")
 
     def eval(self, expression, timeout=60):
         result = self.send("Runtime.evaluate", {"expression": expression, "awaitPromise": True,
@@ -171,15 +171,17 @@ class Page:
 
     # The playground's own controls, used as a person would.
     def pick_example(self, name):
+        runs = self.eval("t2kPlayground.runs")
         self.eval(f"(() => {{ const p = document.getElementById('example'); p.value = {json.dumps(name)};"
                   " p.dispatchEvent(new Event('change')); })()")
+        self.wait(f"t2kPlayground.runs > {runs} && t2kPlayground.settled()")
 
     def type_script(self, text):
         """Replaces the script as typing does and waits for the run after the pause."""
         runs = self.eval("t2kPlayground.runs")
         self.eval(f"(() => {{ const e = document.getElementById('script'); e.value = {json.dumps(text)};"
                   " e.dispatchEvent(new Event('input')); })()")
-        self.wait(f"t2kPlayground.runs > {runs}")
+        self.wait(f"t2kPlayground.runs > {runs} && t2kPlayground.settled()")
 
     def screen_pbm(self):
         """The canvas read back as PBM bytes: a lit pixel is a set bit in either look."""
@@ -340,7 +342,7 @@ def check_bounded(page, f):
     cases = [
         ("10,000 full-screen fills", "FillRect 0 0 639 399\nInvertRect 0 0 639 399\n" * 5000, True),
         ("one line too many", "SetOrMode\n" * 10001, False),
-        ("a megabyte on one line", "#" + "x" * 1_000_000, False),
+        ("two megabytes on one line", "#" + "x" * 2_000_000, False),
         ("huge counts", HUGE_COUNTS * 500, None),
         ("control characters", "".join(chr(c) for c in range(1, 32)) + "\x7f\x00FillRect", False),
     ]
@@ -354,13 +356,33 @@ def check_bounded(page, f):
                 f"{what}: {'runs' if ok else 'an error'} in {seconds:.2f} s ({shown[:70]!r})")
 
 
+def check_slow_script(page, f):
+    """A script that would run for seconds is stopped, and the page answers meanwhile."""
+    script = "DrawTrack -32768 -32768 32767 32767 65535 65535\n" * 10000
+    runs = page.eval("t2kPlayground.runs")
+    page.eval(f"(() => {{ const e = document.getElementById('script'); e.value = {json.dumps(script)};"
+              " e.dispatchEvent(new Event('input')); })()")
+    # The page answers while the worker runs: it can be seen busy, not only before and after.
+    page.wait("t2kPlayground.busy()")
+    f.check(page.eval("t2kPlayground.runs") == runs, "the page answers while a script runs")
+    page.wait(f"t2kPlayground.runs > {runs} && t2kPlayground.settled()")
+    shown = page.text("status")
+    f.check(not page.eval("t2kPlayground.ok") and ": error: the run took longer than" in shown,
+            f"a run of seconds stops with an error ({shown[:80]!r})")
+
+
 def measure_showcase(page):
     page.pick_example("showcase")
-    times = page.eval("""(() => { const t = [];
-        for (let i = 0; i < 30; ++i) { t2kPlayground.runNow(); t.push(t2kPlayground.lastRunMs); }
-        return t; })()""")
-    print(f"showcase run in the browser: median {statistics.median(times):.2f} ms, "
-          f"max {max(times):.2f} ms over {len(times)} runs (parse, run, trace, state, draw)", flush=True)
+    times = page.eval("""(async () => { const run = [], trip = [];
+        for (let i = 0; i < 30; ++i) {
+          await t2kPlayground.runNow();
+          run.push(t2kPlayground.lastRunMs); trip.push(t2kPlayground.lastRoundTripMs);
+        }
+        return [run, trip]; })()""")
+    for what, t in zip(("run in the worker (parse, run, trace, state)",
+                        "edit to picture (worker round trip and drawing)"), times):
+        print(f"showcase, {what}: median {statistics.median(t):.2f} ms, max {max(t):.2f} ms "
+              f"over {len(t)} runs", flush=True)
 
 
 def main():
@@ -413,6 +435,7 @@ def main():
             check_downloads(page, t2kdraw, tmp / "downloads", f)
             check_link(page, f)
             check_bounded(page, f)
+            check_slow_script(page, f)
             measure_showcase(page)
         except Exception as e:  # a broken page fails the test, with what broke
             f.check(False, f"the browser session broke: {type(e).__name__}: {e}")

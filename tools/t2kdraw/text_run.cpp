@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
+#include <chrono>
 #include <exception>
 #include <sstream>
 
@@ -54,6 +54,9 @@ TextRun RunScriptText(std::string_view text, std::string_view name, const TextLi
   SessionConfig config;
   config.name = std::string(name);
   config.trace = limits.trace ? &trace : nullptr;
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(limits.maxMilliseconds);
+  config.stop = [deadline] { return std::chrono::steady_clock::now() > deadline; };
   try {
     SessionResult result = RunSession(script, config);
     TextRun run;
@@ -63,6 +66,10 @@ TextRun RunScriptText(std::string_view text, std::string_view name, const TextLi
     run.state = std::move(result.state);
     run.console = std::move(result.console);
     return run;
+  } catch (const SessionStopped& e) {
+    return Failure(e.line(), 1,
+                   fmt::format("the run took longer than {} ms and stopped before this line",
+                               limits.maxMilliseconds));
   } catch (const std::exception& e) {
     return Failure(0, 0, e.what());
   }

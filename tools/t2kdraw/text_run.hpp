@@ -1,6 +1,7 @@
 // A whole run from script text to results, with no files: what a front end without a file
 // system (the browser playground) calls. It parses and runs exactly as t2kdraw does, within
-// limits on the script's size, so that any text gives an error or a run of bounded length.
+// limits on the script's size and the run's time, so that any text gives an error or a run of
+// bounded length.
 #pragma once
 
 #include <cstddef>
@@ -14,8 +15,9 @@
 namespace t2k::draw {
 
 struct TextLimits {
-  std::size_t maxBytes = 256 * 1024;
+  std::size_t maxBytes = 1024 * 1024;
   std::size_t maxLines = 10000;
+  int maxMilliseconds = 2000;  // of running; the run stops before the next call after that
   bool trace = true;  // collect the --trace lines
 };
 
