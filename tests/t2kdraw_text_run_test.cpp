@@ -1,0 +1,67 @@
+// A run from script text, as the browser playground makes it: the same session as t2kdraw's, and
+// limits that turn any text into an error or a short run.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "text_run.hpp"
+
+namespace t2k::draw {
+namespace {
+
+// The top-left 16 x 2 pixels of a frame buffer, '#' for a lit pixel.
+std::string Corner(const std::vector<std::uint8_t>& frame) {
+  std::string out;
+  for (int row = 0; row < 2; ++row) {
+    for (int x = 0; x < 16; ++x) out += (frame[row * 80 + x / 8] >> (7 - x % 8)) & 1 ? '#' : '.';
+    out += '\n';
+  }
+  return out;
+}
+
+TEST(T2kdrawTextRun, RunsTheScriptAsOneSession) {
+  const TextRun run = RunScriptText(
+      "OpenDisplay @work 1 @status\nSetClipWindow 0 0 639 399\nFillRect 2 0 9 0\nDrawLine 0 1 3 1\n",
+      "s", TextLimits{});
+  ASSERT_TRUE(run.ok) << run.error;
+  EXPECT_EQ(Corner(run.frameBuffer),
+            "..########......\n"
+            "####............\n");
+  EXPECT_EQ(run.trace.substr(0, 15), "s:0: handshake ");
+  EXPECT_NE(run.trace.find("\ns:3: FillRect #44 [0002 0000 0009 0000]\n"), std::string::npos);
+  EXPECT_NE(run.trace.find("\ns:4: DrawLine #28"), std::string::npos);
+  EXPECT_EQ(run.state.front(), '{');
+}
+
+TEST(T2kdrawTextRun, MistakesAndLimitsSayWhere) {
+  TextLimits small;
+  small.maxBytes = 64;
+  small.maxLines = 3;
+  struct Case {
+    const char* what;
+    std::string text;
+    TextLimits limits;
+    int line, column;
+    const char* message;  // the start of it
+  };
+  TextLimits stopped;
+  stopped.maxMilliseconds = -1;  // the deadline has passed before the first call
+  const Case cases[] = {
+      {"parse error", "SetOrMode\n  DrawLine 1 2\n", {}, 2, 15, "expected x2"},
+      {"lines", "SetOrMode\nSetOrMode\nSetOrMode\nSetOrMode\n", small, 4, 1,
+       "the playground runs scripts of up to 3 lines"},
+      {"three lines and a last newline", "#\n#\n#\n", small, 0, 0, ""},
+      {"bytes", std::string(65, '#'), small, 0, 0, "the script has 65 bytes"},
+      {"time", "# first\nSetOrMode\nSetOrMode\n", stopped, 2, 1, "the run took longer than"},
+  };
+  for (const Case& c : cases) {
+    const TextRun run = RunScriptText(c.text, "s", c.limits);
+    EXPECT_EQ(run.ok, c.message[0] == '\0') << c.what;
+    EXPECT_EQ(run.line, c.line) << c.what;
+    EXPECT_EQ(run.column, c.column) << c.what;
+    EXPECT_EQ(run.error.substr(0, std::string(c.message).size()), c.message) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace t2k::draw
