@@ -141,7 +141,7 @@ class Page:
         self.send("Page.enable")
         self.send("Runtime.enable")
         self.send("Emulation.setDeviceMetricsOverride",
-                  {"width": 1640, "height": 1000, "deviceScaleFactor": 1, "mobile": False})
+                  {"width": 1500, "height": 900, "deviceScaleFactor": 1, "mobile": False})
         self.open(url)
 
     def send(self, method, params=None, timeout=60):
@@ -424,11 +424,6 @@ def main():
                          {"behavior": "allow", "downloadPath": str(tmp / "downloads")})
             page = Page(browser, url)
             t2kdraw = T2kdraw(args.t2kdraw, tmp / "cli")
-            if args.screenshot:
-                page.pick_example("showcase")
-                shot = page.send("Page.captureScreenshot", {"format": "png"})["data"]
-                pathlib.Path(args.screenshot).write_bytes(base64.b64decode(shot))
-                print(f"screenshot: {args.screenshot}")
             check_examples(page, t2kdraw, examples, f)
             check_errors(page, t2kdraw, f)
             check_edit_redraws(page, t2kdraw, f)
@@ -437,6 +432,10 @@ def main():
             check_bounded(page, f)
             check_slow_script(page, f)
             measure_showcase(page)
+            if args.screenshot:
+                shot = page.send("Page.captureScreenshot", {"format": "png"})["data"]
+                pathlib.Path(args.screenshot).write_bytes(base64.b64decode(shot))
+                print(f"screenshot: {args.screenshot}")
         except Exception as e:  # a broken page fails the test, with what broke
             f.check(False, f"the browser session broke: {type(e).__name__}: {e}")
         finally:
