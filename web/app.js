@@ -42,7 +42,14 @@ function workerMain() {
   }, (e) => postMessage({type: 'failed', message: String(e)}));
   self.onmessage = (event) => {
     ready.then((wasm) => {
-      const out = runOnce(wasm, event.data.text);
+      let out;
+      try {
+        out = runOnce(wasm, event.data.text);
+      } catch (e) {
+        // The module is not to be trusted after a trap: the page starts a fresh worker.
+        postMessage({type: 'crashed', message: String(e)});
+        return;
+      }
       out.id = event.data.id;
       postMessage(out, out.frame ? [out.frame.buffer] : []);
     });
@@ -63,7 +70,8 @@ if (typeof document === 'undefined') {
   const examples = JSON.parse($('examples').textContent);
   const context = canvas.getContext('2d');
   const image = context.createImageData(WIDTH, HEIGHT);
-  const worker = new Worker(document.currentScript.src);
+  const workerUrl = document.currentScript.src;
+  let worker = null;
 
   let ready = false;
   let frame = new Uint8Array(FRAME_BYTES);  // the last good picture
@@ -89,8 +97,7 @@ if (typeof document === 'undefined') {
   function run() {
     clearTimeout(timer);
     timer = 0;
-    if (!ready) return;
-    if (sent) { again = true; return; }
+    if (!ready || sent) { again = sent !== null || info.ready; return; }  // busy, or restarting
     sent = {id: ++nextId, text: editor.value, at: performance.now()};
     worker.postMessage({id: sent.id, text: sent.text});
   }
@@ -124,10 +131,32 @@ if (typeof document === 'undefined') {
     for (const resolve of answered) resolve(out.ms);
   }
 
-  worker.onmessage = (event) => {
+  function startWorker() {
+    worker = new Worker(workerUrl);
+    worker.onmessage = fromWorker;
+    worker.onerror = (event) => { event.preventDefault(); crashed(event.message); };
+  }
+
+  // A run that traps leaves no result: the error says so, the last good picture stays, and a
+  // fresh worker takes the next run.
+  function crashed(message) {
+    worker.terminate();
+    ready = false;
+    startWorker();
+    if (!sent) return;
+    finished({type: 'result', ok: false, line: 0, column: 0, ms: performance.now() - sent.at,
+              message: 'internal error: the run broke off (' + message + ')'});
+  }
+
+  function fromWorker(event) {
     const out = event.data;
     if (out.type === 'result') {
       finished(out);
+    } else if (out.type === 'crashed') {
+      crashed(out.message);
+    } else if (out.type === 'ready' && info.ready) {
+      ready = true;  // a fresh worker after a crash
+      if (again) { again = false; run(); }
     } else if (out.type === 'ready') {
       if (out.mismatch) {
         status.textContent = 'internal error: ' + out.mismatch;
@@ -141,7 +170,7 @@ if (typeof document === 'undefined') {
       status.textContent = 'The WebAssembly module did not load: ' + out.message;
       status.classList.add('bad');
     }
-  };
+  }
 
   function prettyJson(text) {
     try { return JSON.stringify(JSON.parse(text), null, 2); } catch (e) { return text; }
@@ -373,4 +402,5 @@ if (typeof document === 'undefined') {
   });
 
   draw();
+  startWorker();
 })();
