@@ -21,6 +21,7 @@ import sys
 import tempfile
 import threading
 import time
+import zlib
 
 SKIP = 77
 WIDTH, HEIGHT, ROW_BYTES = 640, 400, 80
@@ -183,6 +184,10 @@ class Page:
                   " e.dispatchEvent(new Event('input')); })()")
         self.wait(f"t2kPlayground.runs > {runs} && t2kPlayground.settled()")
 
+    def choose(self, picker, value):
+        self.eval(f"(() => {{ const p = document.getElementById({json.dumps(picker)});"
+                  f" p.value = {json.dumps(value)}; p.dispatchEvent(new Event('change')); }})()")
+
     def screen_pbm(self):
         """The canvas read back as PBM bytes: a lit pixel is a set bit in either look."""
         data = self.eval("""(() => {
@@ -224,10 +229,56 @@ def wait_for_file(directory, name, timeout=20):
     return None
 
 
-def png_size(data):
+def decode_png(data):
+    """(width, height, rows of RGB triples) of an 8-bit RGB or RGBA PNG, as browsers write them."""
     if data is None or data[:8] != b"\x89PNG\r\n\x1a\n":
         return None
-    return int.from_bytes(data[16:20], "big"), int.from_bytes(data[20:24], "big")
+    at, chunks = 8, {}
+    while at < len(data):
+        size = int.from_bytes(data[at:at + 4], "big")
+        kind = data[at + 4:at + 8]
+        chunks[kind] = chunks.get(kind, b"") + data[at + 8:at + 8 + size]
+        at += 12 + size
+    header = chunks[b"IHDR"]
+    width, height = int.from_bytes(header[0:4], "big"), int.from_bytes(header[4:8], "big")
+    depth, color, interlace = header[8], header[9], header[12]
+    if depth != 8 or color not in (2, 6) or interlace:
+        raise ValueError(f"a PNG of depth {depth}, colour type {color}, interlace {interlace}")
+    channels = 3 if color == 2 else 4
+    raw = zlib.decompress(chunks[b"IDAT"])
+    stride = width * channels
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - channels] if i >= channels else 0
+            b = previous[i]
+            c = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(bytes(line))
+        previous = line
+    return width, height, [[r[x * channels:x * channels + 3] for x in range(width)] for r in rows]
+
+
+def expected_png_rows(pbm, scale, lit, dark):
+    """The rows t2kdraw --scale N draws from a frame buffer: every pixel N x N, lit or dark."""
+    bits = pbm[len(PBM_HEADER):]
+    rows = []
+    for y in range(HEIGHT):
+        row = []
+        for x in range(WIDTH):
+            row += [lit if bits[y * ROW_BYTES + x // 8] >> (7 - x % 8) & 1 else dark] * scale
+        rows += [row] * scale
+    return rows
 
 
 # --- The checks ---------------------------------------------------------------------------------
@@ -297,12 +348,17 @@ def check_downloads(page, t2kdraw, downloads, f):
     page.eval("document.getElementById('pbm').click()")
     f.check(wait_for_file(downloads, "showcase.pbm") == expected,
             "downloaded PBM equals t2kdraw's PBM")
-    page.eval("(() => { const s = document.getElementById('scale'); s.value = '2';"
-              " s.dispatchEvent(new Event('change')); document.getElementById('png').click(); })()")
-    f.check(png_size(wait_for_file(downloads, "showcase.png")) == (1280, 800),
-            "downloaded PNG at 2x is 1280 x 800")
-    page.eval("(() => { const s = document.getElementById('scale'); s.value = '1';"
-              " s.dispatchEvent(new Event('change')); })()")
+    # At 2x on paper: dark pixels on white, each screen pixel a crisp 2 x 2 square.
+    page.choose("scale", "2")
+    page.choose("look", "paper")
+    f.check(page.screen_pbm() == expected, "the canvas on paper still shows t2kdraw's pixels")
+    page.eval("document.getElementById('png').click()")
+    png = decode_png(wait_for_file(downloads, "showcase.png"))
+    f.check(png is not None and png[:2] == (1280, 800)
+            and png[2] == expected_png_rows(expected, 2, b"\0\0\0", b"\xff\xff\xff"),
+            "downloaded PNG at 2x on paper is t2kdraw --scale 2 --paper's picture")
+    page.choose("scale", "1")
+    page.choose("look", "dark")
 
 
 def check_link(page, f):
