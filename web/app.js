@@ -73,7 +73,8 @@ if (typeof document === 'undefined') {
   const workerUrl = document.currentScript.src;
   let worker = null;
 
-  let ready = false;
+  let ready = false;      // the worker can take a run
+  let started = false;    // a worker has been ready once
   let frame = new Uint8Array(FRAME_BYTES);  // the last good picture
   let error = null;                          // {line, column, text} of the last run, or null
   let timer = 0;
@@ -142,6 +143,11 @@ if (typeof document === 'undefined') {
   function crashed(message) {
     worker.terminate();
     ready = false;
+    if (!started) {  // it never started: nothing to come back to
+      status.textContent = 'The WebAssembly module did not load: ' + message;
+      status.classList.add('bad');
+      return;
+    }
     startWorker();
     if (!sent) return;
     finished({type: 'result', ok: false, line: 0, column: 0, ms: performance.now() - sent.at,
@@ -154,7 +160,7 @@ if (typeof document === 'undefined') {
       finished(out);
     } else if (out.type === 'crashed') {
       crashed(out.message);
-    } else if (out.type === 'ready' && info.ready) {
+    } else if (out.type === 'ready' && started) {
       ready = true;  // a fresh worker after a crash
       if (again) { again = false; run(); }
     } else if (out.type === 'ready') {
@@ -164,7 +170,7 @@ if (typeof document === 'undefined') {
         return;
       }
       fillHelp(out.slots);
-      ready = true;
+      ready = started = true;
       openAddress().then(() => { info.ready = true; });
     } else {
       status.textContent = 'The WebAssembly module did not load: ' + out.message;
