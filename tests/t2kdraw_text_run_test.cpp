@@ -21,7 +21,8 @@ std::string Corner(const std::vector<std::uint8_t>& frame) {
 
 TEST(T2kdrawTextRun, RunsTheScriptAsOneSession) {
   const TextRun run = RunScriptText(
-      "OpenDisplay @work 1 @status\nSetClipWindow 0 0 639 399\nFillRect 2 0 9 0\nDrawLine 0 1 3 1\n",
+      "OpenDisplay @work 1 @status\nSetClipWindow 0 0 639 399\nFillRect 2 0 9 0\nDrawLine 0 1 3 "
+      "1\n",
       "s", TextLimits{});
   ASSERT_TRUE(run.ok) << run.error;
   EXPECT_EQ(Corner(run.frameBuffer),

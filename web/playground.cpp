@@ -10,8 +10,8 @@
 
 namespace {
 
-t2k::draw::TextRun last;         // the latest run, good or not
-std::string lastGoodFrame;       // the frame buffer of the latest good run
+t2k::draw::TextRun last;    // the latest run, good or not
+std::string lastGoodFrame;  // the frame buffer of the latest good run
 std::string slots;
 
 }  // namespace

@@ -40,8 +40,8 @@ TextRun RunScriptText(std::string_view text, std::string_view name, const TextLi
                                limits.maxBytes));
   }
   if (const int line = LineOverLimit(text, limits.maxLines); line != 0) {
-    return Failure(line, 1, fmt::format("the playground runs scripts of up to {} lines",
-                                        limits.maxLines));
+    return Failure(line, 1,
+                   fmt::format("the playground runs scripts of up to {} lines", limits.maxLines));
   }
   Script script;
   try {

@@ -18,7 +18,7 @@ struct TextLimits {
   std::size_t maxBytes = 1024 * 1024;
   std::size_t maxLines = 10000;
   int maxMilliseconds = 2000;  // of running; the run stops before the next call after that
-  bool trace = true;  // collect the --trace lines
+  bool trace = true;           // collect the --trace lines
 };
 
 struct TextRun {
