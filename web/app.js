@@ -190,6 +190,7 @@ if (typeof document === 'undefined') {
   function showStatus(ms) {
     status.replaceChildren();
     status.classList.toggle('bad', error !== null);
+    status.setAttribute('aria-live', error ? 'polite' : 'off');  // a mistake is read out, a timing not
     if (error) {
       status.append(error.text + '  (the screen shows the last good picture)');
       if (error.line > 0) {
