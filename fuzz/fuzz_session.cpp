@@ -253,7 +253,8 @@ class Session {
         // WorkBuffer it was given, the ZoomTable it can find in the chain): what the driver reads
         // back from them later must still keep it inside its memory.
         const DriverState& st = driver_.state;
-        const std::uint16_t block = (segment & 1) != 0 ? st.zoomTableSegment : st.workBuffer.segment;
+        const std::uint16_t block =
+            (segment & 1) != 0 ? st.zoomTableSegment : st.workBuffer.segment;
         segment = block != 0 ? block : kHostSegment;
       } else if (!anywhere) {
         segment = static_cast<std::uint16_t>(kHostSegment + segment % kHostSegments);

@@ -44,7 +44,10 @@ constexpr bool IsFarPointer(ArgKind kind) { return kind >= ArgKind::Data; }
 constexpr unsigned ArgWords(ArgKind kind) { return IsFarPointer(kind) ? 2 : 1; }
 // Bytes the slot writes through a pointer of this kind; 0 for the kinds it only reads.
 constexpr unsigned OutBytes(ArgKind kind) {
-  return kind == ArgKind::OutByte ? 1 : kind == ArgKind::OutWord ? 2 : kind == ArgKind::OutRecord ? 6 : 0;
+  return kind == ArgKind::OutByte     ? 1
+         : kind == ArgKind::OutWord   ? 2
+         : kind == ArgKind::OutRecord ? 6
+                                      : 0;
 }
 
 struct SlotArg {

@@ -62,12 +62,10 @@ constexpr std::array<SlotEntry, kSlotCount> DispatchTable{{
     Reserved("Reserved18", Unsigned("unused1"), Unsigned("unused2"), Unsigned("unused3")),
     Slot<&DrawBoldLine>("DrawBoldLine", Signed("x1"), Signed("y1"), Signed("x2"), Signed("y2")),
     Slot<&DrawBoldLineRel>("DrawBoldLineRel", Signed("dx"), Signed("dy")),
-    Slot<&DrawOval>("DrawOval", Signed("x"), Signed("y"), Signed("rx"), Signed("ry"),
-                    Byte("fill")),
+    Slot<&DrawOval>("DrawOval", Signed("x"), Signed("y"), Signed("rx"), Signed("ry"), Byte("fill")),
     Slot<&DrawOvalRel>("DrawOvalRel", Signed("dx"), Signed("dy"), Signed("rx"), Signed("ry"),
                        Byte("fill")),
-    Slot<&DrawDashedLine>("DrawDashedLine", Signed("x1"), Signed("y1"), Signed("x2"),
-                          Signed("y2")),
+    Slot<&DrawDashedLine>("DrawDashedLine", Signed("x1"), Signed("y1"), Signed("x2"), Signed("y2")),
     Slot<&DrawDashedLineRel>("DrawDashedLineRel", Signed("dx"), Signed("dy")),
     Slot<&DrawGrid>("DrawGrid", Unsigned("spacing")),
     Slot<&DrawGridOffset>("DrawGridOffset", Unsigned("spacing"), Unsigned("offsetX"),
@@ -85,18 +83,17 @@ constexpr std::array<SlotEntry, kSlotCount> DispatchTable{{
                        Signed("dy")),
     Slot<&DrawStrokeText>("DrawStrokeText", Signed("maxLength"), String("text"), Signed("x"),
                           Signed("y"), Signed("size")),
-    Slot<&DrawStrokeTextRel>("DrawStrokeTextRel", Signed("maxLength"), String("text"),
-                             Signed("dx"), Signed("dy"), Signed("size")),
+    Slot<&DrawStrokeTextRel>("DrawStrokeTextRel", Signed("maxLength"), String("text"), Signed("dx"),
+                             Signed("dy"), Signed("size")),
     Slot<&DrawCountedText>("DrawCountedText", Counted("text"), Signed("x"), Signed("y")),
     Slot<&DrawCountedTextRel>("DrawCountedTextRel", Counted("text"), Signed("dx"), Signed("dy")),
-    Slot<&DrawCountedStrokeText>("DrawCountedStrokeText", Counted("text"), Signed("x"),
-                                 Signed("y"), Signed("size")),
+    Slot<&DrawCountedStrokeText>("DrawCountedStrokeText", Counted("text"), Signed("x"), Signed("y"),
+                                 Signed("size")),
     Slot<&DrawCountedStrokeTextRel>("DrawCountedStrokeTextRel", Counted("text"), Signed("dx"),
                                     Signed("dy"), Signed("size")),
     Slot<&DrawTrack>("DrawTrack", Signed("x1"), Signed("y1"), Signed("x2"), Signed("y2"),
                      Signed("width"), Byte("flags")),
-    Slot<&DrawTrackRel>("DrawTrackRel", Signed("dx"), Signed("dy"), Signed("width"),
-                        Byte("flags")),
+    Slot<&DrawTrackRel>("DrawTrackRel", Signed("dx"), Signed("dy"), Signed("width"), Byte("flags")),
     Slot<&ClearRect>("ClearRect", Signed("x1"), Signed("y1"), Signed("x2"), Signed("y2")),
     Slot<&FillRect>("FillRect", Signed("x1"), Signed("y1"), Signed("x2"), Signed("y2")),
     Slot<&InvertRect>("InvertRect", Signed("x1"), Signed("y1"), Signed("x2"), Signed("y2")),
@@ -111,7 +108,8 @@ constexpr std::array<SlotEntry, kSlotCount> DispatchTable{{
 constexpr bool FarPointersWithinLimit() {
   for (const SlotEntry& entry : DispatchTable) {
     unsigned pointers = 0;
-    for (const SlotArg& arg : entry.description.Args()) pointers += IsFarPointer(arg.kind) ? 1u : 0u;
+    for (const SlotArg& arg : entry.description.Args())
+      pointers += IsFarPointer(arg.kind) ? 1u : 0u;
     if (pointers > kMaxSlotFarPointers) return false;
   }
   return true;

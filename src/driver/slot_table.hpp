@@ -46,7 +46,9 @@ template <>
 struct Param<std::int16_t> {
   static constexpr unsigned kWords = 1;
   static constexpr bool Fits(ArgKind k) { return k == ArgKind::SignedWord; }
-  static std::int16_t From(Driver&, const std::uint16_t* w) { return static_cast<std::int16_t>(w[0]); }
+  static std::int16_t From(Driver&, const std::uint16_t* w) {
+    return static_cast<std::int16_t>(w[0]);
+  }
 };
 
 template <>
@@ -60,7 +62,9 @@ template <>
 struct Param<std::uint8_t> {
   static constexpr unsigned kWords = 1;
   static constexpr bool Fits(ArgKind k) { return k == ArgKind::Byte; }
-  static std::uint8_t From(Driver&, const std::uint16_t* w) { return static_cast<std::uint8_t>(w[0]); }
+  static std::uint8_t From(Driver&, const std::uint16_t* w) {
+    return static_cast<std::uint8_t>(w[0]);
+  }
 };
 
 // A flag taken as a named byte-sized choice: the low byte of its word, as the host passes it.
@@ -68,15 +72,15 @@ template <typename E>
 struct Param<E, std::enable_if_t<std::is_enum_v<E> && sizeof(E) == 1>> {
   static constexpr unsigned kWords = 1;
   static constexpr bool Fits(ArgKind k) { return k == ArgKind::Byte; }
-  static E From(Driver&, const std::uint16_t* w) { return static_cast<E>(static_cast<std::uint8_t>(w[0])); }
+  static E From(Driver&, const std::uint16_t* w) {
+    return static_cast<E>(static_cast<std::uint8_t>(w[0]));
+  }
 };
 
 template <>
 struct Param<FarPtr> {
   static constexpr unsigned kWords = 2;
-  static constexpr bool Fits(ArgKind k) {
-    return IsFarPointer(k) && k != ArgKind::CountedString;
-  }
+  static constexpr bool Fits(ArgKind k) { return IsFarPointer(k) && k != ArgKind::CountedString; }
   static FarPtr From(Driver&, const std::uint16_t* w) { return FarPtr{w[1], w[0]}; }
 };
 
@@ -153,8 +157,11 @@ template <ArgKind... K>
 constexpr SlotEntry Describe(const char* name, ResultKind result, SlotHandler handler,
                              Arg<K>... args) {
   static_assert(sizeof...(K) <= kMaxSlotArgs);
-  SlotEntry entry{{name, static_cast<std::uint8_t>((ArgWords(K) + ... + 0u)), result,
-                   static_cast<std::uint8_t>(sizeof...(K)), {SlotArg{args.name, K}...}},
+  SlotEntry entry{{name,
+                   static_cast<std::uint8_t>((ArgWords(K) + ... + 0u)),
+                   result,
+                   static_cast<std::uint8_t>(sizeof...(K)),
+                   {SlotArg{args.name, K}...}},
                   handler};
   return entry;
 }

@@ -20,7 +20,7 @@ inline constexpr std::uint16_t kHostDataEnd = 0xE000;  // the frame buffer's seg
 inline constexpr std::uint16_t kHandshakeSegment = kHostDataFirst;
 inline constexpr std::size_t kMaxCells = 1024;
 inline constexpr std::size_t kMaxFarPointers = kMaxSlotFarPointers;  // per call
-inline constexpr std::size_t kMaxLiteralBytes = 0x10000;  // what one far pointer reaches
+inline constexpr std::size_t kMaxLiteralBytes = 0x10000;             // what one far pointer reaches
 
 constexpr std::uint16_t CellSegment(std::size_t index) {
   return static_cast<std::uint16_t>(kHostDataFirst + 1 + index);
