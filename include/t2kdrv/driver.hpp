@@ -51,8 +51,8 @@ constexpr unsigned OutBytes(ArgKind kind) {
 }
 
 struct SlotArg {
-  const char* name;
-  ArgKind kind;
+  const char* name = "";
+  ArgKind kind = ArgKind::SignedWord;
 };
 
 inline constexpr unsigned kMaxSlotArgs = 8;
