@@ -14,9 +14,10 @@ namespace t2k {
 // pointer as segment then offset). The value goes back in DX:AX; slots without a result give 0.
 using SlotHandler = std::uint32_t (*)(Driver& driver, const std::uint16_t* words);
 
+// The handler comes first so that a call reads it and the word count from one cache line.
 struct SlotEntry {
-  SlotDescription description;
   SlotHandler handler;  // nullptr: the entry removes its arguments and does nothing
+  SlotDescription description;
 };
 
 extern const std::array<SlotEntry, kSlotCount> DispatchTable;

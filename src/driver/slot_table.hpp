@@ -157,13 +157,12 @@ template <ArgKind... K>
 constexpr SlotEntry Describe(const char* name, ResultKind result, SlotHandler handler,
                              Arg<K>... args) {
   static_assert(sizeof...(K) <= kMaxSlotArgs);
-  SlotEntry entry{{name,
-                   static_cast<std::uint8_t>((ArgWords(K) + ... + 0u)),
-                   result,
-                   static_cast<std::uint8_t>(sizeof...(K)),
-                   {SlotArg{args.name, K}...}},
-                  handler};
-  return entry;
+  SlotDescription description{name,
+                              static_cast<std::uint8_t>((ArgWords(K) + ... + 0u)),
+                              result,
+                              static_cast<std::uint8_t>(sizeof...(K)),
+                              {SlotArg{args.name, K}...}};
+  return SlotEntry{handler, description};
 }
 
 // The entry of operation F, with its arguments named in declaration order.
