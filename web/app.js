@@ -37,8 +37,7 @@ function workerMain() {
   }
 
   ready.then((wasm) => {
-    postMessage({type: 'ready', mismatch: wasm.UTF8ToString(wasm._t2kweb_check()),
-                 slots: wasm.UTF8ToString(wasm._t2kweb_slots())});
+    postMessage({type: 'ready', slots: wasm.UTF8ToString(wasm._t2kweb_slots())});
   }, (e) => postMessage({type: 'failed', message: String(e)}));
   self.onmessage = (event) => {
     ready.then((wasm) => {
@@ -164,11 +163,6 @@ if (typeof document === 'undefined') {
       ready = true;  // a fresh worker after a crash
       if (again) { again = false; run(); }
     } else if (out.type === 'ready') {
-      if (out.mismatch) {
-        status.textContent = 'internal error: ' + out.mismatch;
-        status.classList.add('bad');
-        return;
-      }
       fillHelp(out.slots);
       ready = started = true;
       openAddress().then(() => { info.ready = true; });
@@ -366,7 +360,7 @@ if (typeof document === 'undefined') {
     try { slots = JSON.parse(json); } catch (e) { /* left empty */ }
     for (const s of slots) {
       const row = table.insertRow();
-      for (const v of [s.slot, s.name, s.words, s.args]) row.insertCell().textContent = String(v);
+      for (const v of [s.slot, s.name, s.words, s.args, s.result]) row.insertCell().textContent = String(v);
     }
     if ($('slotsDoc').textContent.trim() === '') $('slotsDocBox').hidden = true;
   }

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string>
 
-#include "signatures.hpp"
 #include "text_run.hpp"
 
 namespace {
@@ -44,14 +43,6 @@ EMSCRIPTEN_KEEPALIVE const char* t2kweb_console() { return last.console.c_str();
 EMSCRIPTEN_KEEPALIVE const char* t2kweb_slots() {
   if (slots.empty()) slots = t2k::draw::SlotListJson();
   return slots.c_str();
-}
-
-// Empty when the script language's signatures agree with the dispatch table; t2kdraw refuses to
-// run otherwise, and so does the page.
-EMSCRIPTEN_KEEPALIVE const char* t2kweb_check() {
-  static std::string mismatch;
-  mismatch = t2k::draw::CheckSignatures();
-  return mismatch.c_str();
 }
 
 }  // extern "C"

@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "parser.hpp"
-#include "signatures.hpp"
-#include "t2kdrv/t2kdrv.h"
+#include "slots.hpp"
+#include "t2kdrv/driver.hpp"
 
 namespace t2k::draw {
 namespace {
@@ -77,11 +77,16 @@ TextRun RunScriptText(std::string_view text, std::string_view name, const TextLi
 
 std::string SlotListJson() {
   std::string out = "[";
-  for (unsigned slot = 0; const char* name = t2k_slot_name(slot); ++slot) {
+  for (unsigned slot = 0; const SlotDescription* d = DescribeSlot(slot); ++slot) {
+    const char* result = d->result == ResultKind::Word         ? "word"
+                         : d->result == ResultKind::Byte       ? "byte"
+                         : d->result == ResultKind::FarPointer ? "far pointer"
+                                                               : "";
     // Slot names and spelled arguments are made of letters, digits and ":@_ ", nothing to escape.
-    fmt::format_to(std::back_inserter(out),
-                   "{}{{\"slot\":{},\"name\":\"{}\",\"words\":{},\"args\":\"{}\"}}",
-                   slot == 0 ? "" : ",", slot, name, t2k_slot_words(slot), SpellArgs(slot));
+    fmt::format_to(
+        std::back_inserter(out),
+        "{}{{\"slot\":{},\"name\":\"{}\",\"words\":{},\"args\":\"{}\",\"result\":\"{}\"}}",
+        slot == 0 ? "" : ",", slot, d->name, d->words, SpellArgs(slot), result);
   }
   out += "]";
   return out;

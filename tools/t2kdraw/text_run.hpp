@@ -37,8 +37,9 @@ struct TextRun {
 
 TextRun RunScriptText(std::string_view text, std::string_view name, const TextLimits& limits);
 
-// Every slot of the dispatch table as a JSON array of {"slot", "name", "words", "args"}, the
-// arguments spelled as the --list-slots table spells them.
+// Every slot of the dispatch table as a JSON array of {"slot", "name", "words", "args",
+// "result"}: the arguments as a script spells them ("x1", "@status", "text:string"), the result
+// "word", "byte", "far pointer" or "" for none.
 std::string SlotListJson();
 
 }  // namespace t2k::draw
