@@ -12,8 +12,6 @@
 namespace t2k {
 namespace {
 
-constexpr std::int32_t kScreenRowBytes = 80;
-constexpr std::uint32_t kWorkBufferBytes = 2u * kWorkBufferHalf;
 
 // The low 16 bits of a product, as the host's 16-bit arithmetic leaves them.
 constexpr std::int16_t Mul16(std::int32_t a, std::int32_t b) {
@@ -70,7 +68,7 @@ bool BlockOnScreen(std::int16_t x, std::int16_t y, std::int32_t rows, std::int32
   if (rows < 1 || widthBytes < 1 || x < 0 || x > kMaxX || y < 0) return false;
   if (std::int32_t{y} + rows - 1 > kMaxY) return false;
   const std::int32_t spill = (x & 7) != 0 ? 1 : 0;
-  return (x >> 3) + widthBytes + spill <= kScreenRowBytes;
+  return (x >> 3) + widthBytes + spill <= kRowBytes;
 }
 
 }  // namespace
@@ -145,7 +143,7 @@ void DrawBitmap(Driver& driver, FarPtr bitmap, std::int16_t rows, std::int16_t b
         TransformedImageOffset(t) + std::uint32_t{first} +
         static_cast<std::uint32_t>(n - 1) * static_cast<std::uint16_t>(bytesPerRow) +
         static_cast<std::uint32_t>(drawBytes);
-    if (end > kWorkBufferBytes) return;
+    if (end > kWorkBufferSize) return;
     if (!TransformBitmap(driver, bitmap, lastRow, lastColumn, t, source)) return;
   }
   source = Advance(source, first);

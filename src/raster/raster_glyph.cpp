@@ -52,7 +52,7 @@ void Cell(FrameBytes frame, const Glyph& glyph, bool bar, unsigned x, unsigned y
 }  // namespace
 
 void RasterGlyph(Driver& driver, std::uint8_t code, std::int16_t x, std::int16_t y) {
-  T2K_ASSERT(x >= 0 && x <= 632 && y >= 7 && y <= kScreenMaxY);
+  T2K_ASSERT(x >= 0 && x <= 632 && y >= 7 && y <= kMaxY);
   const unsigned c = code & 0x7Fu;
   if (c < kFirstGlyphCode) return;  // a blank cell: neither glyph nor bar
   const Glyph& glyph = BitmapFont[c - kFirstGlyphCode];

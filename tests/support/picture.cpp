@@ -2,10 +2,12 @@
 
 #include <vector>
 
+#include "t2kdrv/geometry.hpp"
+
 namespace t2k::test {
 
 bool PixelSet(const std::uint8_t* frame, int x, int y) {
-  return (frame[y * 80 + x / 8] & (0x80 >> (x % 8))) != 0;
+  return (frame[y * kRowBytes + x / 8] & (0x80 >> (x % 8))) != 0;
 }
 
 std::string Picture(const std::uint8_t* frame, int x, int y, int width, int height) {

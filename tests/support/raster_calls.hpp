@@ -32,7 +32,7 @@ inline void DrawGlyph(DirectDriver& d, int code, int x, int y) {
 }
 
 inline std::vector<std::uint8_t> FrameCopy(DirectDriver& d) {
-  return {d.frame(), d.frame() + 32000};
+  return {d.frame(), d.frame() + kFrameBufferSize};
 }
 
 // The frame-buffer bytes that differ from `before`, as "offset:value" pairs.
