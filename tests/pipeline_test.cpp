@@ -10,7 +10,7 @@
 #include "display/attributes.hpp"
 #include "display/display.hpp"
 #include "display/zoom.hpp"
-#include "lines/pipeline.hpp"
+#include "screen/screen_map.hpp"
 #include "support/direct_driver.hpp"
 #include "support/memory_check.hpp"
 #include "support/host_view.hpp"
@@ -135,13 +135,14 @@ TEST(DrawableWindow, IsTheClipWindowForHostsOnTheScreenAndItsVisiblePartOtherwis
               static_cast<std::int16_t>(c.view.originY));
     SetZoom(d, static_cast<std::uint16_t>(c.view.zoom));
     ASSERT_EQ(d.state.zoomDivisor, c.view.zoom);
-    const DrawWindow w = DrawableWindow(d);
+    const ScreenMap map(d);
+    const DrawWindow w = map.Window();
     EXPECT_EQ(w.empty, c.empty);
     if (!c.empty && !w.empty) {
       EXPECT_EQ((std::vector<int>{w.xMin, w.yMin, w.xMax, w.yMax}),
                 (std::vector<int>{c.xMin, c.yMin, c.xMax, c.yMax}));
       // Its corners are on the screen.
-      for (const ScreenPoint p : {MapToScreen(d, w.xMin, w.yMin), MapToScreen(d, w.xMax, w.yMax)}) {
+      for (const ScreenPoint p : {map.Map(w.xMin, w.yMin), map.Map(w.xMax, w.yMax)}) {
         EXPECT_TRUE(p.x >= 0 && p.x <= 639 && p.y >= 0 && p.y <= 399) << p.x << ", " << p.y;
       }
     }
@@ -154,16 +155,16 @@ TEST(DrawableWindow, IsEmptyWhileTheZoomTableDoesNotServeTheDivisor) {
   SetClipWindow(d, 0, 0, 639, 399);
   // A divisor with no table at all.
   d.state.zoomDivisor = 2;
-  EXPECT_TRUE(DrawableWindow(d).empty);
+  EXPECT_TRUE(ScreenMap(d).Window().empty);
   // A table that holds another divisor's quotients.
   OpenDisplay(d, FarPtr{0, 0xB000}, 4, FarPtr{2, 0xB000});
   SetZoom(d, 2);
   d.state.zoomDivisor = 3;
-  EXPECT_TRUE(DrawableWindow(d).empty);
+  EXPECT_TRUE(ScreenMap(d).Window().empty);
   d.state.zoomDivisor = 0;
-  EXPECT_TRUE(DrawableWindow(d).empty);
+  EXPECT_TRUE(ScreenMap(d).Window().empty);
   d.state.zoomDivisor = 2;
-  EXPECT_FALSE(DrawableWindow(d).empty);
+  EXPECT_FALSE(ScreenMap(d).Window().empty);
 }
 
 TEST(PlotPoint, DropsPointsOutsideTheDrawableWindow) {
@@ -171,10 +172,10 @@ TEST(PlotPoint, DropsPointsOutsideTheDrawableWindow) {
   Driver& d = pc.driver();
   SetClipWindow(d, 0, 0, 100, 100);
   SetOrigin(d, 630, 395);
-  const DrawWindow w = DrawableWindow(d);
+  const ScreenMap map(d);
   for (const int x : {-1, 0, 9, 10, 50, 100, 101}) {
     for (const int y : {-1, 0, 4, 5, 100}) {
-      PlotPoint(d, w, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
+      PlotPoint(d, map, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
     }
   }
   EXPECT_EQ(SetPixels(pc.frame()),

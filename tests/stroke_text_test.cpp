@@ -450,17 +450,53 @@ TEST(StrokeText, EveryStrokeCallClearsTheRequest) {
   }
 }
 
-// An empty NUL-terminated string leaves the textBuffer's second byte as it was; when that is FFh
-// the copy is the alternate-glyph command.
-TEST(StrokeText, EmptyCopyOverAStaleFFhIsTheCommand) {
-  Session s(View{});
-  PutNulTerminated(s.host, 0x3000, "\xFF");
-  PutNulTerminated(s.host, 0x3010, "");
-  s.host.Call("DrawStrokeText", {5, kSeg, 0x3000, 10, 20, 2});
-  EXPECT_EQ(s.AltGlyphPending(), 0);
-  s.host.Call("DrawStrokeText", {5, kSeg, 0x3010, 30, 40, 2});
-  EXPECT_EQ(s.AltGlyphPending(), 1);
-  EXPECT_EQ(CurrentPosition(s.host), (Pixel{30, 40}));
+// An empty NUL-terminated string leaves the textBuffer's second byte as an earlier call left it.
+// Even when that is FFh the copy is only an empty string: it draws nothing, arms no alternate
+// glyph (or clears one asked for), leaves the position at its origin, and the next glyph is the
+// host's own.
+TEST(StrokeText, EmptyCopyOverAStaleFFhIsNotTheCommand) {
+  struct Case {
+    const char* name;
+    Drawing leave;  // puts FFh at textBuffer[1]
+    bool relative;  // the empty string goes to DrawStrokeTextRel (from (5, 6)) instead
+  };
+  const Drawing bitmapText = [](Session& s) { s.host.Call("DrawText", {5, kSeg, 0x3000, 10, 20}); };
+  const Drawing strokeText = [](Session& s) {
+    s.host.Call("DrawStrokeText", {5, kSeg, 0x3000, 10, 20, 2});
+  };
+  const Drawing strokeTextAsking = [strokeText](Session& s) {
+    strokeText(s);
+    s.AskForAltGlyph();
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"after DrawText",                          bitmapText,       false},
+      {"after DrawStrokeText",                    strokeText,       false},
+      {"after DrawText, relative form",           bitmapText,       true},
+      {"after DrawStrokeText, relative form",     strokeText,       true},
+      {"a request pending, DrawStrokeText",       strokeTextAsking, false},
+      {"a request pending, relative form",        strokeTextAsking, true},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session s(View{});
+    PutNulTerminated(s.host, 0x3000, "\xFF");
+    PutNulTerminated(s.host, 0x3010, "");
+    c.leave(s);
+    const std::vector<std::uint8_t> before(s.frame(), s.frame() + kFrameBufferSize);
+    if (c.relative) {
+      s.host.Call("MoveTo", {5, 6});
+      s.host.Call("DrawStrokeTextRel", {5, kSeg, 0x3010, 25, 34, 2});
+    } else {
+      s.host.Call("DrawStrokeText", {5, kSeg, 0x3010, 30, 40, 2});
+    }
+    EXPECT_EQ(s.AltGlyphPending(), 0);
+    EXPECT_EQ(CurrentPosition(s.host), (Pixel{30, 40}));
+    EXPECT_EQ(FrameDiff(s.frame(), before.data()), "");
+    s.Stroke("\x18", 100, 100, 2);  // code 18h has no glyph of its own: nothing
+    EXPECT_EQ(FrameDiff(s.frame(), before.data()), "");
+  }
 }
 
 // --- Any host words ---------------------------------------------------------------------------

@@ -46,11 +46,9 @@ void RasterBitmap(Driver& driver, FarPtr source, std::int16_t rows, std::int16_t
   const auto w = static_cast<unsigned>(widthBytes);
   const auto ux = static_cast<unsigned>(x);
   const auto uy = static_cast<unsigned>(y);
-  if (driver.state.combineOp == CombineOp::Xor) {
-    Bitmap<CombineOp::Xor>(driver.FrameBuffer(), driver.Host(), source, r, w, ux, uy);
-  } else {
-    Bitmap<CombineOp::Or>(driver.FrameBuffer(), driver.Host(), source, r, w, ux, uy);
-  }
+  WithCombineOp(driver.state.combineOp, [&](auto op) {
+    Bitmap<decltype(op)::value>(driver.FrameBuffer(), driver.Host(), source, r, w, ux, uy);
+  });
 }
 
 }  // namespace t2k

@@ -2,7 +2,7 @@
 // two rays from the centre, always within the right or the left half of the circle.
 //
 // Call tree:
-//   DrawArc -> IntSqrt (ray lengths, meeting points)
+//   DrawArc -> ScreenMap (once), IntSqrt (ray lengths, meeting points)
 //           -> EdgeTable (WalkRadialEdge x 2 and the two arcs -> Record; At)
 //           -> DrawLine (one per row)
 #pragma once
@@ -13,7 +13,7 @@
 
 namespace t2k {
 
-// The ring covers the radii r to r + (width | 1) - 1. The rays through (sx, sy) and (ex, ey)
+// The ring covers the radii r to r + (width | 1) - 1; a negative width draws nothing. The rays through (sx, sy) and (ex, ey)
 // count only by their direction. Rays on opposite sides of the vertical line through the centre
 // draw nothing. Each row is drawn with DrawLine, so the CurrentPosition ends at the right end of
 // the lowest row drawn (unchanged when none is).
