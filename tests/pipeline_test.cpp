@@ -12,12 +12,11 @@
 #include "display/zoom.hpp"
 #include "screen/screen_map.hpp"
 #include "support/direct_driver.hpp"
-#include "support/memory_check.hpp"
 #include "support/host_view.hpp"
+#include "support/memory_check.hpp"
 
 namespace t2k::test {
 namespace {
-
 
 // A single host point, drawn as a line whose ends coincide.
 struct PointCase {
@@ -294,7 +293,7 @@ TEST(MapToScreen, RectangleOverAFallingZoomTableDrawsNothing) {
   const int table = state["zoomTableSegment"].get<int>();
   Perform(host, {"ReadRows", {0, 1, table, 0x20}});  // entries 16 to 18 become 0, segment, 80
   const std::vector<std::uint8_t> before(host.memory(), host.memory() + kMemorySize);
-  Perform(host, {"FillRect", {18, 0, 40, 1}});   // left corner maps to 80, right corner to 20
+  Perform(host, {"FillRect", {18, 0, 40, 1}});    // left corner maps to 80, right corner to 20
   Perform(host, {"InvertRect", {0, 18, 1, 40}});  // the same with the rows
   EXPECT_EQ(std::memcmp(host.memory(), before.data(), kMemorySize), 0);
 }

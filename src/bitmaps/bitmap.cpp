@@ -10,7 +10,6 @@
 namespace t2k {
 namespace {
 
-
 // The placement of a bitmap through the screen map's quotients. The table holds quotients only
 // for the offsets SetZoom filled; an offset beyond them (a bitmap reaching far outside a zoomed
 // window) gets the quotient the table would hold, worked out once.

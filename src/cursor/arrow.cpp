@@ -6,7 +6,6 @@
 namespace t2k {
 namespace {
 
-
 // The two-byte spans, left byte high, in which a mask's 8 pixels lie at pixels k..k+7 (k 1..7).
 // `fill` is what the pixels outside the mask hold: FFh for an AND mask, 00h for an OR mask.
 constexpr std::uint16_t ShiftedSpan(std::uint8_t mask, unsigned k, std::uint8_t fill) {

@@ -24,7 +24,8 @@ std::size_t FittingRows(std::size_t offset, std::size_t width, std::size_t rows,
                         std::size_t capacity) {
   if (width == 0 || width > kRowBytes || offset % kRowBytes + width > kRowBytes) return 0;
   if (offset >= kFrameBufferSize) return 0;
-  const std::size_t onScreen = std::size_t{kScreenHeight} - offset / kRowBytes;  // its rows down to row 399
+  const std::size_t onScreen =
+      std::size_t{kScreenHeight} - offset / kRowBytes;  // its rows down to row 399
   return std::min({rows, onScreen, capacity / width});
 }
 

@@ -20,7 +20,8 @@ using FrameBytes = std::span<std::uint8_t, kFrameBufferSize>;
 namespace detail {
 constexpr std::array<std::uint16_t, kScreenHeight> MakeRowTable() {
   std::array<std::uint16_t, kScreenHeight> table{};
-  for (std::size_t y = 0; y < table.size(); ++y) table[y] = static_cast<std::uint16_t>(y * kRowBytes);
+  for (std::size_t y = 0; y < table.size(); ++y)
+    table[y] = static_cast<std::uint16_t>(y * kRowBytes);
   return table;
 }
 }  // namespace detail

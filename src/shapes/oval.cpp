@@ -41,8 +41,8 @@ struct Midpoint {
   }
 };
 
-void PlotEightWay(Driver& driver, const ScreenMap& map, Kind kind, std::int16_t d,
-                  std::int16_t px, std::int16_t py) {
+void PlotEightWay(Driver& driver, const ScreenMap& map, Kind kind, std::int16_t d, std::int16_t px,
+                  std::int16_t py) {
   const std::int16_t sx = kind == Kind::Wide ? d : std::int16_t{0};
   const std::int16_t sy = kind == Kind::Tall ? d : std::int16_t{0};
   const auto neg = [](std::int16_t v) { return Sub16(0, v); };
@@ -61,8 +61,8 @@ void PlotEightWay(Driver& driver, const ScreenMap& map, Kind kind, std::int16_t 
   plot(neg(px), py, false, true);
 }
 
-void DrawOutline(Driver& driver, const ScreenMap& map, std::int16_t x, std::int16_t y, std::int16_t rx, std::int16_t ry,
-                 Kind kind, std::int16_t r, std::int16_t d) {
+void DrawOutline(Driver& driver, const ScreenMap& map, std::int16_t x, std::int16_t y,
+                 std::int16_t rx, std::int16_t ry, Kind kind, std::int16_t r, std::int16_t d) {
   DriverState& s = driver.state;
   if (kind == Kind::Wide) {
     DrawLine(driver, Sub16(x, d), Add16(y, ry), Add16(x, d), Add16(y, ry));

@@ -1,6 +1,5 @@
 #include "shapes/point_list.hpp"
 
-
 namespace t2k {
 
 void PlotRelativePoint(Driver& driver, const ScreenMap& map, std::int16_t dx, std::int16_t dy) {

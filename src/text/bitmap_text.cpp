@@ -44,8 +44,9 @@ std::uint8_t LoadTextBuffer(Driver& driver, std::int16_t maxLength, FarPtr text)
 
 // All comparisons are signed 16-bit, and the sums x + 8n, y - 7 and xk + 8 wrap at 16 bits like
 // every host coordinate sum, so a host that keeps its limits gets exactly the pixels they give.
-// The window is the screen map's drawable window, which equals the ClipWindow for such a host and otherwise is the
-// part of it that lands on the screen: at zoom 1 it spans at most 640 columns and 400 rows.
+// The window is the screen map's drawable window, which equals the ClipWindow for such a host and
+// otherwise is the part of it that lands on the screen: at zoom 1 it spans at most 640 columns and
+// 400 rows.
 //
 // Horizontally that is enough to keep every cell on the screen. While x + 8n does not wrap,
 // neither does x + 8k nor xk + 8 for k < n, so a drawn cell lies inside the window. If x + 8n

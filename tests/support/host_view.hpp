@@ -15,7 +15,7 @@
 namespace t2k::test {
 
 struct View {
-  int xMin = 0, yMin = 0, xMax = 639, yMax = 399;
+  int xMin = 0, yMin = 0, xMax = kMaxX, yMax = kMaxY;
   int originX = 0, originY = 0;
   int zoom = 1;
 };
@@ -43,7 +43,8 @@ inline std::vector<Pixel> SetPixels(const std::uint8_t* frame) {
   std::vector<Pixel> pixels;
   for (int i = 0; i < static_cast<int>(kFrameBufferSize); ++i) {
     for (int bit = 0; bit < 8; ++bit) {
-      if ((frame[i] & (0x80 >> bit)) != 0) pixels.push_back({(i % kRowBytes) * 8 + bit, i / kRowBytes});
+      if ((frame[i] & (0x80 >> bit)) != 0)
+        pixels.push_back({(i % kRowBytes) * 8 + bit, i / kRowBytes});
     }
   }
   return pixels;
@@ -54,8 +55,8 @@ inline std::string FrameDiff(const std::uint8_t* actual, const std::uint8_t* exp
   for (int i = 0; i < static_cast<int>(kFrameBufferSize); ++i) {
     if (actual[i] != expected[i]) {
       return "first difference at row " + std::to_string(i / kRowBytes) + ", columns " +
-             std::to_string(i % kRowBytes * 8) + ".." + std::to_string(i % kRowBytes * 8 + 7) + ": " +
-             std::to_string(actual[i]) + " instead of " + std::to_string(expected[i]);
+             std::to_string(i % kRowBytes * 8) + ".." + std::to_string(i % kRowBytes * 8 + 7) +
+             ": " + std::to_string(actual[i]) + " instead of " + std::to_string(expected[i]);
     }
   }
   return "";

@@ -19,10 +19,11 @@ struct MemoryRegion {
   std::size_t end;
 };
 
-inline constexpr MemoryRegion kFrameRegion{t2k::kFrameBufferLinear, t2k::kFrameBufferLinear + t2k::kFrameBufferSize};
+inline constexpr MemoryRegion kFrameRegion{t2k::kFrameBufferLinear,
+                                           t2k::kFrameBufferLinear + t2k::kFrameBufferSize};
 
 inline MemoryRegion WorkBufferRegion(std::uint16_t segment) {
-  return {std::size_t{segment} << 4, (std::size_t{segment} << 4) + 16384};
+  return {std::size_t{segment} << 4, (std::size_t{segment} << 4) + t2k::kWorkBufferSize};
 }
 
 // "" when `now` equals `before` outside `allowed`; otherwise the first address that changed.

@@ -15,7 +15,7 @@ std::string Picture(const std::uint8_t* frame, int x, int y, int width, int heig
   for (int row = y; row < y + height; ++row) {
     if (row != y) out += '\n';
     for (int column = x; column < x + width; ++column) {
-      const bool onScreen = column >= 0 && column < 640 && row >= 0 && row < 400;
+      const bool onScreen = column >= 0 && column < kScreenWidth && row >= 0 && row < kScreenHeight;
       out += !onScreen ? '-' : PixelSet(frame, column, row) ? '#' : '.';
     }
   }

@@ -9,7 +9,8 @@ namespace t2k::test {
 ReferenceScreen::ReferenceScreen(const std::uint8_t* frame) : ReferenceScreen() {
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x)
-      pixels_[Index(x, y)] = static_cast<std::uint8_t>((frame[y * kRowBytes + x / 8] >> (7 - x % 8)) & 1);
+      pixels_[Index(x, y)] =
+          static_cast<std::uint8_t>((frame[y * kRowBytes + x / 8] >> (7 - x % 8)) & 1);
   }
 }
 
