@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "display/zoom.hpp"
 #include "raster/raster.hpp"
+#include "screen/zoom_table.hpp"
 
 namespace t2k {
 namespace {
