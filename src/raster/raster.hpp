@@ -16,7 +16,9 @@ namespace t2k {
 void RasterPoint(Driver& driver, std::int16_t x, std::int16_t y);
 // The same pixel for point loops (ovals, grids, point lists). The frame buffer is a plain block
 // here, so there is no target to select first: SelectFrameBuffer has no separate effect.
-void RasterPointPrepared(Driver& driver, std::int16_t x, std::int16_t y);
+inline void RasterPointPrepared(Driver& driver, std::int16_t x, std::int16_t y) {
+  RasterPoint(driver, x, y);
+}
 
 // A solid line including both ends. A row comes with x1 <= x2, a column with y1 < y2; any other
 // line may come in either direction.

@@ -113,10 +113,6 @@ void RasterPoint(Driver& driver, std::int16_t x, std::int16_t y) {
                 [&](auto op) { Combine<decltype(op)::value>(byte, BitMask[at.k]); });
 }
 
-void RasterPointPrepared(Driver& driver, std::int16_t x, std::int16_t y) {
-  RasterPoint(driver, x, y);
-}
-
 void RasterLine(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2,
                 std::int16_t y2) {
   T2K_ASSERT(OnScreen(x1, y1) && OnScreen(x2, y2));

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "raster/raster.hpp"
 #include "screen/zoom_table.hpp"
 
 namespace t2k {
@@ -66,20 +65,15 @@ ScreenMap::ScreenMap(const Driver& driver)
       !NarrowAxis(clip_.yMin, clip_.yMax, originY_, kMaxY, map, window_.yMin, window_.yMax);
 }
 
-ScreenPoint ScreenMap::Map(std::int16_t x, std::int16_t y) const {
-  auto u = static_cast<std::uint16_t>(x - clip_.xMin);
-  auto v = static_cast<std::uint16_t>(y - clip_.yMin);
-  if (divisor_ != 1) {
-    u = table_.ReadWord(std::size_t{u} * 2);
-    v = table_.ReadWord(std::size_t{v} * 2);
-    // The table lies in memory the host can reach. The quotients SetZoom wrote keep a point of
-    // the drawable window on the screen; a value changed behind the driver's back must not carry
-    // it off, so the mapped point is held to the screen (one compare per point, none per pixel).
-    const auto sx = static_cast<std::int16_t>(u + originX_);
-    const auto sy = static_cast<std::int16_t>(v + originY_);
-    return {std::clamp<std::int16_t>(sx, 0, kMaxX), std::clamp<std::int16_t>(sy, 0, kMaxY)};
-  }
-  return {static_cast<std::int16_t>(u + originX_), static_cast<std::int16_t>(v + originY_)};
+ScreenPoint ScreenMap::MapZoomed(std::int16_t x, std::int16_t y) const {
+  const std::uint16_t u = table_.ReadWord(static_cast<std::uint16_t>(x - clip_.xMin) * 2u);
+  const std::uint16_t v = table_.ReadWord(static_cast<std::uint16_t>(y - clip_.yMin) * 2u);
+  // The table lies in memory the host can reach. The quotients SetZoom wrote keep a point of the
+  // drawable window on the screen; a value changed behind the driver's back must not carry it
+  // off, so the mapped point is held to the screen (one compare per point, none per pixel).
+  const auto sx = static_cast<std::int16_t>(u + originX_);
+  const auto sy = static_cast<std::int16_t>(v + originY_);
+  return {std::clamp<std::int16_t>(sx, 0, kMaxX), std::clamp<std::int16_t>(sy, 0, kMaxY)};
 }
 
 bool ScreenMap::Quotient(std::uint32_t u, std::uint16_t& q) const {
@@ -101,12 +95,6 @@ std::int32_t ScreenMap::FirstTableRow() const {
 
 std::int32_t ScreenMap::LastTableRow() const {
   return clip_.yMin + std::min<std::int32_t>(clip_.yMax - clip_.yMin, kMaxY - originY_);
-}
-
-void PlotPoint(Driver& driver, const ScreenMap& map, std::int16_t x, std::int16_t y) {
-  if (!map.Window().Contains(x, y)) return;
-  const ScreenPoint p = map.Map(x, y);
-  RasterPointPrepared(driver, p.x, p.y);
 }
 
 }  // namespace t2k

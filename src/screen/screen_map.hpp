@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "raster/raster.hpp"
 #include "screen/word16.hpp"
 #include "t2kdrv/driver.hpp"
 
@@ -55,6 +56,21 @@ struct ClipRect {
   }
 };
 
+// The view a map is built from, as the host set it: the ClipWindow, the origin and the zoom
+// divisor. Operations that place by their own rule (the grid's dots, spaced from the window's
+// corner) read it without building the whole map.
+struct HostView {
+  ClipRect clip;
+  std::int16_t originX = 0;
+  std::int16_t originY = 0;
+  std::uint16_t divisor = 1;
+
+  static HostView Of(const Driver& driver) {
+    const DriverState& s = driver.state;
+    return {{s.clipXMin, s.clipYMin, s.clipXMax, s.clipYMax}, s.originX, s.originY, s.zoomDivisor};
+  }
+};
+
 class ScreenMap {
  public:
   explicit ScreenMap(const Driver& driver);
@@ -84,7 +100,11 @@ class ScreenMap {
   // A point inside Window(): the window offset, the zoom lookup when the divisor is not 1, and
   // the origin, with 16-bit additions. The offset is always taken from the ClipWindow's own low
   // corner, which fixes the grid of host units per pixel.
-  ScreenPoint Map(std::int16_t x, std::int16_t y) const;
+  ScreenPoint Map(std::int16_t x, std::int16_t y) const {
+    if (divisor_ != 1) return MapZoomed(x, y);
+    return {static_cast<std::int16_t>(static_cast<std::uint16_t>(x - clip_.xMin) + originX_),
+            static_cast<std::int16_t>(static_cast<std::uint16_t>(y - clip_.yMin) + originY_)};
+  }
   ScreenPoint Map(HostPoint p) const { return Map(p.x, p.y); }
 
   // The quotient of an offset u from the window's corner: u itself at divisor 1, else the entry
@@ -106,6 +126,8 @@ class ScreenMap {
   std::int32_t LastTableRow() const;
 
  private:
+  ScreenPoint MapZoomed(std::int16_t x, std::int16_t y) const;
+
   BlockView table_;
   DrawWindow window_;
   ClipRect clip_;
@@ -118,6 +140,10 @@ class ScreenMap {
 
 // The point form: drops (x, y) unless the drawable window contains it, else maps and plots it
 // with RasterPointPrepared.
-void PlotPoint(Driver& driver, const ScreenMap& map, std::int16_t x, std::int16_t y);
+inline void PlotPoint(Driver& driver, const ScreenMap& map, std::int16_t x, std::int16_t y) {
+  if (!map.Window().Contains(x, y)) return;
+  const ScreenPoint p = map.Map(x, y);
+  RasterPointPrepared(driver, p.x, p.y);
+}
 
 }  // namespace t2k

@@ -54,15 +54,15 @@ void DrawGrid(Driver& driver, std::uint16_t spacing) { DrawGridOffset(driver, sp
 // loops below only ever visit dots that are drawn.
 void DrawGridOffset(Driver& driver, std::uint16_t spacing, std::uint16_t offsetX,
                     std::uint16_t offsetY) {
-  const ScreenMap map(driver);
-  const std::uint16_t z = map.Divisor();
+  const HostView view = HostView::Of(driver);
+  const std::uint16_t z = view.divisor;
   if (spacing == 0 || z == 0) return;
-  const ClipRect& clip = map.Clip();
+  const ClipRect& clip = view.clip;
   const std::uint32_t columns = DotCount(clip.xMin, clip.xMax, offsetX, spacing);
   const std::uint32_t rows = DotCount(clip.yMin, clip.yMax, offsetY, spacing);
   const std::uint32_t step = spacing / z;
-  const AxisRun across = OnScreenRun({offsetX / z + map.OriginX(), columns}, step, kMaxX);
-  const AxisRun down = OnScreenRun({offsetY / z + map.OriginY(), rows}, step, kMaxY);
+  const AxisRun across = OnScreenRun({offsetX / z + view.originX, columns}, step, kMaxX);
+  const AxisRun down = OnScreenRun({offsetY / z + view.originY, rows}, step, kMaxY);
   if (across.count == 0 || down.count == 0) return;
 
   if (step == 0) {

@@ -16,12 +16,6 @@ constexpr std::int32_t kMaxCount = 255;     // characters the buffer holds
 
 }  // namespace
 
-void DrawFontCell(Driver& driver, std::uint8_t code, std::int16_t x, std::int16_t y) {
-  const unsigned c = code & 0x7Fu;
-  if (c < kFirstGlyphCode) return;  // a blank cell: neither glyph nor bar
-  RasterGlyph(driver, BitmapFont[c - kFirstGlyphCode], (code & 0x80) != 0, x, y);
-}
-
 std::uint8_t LoadTextBuffer(Driver& driver, std::int16_t maxLength, FarPtr text) {
   // The bound is maxLength + 1, taken without a 16-bit wrap: a maxLength of 32,767 is a large
   // bound like any other and gives up to 255 characters. A negative maxLength makes the bound 0
