@@ -75,6 +75,7 @@ struct WindowCase {
 };
 
 TEST(DrawableWindow, IsTheClipWindowForHostsOnTheScreenAndItsVisiblePartOtherwise) {
+  // clang-format off
   const WindowCase cases[] = {
       {"screen", {0, 0, 639, 399}, 1, false, 0, 0, 639, 399},
       {"shifted window", {100, 50, 739, 449}, 1, false, 100, 50, 739, 449},
@@ -83,46 +84,23 @@ TEST(DrawableWindow, IsTheClipWindowForHostsOnTheScreenAndItsVisiblePartOtherwis
       {"zoom 3, last column's units", {0, 0, 1904, 1199, 5, 0, 3}, 3, false, 0, 0, 1904, 1199},
       {"wider than the screen", {0, 0, 1000, 1000}, 1, false, 0, 0, 639, 399},
       {"origin left of and above the screen",
-       {0, 0, 639, 399, -100, -50},
-       1,
-       false,
-       100,
-       50,
-       639,
-       399},
+       {0, 0, 639, 399, -100, -50}, 1, false, 100, 50, 639, 399},
       {"origin near the far corner", {0, 0, 100, 100, 600, 390}, 1, false, 0, 0, 39, 9},
       {"origin past the last column", {0, 0, 100, 100, 640, 0}, 1, true},
       {"origin past the last row", {0, 0, 100, 100, 0, 400}, 1, true},
       {"window wholly left of the screen", {0, 0, 100, 100, -101, 0}, 1, true},
       // At origin 100 the offsets 65,436.. would wrap onto columns 0..99: they stay off.
       {"offsets that a 16-bit sum wraps",
-       {-32768, 0, 32767, 0, 100, 0},
-       1,
-       false,
-       -32768,
-       0,
-       -32229,
-       0},
+       {-32768, 0, 32767, 0, 100, 0}, 1, false, -32768, 0, -32229, 0},
       {"zoom 2, origin left of the screen",
-       {5, 0, 2000, 100, -10, 0, 2},
-       2,
-       false,
-       25,
-       0,
-       1284,
-       100},
+       {5, 0, 2000, 100, -10, 0, 2}, 2, false, 25, 0, 1284, 100},
       // 32,767 / 52 = 630 quotients in entries 0..32,759; the rest of the table is never read.
       {"zoom 52, past the filled entries",
-       {0, 0, 32767, 32767, 0, 0, 52},
-       52,
-       false,
-       0,
-       0,
-       32759,
-       20799},
+       {0, 0, 32767, 32767, 0, 0, 52}, 52, false, 0, 0, 32759, 20799},
       {"inverted in x", {10, 0, 5, 100}, 1, true},
       {"inverted in y", {0, 10, 100, 5}, 1, true},
   };
+  // clang-format on
   for (const WindowCase& c : cases) {
     SCOPED_TRACE(c.name);
     DirectDriver pc;

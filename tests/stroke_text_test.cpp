@@ -78,6 +78,7 @@ TEST(StrokeText, StrokesAreTheGlyphsLines) {
     int x, y, size;
     std::vector<Line> lines;
   };
+  // clang-format off
   const Case cases[] = {
       {"A at size 2", {}, "A", 100, 100, 2, capitalA},
       {"A at size -2: one character of vertical text", {}, "A", 100, 100, -2, capitalA},
@@ -85,26 +86,13 @@ TEST(StrokeText, StrokesAreTheGlyphsLines) {
       {"A at zoom 2", {0, 0, 1279, 799, 0, 0, 2}, "A", 100, 100, 2, capitalA},
       {"A moved by the origin", {0, 0, 639, 399, 30, -20}, "A", 100, 100, 2, capitalA},
       {"C1h at size 1, zoom 2: the bar 8 units up, then A",
-       {0, 0, 1279, 799, 0, 0, 2},
-       "\xC1",
-       100,
-       100,
-       1,
-       {{100, 92, 108, 92},
-        {100, 100, 100, 94},
-        {100, 94, 101, 93},
-        {101, 93, 103, 93},
-        {103, 93, 104, 94},
-        {104, 94, 104, 100},
-        {104, 97, 100, 97}}},
+       {0, 0, 1279, 799, 0, 0, 2}, "\xC1", 100, 100, 1,
+       {{100, 92, 108, 92}, {100, 100, 100, 94}, {100, 94, 101, 93}, {101, 93, 103, 93},
+        {103, 93, 104, 94}, {104, 94, 104, 100}, {104, 97, 100, 97}}},
       {"symbol 0 returns to its origin",
-       {},
-       std::string(1, '\0'),
-       20,
-       30,
-       3,
-       {{20, 30, 44, 30}, {44, 30, 20, 21}, {20, 21, 20, 30}}},
+       {}, std::string(1, '\0'), 20, 30, 3, {{20, 30, 44, 30}, {44, 30, 20, 21}, {20, 21, 20, 30}}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(SameScreen(

@@ -1,4 +1,4 @@
-// The zoom divisor and the ZoomTable of quotients i / z that the coordinate pipeline reads.
+// The zoom divisor and the ZoomTable of quotients i / z that the screen map reads.
 #pragma once
 
 #include <cstdint>

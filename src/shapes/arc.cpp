@@ -27,9 +27,7 @@ class ArcTable {
  public:
   ArcTable(EdgeTable& table, std::int16_t cx, std::int16_t cy) : table_(table), cx_(cx), cy_(cy) {}
 
-  void Record(std::int32_t x, std::int32_t y) {
-    table_.Record(static_cast<std::int16_t>(cx_ + x), static_cast<std::int16_t>(cy_ + y));
-  }
+  void Record(std::int32_t x, std::int32_t y) { table_.Record(Add16(cx_, x), Add16(cy_, y)); }
 
   // A straight edge from a to b by a DDA that rounds with half the major step; one point per
   // column (x-major) or per row (y-major, ties included). Both ends lie on the same ray, so they
@@ -60,11 +58,10 @@ class ArcTable {
     const std::int32_t high = std::max(ya, yb);
     for (std::int32_t i = 0; i < table_.Rows(); ++i) {
       const auto row = static_cast<std::int16_t>(table_.FirstRow() + i);
-      const std::int32_t y = static_cast<std::int16_t>(row - cy_);
+      const std::int32_t y = Sub16(row, cy_);
       if (y < low || y > high) continue;
       const auto y2 = static_cast<std::uint32_t>(y * y);
-      table_.Record(static_cast<std::int16_t>(cx_ + side * IntSqrt(rho2 - std::min(y2, rho2))),
-                    row);
+      table_.Record(Add16(cx_, side * IntSqrt(rho2 - std::min(y2, rho2))), row);
     }
   }
 
@@ -82,7 +79,7 @@ void DrawArc(Driver& driver, std::int16_t cx, std::int16_t cy, std::int16_t sx, 
   // drawn, so the CurrentPosition stays where it was.
   if (width < 0) return;
   const auto w = static_cast<std::int16_t>(width | 1);
-  const auto outer = static_cast<std::int16_t>(r + w - 1);
+  const std::int16_t outer = Add16(r, w - 1);
   if (r <= 0 || outer <= 0) return;
   const ScreenMap map(driver);
   const ClipRect& clip = map.Clip();

@@ -86,7 +86,7 @@ void DrawOutline(Driver& driver, const ScreenMap& map, std::int16_t x, std::int1
 // keeps r pixels of radius on the screen at every zoom.
 void DrawFilledCircle(Driver& driver, std::int16_t x, std::int16_t y, std::int16_t r) {
   const auto z = static_cast<std::int16_t>(driver.state.zoomDivisor);
-  const auto scale = [z](std::int16_t v) { return static_cast<std::int16_t>(v * z); };
+  const auto scale = [z](std::int16_t v) { return Mul16(v, z); };
   const auto across = [&](std::int16_t px, std::int16_t py) {
     const std::int16_t a = scale(px);
     const std::int16_t b = scale(py);
