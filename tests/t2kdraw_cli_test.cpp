@@ -33,8 +33,8 @@ class T2kdrawCli : public testing::Test {
   void SetUp() override {
     const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
     // The process id keeps two builds that run the same test at once out of each other's way.
-    dir_ = fs::path(testing::TempDir()) / (std::string("t2kdraw_") + info->test_suite_name() +
-                                           "_" + info->name() + "_" + std::to_string(getpid()));
+    dir_ = fs::path(testing::TempDir()) / (std::string("t2kdraw_") + info->test_suite_name() + "_" +
+                                           info->name() + "_" + std::to_string(getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
