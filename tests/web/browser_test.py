@@ -379,6 +379,7 @@ def check_link(page, f):
 
 # Every count and size as large as a word goes, in calls that draw the most they can.
 HUGE_COUNTS = """OpenDisplay @w 4 @s
+SetClipWindow -32768 -32768 32767 32767
 SetZoom 4
 DrawPointList 65535 words(1 2 3 4)
 ReadRows 0 32767 @r
@@ -396,7 +397,8 @@ RestoreBlock
 def check_bounded(page, f):
     """Text of any size or kind gives an error or a run, and the page stays responsive."""
     cases = [
-        ("10,000 full-screen fills", "FillRect 0 0 639 399\nInvertRect 0 0 639 399\n" * 5000, True),
+        ("10,000 full-screen fills", "OpenDisplay @w 1 @s\nSetClipWindow 0 0 639 399\n"
+                                     + "FillRect 0 0 639 399\nInvertRect 0 0 639 399\n" * 4999, True),
         ("one line too many", "SetOrMode\n" * 10001, False),
         ("two megabytes on one line", "#" + "x" * 2_000_000, False),
         ("huge counts", HUGE_COUNTS * 500, None),
@@ -414,7 +416,10 @@ def check_bounded(page, f):
 
 def check_slow_script(page, f):
     """A script that would run for seconds is stopped, and the page answers meanwhile."""
-    script = "DrawTrack -32768 -32768 32767 32767 65535 65535\n" * 10000
+    # A filled oval far larger than the screen, clipped to the widest window, is the slowest call
+    # known: about a millisecond and a half each. (Should the driver get faster, pick another.)
+    script = "OpenDisplay @w 1 @s\nSetClipWindow -32768 -32768 32767 32767\n" + \
+        "DrawOval 320 200 32767 32767 1\n" * 9000
     runs = page.eval("t2kPlayground.runs")
     page.eval(f"(() => {{ const e = document.getElementById('script'); e.value = {json.dumps(script)};"
               " e.dispatchEvent(new Event('input')); })()")
