@@ -151,10 +151,8 @@ constexpr std::array<SlotEntry, 52> kEntries{{
      "save area, which keeps them, so a second pop restores the same again. Before any push the "
      "save area holds colour 15, zoom 1, position 0 0, clip window `0 0 0 0` and origin 0 0: a "
      "pop then empties the clip window.\n\n"
-     "The zoom divisor is restored without rebuilding the zoom table. If `SetZoom` set another "
-     "divisor between the push and the pop, the table no longer fits the restored divisor and "
-     "drawing through the clip window draws nothing until `SetZoom` is called again; change the "
-     "zoom outside push and pop pairs, or call `SetZoom` again after the pop."},
+     "The zoom divisor comes back as `SetZoom` would set it: the zoom table is rebuilt when it "
+     "holds another divisor's quotients. The write mode is not restored."},
     {17, "Draw a thick circular arc: a filled ring sector in one half of the circle.",
      "Fills the part of the ring around (cx, cy) between radius r and radius r + w - 1 (w is "
      "width made odd, so the ring is w host units thick, growing outwards from r) that lies "
