@@ -14,7 +14,7 @@ namespace {
 constexpr std::string_view kCoordinates =
     "A script draws in host coordinates: signed 16-bit x and y, x growing to the right and y "
     "growing downwards, as on the screen. The screen has 640 x 400 pixels, columns 0 to 639 and "
-    "rows 0 to 399. Five attributes decide where, and whether, a host point is drawn; "
+    "rows 0 to 399. These attributes decide where, and whether, a host point is drawn; "
     "`--state -` shows them all after a script.\n\n"
     "**Clip window** (`SetClipWindow xMin yMin xMax yMax`, host units, all four edges included). "
     "Only what lies inside it is drawn: lines are cut at its edges, points and text outside it "
@@ -269,8 +269,9 @@ constexpr std::array<SlotEntry, 52> kEntries{{
      "most 255, and fewer when the NUL comes first. `DrawText 5 \"abcdefgh\" ...` draws six.\n\n"
      "The text is pixel-exact: at a zoom other than 1 nothing is drawn. The string is drawn only "
      "when all 8 rows lie inside the clip window. Across, only whole characters are drawn: "
-     "characters starting left of the window are skipped, and the first character whose cell "
-     "and the column after it do not fit before xMax ends the string. A code with bit 7 set draws "
+     "characters starting left of the window are skipped, and a character is drawn only when the "
+     "column right of its cell still lies in the window: the first that fails ends the string. A "
+     "code with bit 7 set draws "
      "a bar over its character on row y - 9; codes below 20h are blank cells.\n\n"
      "Leaves the current position at (x, y), not after the text.",
      true, true},
@@ -376,8 +377,8 @@ constexpr std::array<SlotEntry, 52> kEntries{{
      "row. At most 204 rows fit. With `--rows FILE`, t2kdraw writes the last capture as a picture."},
 }};
 
-// Wraps `text` at `width` columns, every line starting with `indent`; a line break in the text
-// starts a new paragraph.
+// Wraps `text` at `width` columns, every line starting with `indent`; a blank line in the text
+// separates paragraphs. A `code span` is never broken.
 std::string Wrap(std::string_view text, std::size_t width, std::string_view indent) {
   std::string out, line;
   auto flush = [&] {
@@ -388,14 +389,17 @@ std::string Wrap(std::string_view text, std::size_t width, std::string_view inde
   while (i < text.size()) {
     if (text[i] == '\n') {
       flush();
-      while (i < text.size() && text[i] == '\n') {
-        out += "\n";
-        ++i;
-      }
+      std::size_t breaks = 0;
+      for (; i < text.size() && text[i] == '\n'; ++i) ++breaks;
+      if (breaks > 1) out += "\n";
       continue;
     }
-    std::size_t end = text.find_first_of(" \n", i);
-    if (end == std::string_view::npos) end = text.size();
+    std::size_t end = i;
+    bool inCode = false;
+    while (end < text.size() && (inCode || (text[end] != ' ' && text[end] != '\n'))) {
+      if (text[end] == '`') inCode = !inCode;
+      ++end;
+    }
     const std::string_view word = text.substr(i, end - i);
     if (!line.empty() && indent.size() + line.size() + 1 + word.size() > width) flush();
     if (!line.empty()) line += ' ';
