@@ -82,7 +82,7 @@ constexpr std::array<SlotEntry, 52> kEntries{{
     {4, "Return the work buffer's far address.",
      "Returns the start of the 16 KB work buffer as a far pointer (offset 0 and its segment; the "
      "trace shows it), or 0000:0000 when there is none. The host may use the buffer between calls, "
-     "but `SaveBlock`, `ReadRows`, filled tracks and stadiums at an angle, arcs and turned bitmaps "
+     "but `SaveBlock`, `ReadRows`, filled tracks at an angle, arcs and turned bitmaps "
      "overwrite its start."},
     {5, "Draw the driver's identification line.",
      "Draws the driver's description and version in the 8 x 8 font on screen rows 21 to 28, "
@@ -163,8 +163,8 @@ constexpr std::array<SlotEntry, 52> kEntries{{
      "on the screen from start to end. Nothing is drawn for r of 0 or less.\n\n"
      "The sector is filled with one horizontal line per host row, so it is clipped, zoomed and "
      "combined like lines. It needs the work buffer (open the display first), and the rows it "
-     "covers are reckoned at zoom 1: at a larger zoom, rows more than 400 - originY host units "
-     "below the window's top are not drawn.\n\n"
+     "covers are reckoned at zoom 1: at a larger zoom, host rows more than 399 - originY below "
+     "the window's top are not drawn.\n\n"
      "Leaves the current position at the right end of the last row drawn (the lowest); when no "
      "row is drawn it does not move.",
      true, true},
@@ -324,8 +324,8 @@ constexpr std::array<SlotEntry, 52> kEntries{{
      "Horizontal and vertical bands are filled like `FillRect` and 45-degree ones with parallel "
      "lines, both clipped and zoomed as usual. Bands at other angles are filled row by row in the "
      "work buffer (open the display first); at a zoom other than 1 such a filled band is drawn at "
-     "full size (one pixel per host unit, placed from the window's low corner) and only the rows "
-     "within 400 - originY host units of the window's top are drawn.\n\n"
+     "full size (one pixel per host unit, placed from the window's low corner), and host rows "
+     "more than 399 - originY below the window's top are not drawn.\n\n"
      "Leaves the current position at (x2, y2), drawn or not.",
      true, true},
     {42, "Draw a track from the current position by (dx, dy).",
@@ -363,7 +363,7 @@ constexpr std::array<SlotEntry, 52> kEntries{{
      "every byte from the one holding column x1 to the one holding column x2 (so whole groups of "
      "8 columns) into the start of the work buffer, and remembers where they came from, for "
      "`RestoreBlock`. One block at a time: a second save replaces the first. The block must fit "
-     "the 16 KB buffer, which other slots also use (tracks and stadiums at an angle, arcs, turned "
+     "the 16 KB buffer, which other slots also use (filled tracks at an angle, arcs, turned "
      "bitmaps, `ReadRows`): anything of theirs between the save and the restore spoils the block."},
     {50, "Copy the saved block back to the screen, once.",
      "Writes the bytes at the start of the work buffer back to where `SaveBlock` took them, "
