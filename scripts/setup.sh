@@ -49,7 +49,6 @@ for p in $(printf '%s\n' "${packages[@]}" | sort -u); do
 done
 ((${#missing[@]})) || exit 0
 
-echo "setup.sh: installing ${missing[*]}"
 if [ "$(id -u)" -eq 0 ]; then
   sudo=()
 elif command -v sudo >/dev/null 2>&1; then
@@ -64,5 +63,6 @@ setup.sh: these Debian packages are missing: ${missing[*]}
 MSG
   exit 1
 fi
+echo "setup.sh: installing ${missing[*]}"
 "${sudo[@]}" apt-get update -qq
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
