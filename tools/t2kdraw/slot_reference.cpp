@@ -18,7 +18,7 @@ constexpr std::string_view kCoordinates =
     "`--state -` shows them all after a script.\n\n"
     "**Clip window** (`SetClipWindow xMin yMin xMax yMax`, host units, all four edges included). "
     "Only what lies inside it is drawn: lines are cut at its edges, points and text outside it "
-    "are dropped. After loading it is `0 0 0 0`, the single host point (0, 0), and opening the "
+    "are dropped (the few slots that work in screen pixels say so). After loading it is `0 0 0 0`, the single host point (0, 0), and opening the "
     "display does not change it: a script without `SetClipWindow` draws at most that one pixel "
     "and still exits 0 (t2kdraw says so on standard error). `SetClipWindow 0 0 639 399` makes "
     "the whole screen drawable at zoom 1. A window whose low edge lies above its high edge draws "
