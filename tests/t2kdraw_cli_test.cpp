@@ -1,6 +1,8 @@
 // End-to-end runs of the t2kdraw executable: scripts in, pictures, JSON, traces and errors out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include <sys/wait.h>
@@ -149,6 +151,27 @@ TEST_F(T2kdrawCli, ScriptErrorsExitTwoAndWriteNothing) {
   }
 }
 
+// One line per slot from the dispatch table: number, name, words, result, arguments with kinds.
+TEST_F(T2kdrawCli, ListSlotsReadsTheDispatchTable) {
+  const Outcome o = Run("--list-slots");
+  EXPECT_EQ(o.status, 0);
+  const char* const lines[] = {
+      "slot  name                      words  result       arguments\n",
+      "   0  OpenDisplay                   5  word         workSegmentOut:out-word "
+      "maxZoom:unsigned status:out-byte\n",
+      "   4  GetWorkBuffer                 0  far-pointer  -\n",
+      "   7  GetColor                      0  byte         -\n",
+      "  27  DrawPointList                 3  -            count:signed points:data\n",
+      "  39  DrawCountedStrokeText         5  -            text:counted x:signed y:signed "
+      "size:signed\n",
+      "  48  SetXorMode                    0  -            -  (the same entry as slot 46)\n",
+      "  51  ReadRows                      4  -            firstRow:signed count:signed "
+      "result:out-record\n",
+  };
+  for (const char* line : lines) EXPECT_NE(o.out.find(line), std::string::npos) << line;
+  EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 55);  // and a line on --help NAME
+}
+
 TEST_F(T2kdrawCli, FileAndOptionProblemsAreMessagesNotCrashes) {
   struct Case {
     const char* args;
@@ -284,10 +307,6 @@ TEST_F(T2kdrawCli, HelpNamesASlotAndMistakesSayWhatWasMeant) {
     EXPECT_EQ(o.out.rfind(c.out, 0), 0u) << o.out;
     EXPECT_EQ(o.err, c.err);
   }
-  const Outcome list = Run("--list-slots");
-  EXPECT_NE(list.out.find("  48  SetXorMode                    0  (the same entry as slot 46)\n"),
-            std::string::npos)
-      << list.out;
 }
 
 // One line on standard error each, and the exit status stays 0.

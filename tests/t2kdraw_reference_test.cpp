@@ -44,8 +44,9 @@ TEST(SlotReference, EverySlotOfTheTableHasItsEntry) {
     EXPECT_FALSE(e.purpose.empty());
     EXPECT_EQ(e.purpose.find('\n'), std::string_view::npos);
     EXPECT_FALSE(e.text.empty());
-    if (e.sameAs >= 0) {  // a shared entry point has one name
-      EXPECT_STREQ(t2k_slot_name(slot), t2k_slot_name(static_cast<unsigned>(e.sameAs)));
+    if (const std::optional<unsigned> first = SharedEntry(slot)) {  // one entry, one name
+      EXPECT_LT(*first, slot);
+      EXPECT_STREQ(t2k_slot_name(slot), t2k_slot_name(*first));
     }
     // The help shows the name, the number and the purpose.
     const std::string help = SlotHelp(slot);
@@ -56,6 +57,8 @@ TEST(SlotReference, EverySlotOfTheTableHasItsEntry) {
         << help;
   }
   EXPECT_EQ(FindSlotEntry(slots), nullptr);
+  EXPECT_EQ(SharedEntry(48), 46u);
+  EXPECT_EQ(SharedEntry(46), std::nullopt);
 }
 
 // Every slot that changes the screen has a picture script whose picture depends on that slot's

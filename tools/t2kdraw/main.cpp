@@ -15,7 +15,6 @@
 #include "parser.hpp"
 #include "picture.hpp"
 #include "runner.hpp"
-#include "signatures.hpp"
 #include "slot_reference.hpp"
 
 namespace {
@@ -180,10 +179,6 @@ int Run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const std::string mismatch = CheckSignatures(); !mismatch.empty()) {
-    fmt::print(stderr, "t2kdraw: internal error: {}\n", mismatch);
-    return kExitFailure;
-  }
   int exitCode = kExitOk;
   const std::optional<Options> options = ParseOptions(argc, argv, exitCode);
   if (!options) return exitCode;

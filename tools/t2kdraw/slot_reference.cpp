@@ -5,7 +5,8 @@
 #include <array>
 #include <iterator>
 
-#include "signatures.hpp"
+#include "slots.hpp"
+#include "t2kdrv/driver.hpp"
 #include "t2kdrv/t2kdrv.h"
 
 namespace t2k::draw {
@@ -356,8 +357,7 @@ constexpr std::array<SlotEntry, 52> kEntries{{
      "From now on every drawing sets the pixels it covers. `OpenDisplay` and `OpenWorkspace` set "
      "this mode too."},
     {48, "Draw in XOR mode: the same entry as slot 46.",
-     "The same entry point as slot 46, `SetXorMode`: calling either has the same effect.", false,
-     false, 46},
+     "Calling slot 48 or slot 46 has the same effect; see `SetXorMode` (slot 46)."},
     {49, "Save a byte-aligned screen block into the work buffer.",
      "Works in screen pixels, whatever the clip window, origin and zoom. Copies rows y1 to y2 of "
      "every byte from the one holding column x1 to the one holding column x2 (so whole groups of "
@@ -430,9 +430,47 @@ std::string Synopsis(unsigned slot) {
   return SlotArgs(slot).empty() ? std::string(name) : fmt::format("{} {}", name, SpellArgs(slot));
 }
 
+// What the dispatch table says beyond the names: each argument's kind, the result and a shared
+// entry point.
+std::string TableFacts(unsigned slot) {
+  const SlotDescription* d = DescribeSlot(slot);
+  std::string out;
+  for (const SlotArg& arg : d->Args()) {
+    fmt::format_to(std::back_inserter(out), "{}{} ({})", out.empty() ? "Arguments: " : ", ",
+                   arg.name, KindName(arg.kind));
+  }
+  if (!out.empty()) out += ". ";
+  switch (d->result) {
+    case ResultKind::None:
+      out += "No result.";
+      break;
+    case ResultKind::Word:
+      out += "Result: a word.";
+      break;
+    case ResultKind::Byte:
+      out += "Result: a byte.";
+      break;
+    case ResultKind::FarPointer:
+      out += "Result: a far pointer.";
+      break;
+  }
+  if (const std::optional<unsigned> first = SharedEntry(slot)) {
+    out += fmt::format(" The same entry point as slot {}.", *first);
+  }
+  return out;
+}
+
 }  // namespace
 
 std::span<const SlotEntry> SlotEntries() { return kEntries; }
+
+std::optional<unsigned> SharedEntry(unsigned slot) {
+  const std::uint16_t entry = SlotEntryOffset(slot);
+  for (unsigned other = 0; entry != 0 && other < slot; ++other) {
+    if (SlotEntryOffset(other) == entry) return other;
+  }
+  return std::nullopt;
+}
 
 const SlotEntry* FindSlotEntry(unsigned slot) {
   return slot < kEntries.size() ? &kEntries[slot] : nullptr;
@@ -445,6 +483,7 @@ std::string SlotHelp(unsigned slot) {
   std::string out =
       fmt::format("{} (slot {}): {}\n\n  {}\n\n", name, slot, e->purpose, Synopsis(slot));
   out += Wrap(WithoutBackticks(e->text), 78, "  ");
+  out += "\n" + Wrap(TableFacts(slot), 78, "  ");
   out += "\nThe full reference: docs/slots.md.\n";
   return out;
 }
@@ -470,6 +509,7 @@ std::string ReferenceMarkdown() {
     fmt::format_to(std::back_inserter(out), "\n## {} {}\n\n{}\n\n```\n{}\n```\n\n", e.slot, name,
                    e.purpose, Synopsis(e.slot));
     out += Wrap(e.text, 100, "");
+    out += "\n" + Wrap(TableFacts(e.slot), 100, "");
     if (e.picture) {
       fmt::format_to(std::back_inserter(out), "\n![{}: examples/slots/{}.t2k](slots/{}.png)\n",
                      name, name, name);

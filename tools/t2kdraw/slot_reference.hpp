@@ -3,6 +3,7 @@
 // arguments come from the slot table, the words from here.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,7 +19,6 @@ struct SlotEntry {
   bool picture = false;
   // What the slot draws is limited to the clip window (so nothing shows while it is 0 0 0 0).
   bool clipped = false;
-  int sameAs = -1;  // the slot whose entry point this one shares, or -1
 };
 
 // Every entry, in slot order.
@@ -26,6 +26,10 @@ std::span<const SlotEntry> SlotEntries();
 
 // The entry of `slot`, or nullptr past the last slot.
 const SlotEntry* FindSlotEntry(unsigned slot);
+
+// The first slot whose dispatch-table entry `slot` shares, if an earlier slot has the same entry
+// point.
+std::optional<unsigned> SharedEntry(unsigned slot);
 
 // One slot for the terminal: name, number, arguments, purpose and the text, wrapped.
 std::string SlotHelp(unsigned slot);
