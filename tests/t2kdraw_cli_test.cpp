@@ -325,8 +325,7 @@ TEST_F(T2kdrawCli, NotesForAnEmptyClipWindowAndForNoOutput) {
   };
   const Case cases[] = {
       {"-o out.pbm -", "OpenDisplay @w 1 @s\nDrawLine 0 0 100 50\n", kEmptyWindow},
-      {"-o out.pbm -", "OpenDisplay @w 1 @s\nSetClipWindow 0 0 639 399\nDrawLine 0 0 100 50\n",
-       ""},
+      {"-o out.pbm -", "OpenDisplay @w 1 @s\nSetClipWindow 0 0 639 399\nDrawLine 0 0 100 50\n", ""},
       {"-o out.pbm -", "OpenDisplay @w 1 @s\n", ""},  // nothing drawn, nothing asked
       {"-", "OpenDisplay @w 1 @s\nSetClipWindow 0 0 639 399\n", kNoOutput},
       {"-", "OpenDisplay @w 1 @s\nFillRect 0 0 9 9\n", std::string(kEmptyWindow) + kNoOutput},

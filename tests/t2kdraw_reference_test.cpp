@@ -101,9 +101,15 @@ TEST(SlotReference, SuggestionsCatchCaseAndTypos) {
     std::optional<std::string_view> meant;
   };
   const Case cases[] = {
-      {"drawline", "DrawLine"},      {"DrawLyne", "DrawLine"},    {"DrwaLine", "DrawLine"},
-      {"MoveTp", "MoveTo"},          {"setxormod", "SetXorMode"}, {"FillRec", "FillRect"},
-      {"FillRectangle", std::nullopt}, {"Foo", std::nullopt},       {"x", std::nullopt},
+      {"drawline", "DrawLine"},
+      {"DrawLyne", "DrawLine"},
+      {"DrwaLine", "DrawLine"},
+      {"MoveTp", "MoveTo"},
+      {"setxormod", "SetXorMode"},
+      {"FillRec", "FillRect"},
+      {"FillRectangle", std::nullopt},
+      {"Foo", std::nullopt},
+      {"x", std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SuggestSlot(c.word), c.meant) << c.word;

@@ -3,9 +3,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <bit>
 #include <cerrno>
 #include <cstdio>
-#include <bit>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -45,7 +45,9 @@ bool ReadScript(const std::string& path, std::string& text, std::string& error) 
 std::string ScriptName(const std::string& path) { return path == "-" ? "<stdin>" : path; }
 
 // The state JSON with one field per line, in the driver's order.
-std::string Indented(const std::string& json) { return nlohmann::ordered_json::parse(json).dump(2); }
+std::string Indented(const std::string& json) {
+  return nlohmann::ordered_json::parse(json).dump(2);
+}
 
 void WriteState(const std::string& path, const std::string& oneLine) {
   const std::string json = Indented(oneLine);

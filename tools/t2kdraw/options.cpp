@@ -186,10 +186,12 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
   auto* scaleOption =
       app.add_option("--scale", scale, "PNG: N x N picture pixels per screen pixel (1 to 16)")
           ->type_name("N");
-  auto* colorsOption = app.add_option("--colors", colors, "PNG: lit and dark colour, #rrggbb,#rrggbb")
-                            ->type_name("FG,BG")
-                            ->excludes(paperFlag);
-  app.add_option("--crop", crop, "-o: only W x H pixels from screen column X, row Y (W: a multiple of 8)")
+  auto* colorsOption =
+      app.add_option("--colors", colors, "PNG: lit and dark colour, #rrggbb,#rrggbb")
+          ->type_name("FG,BG")
+          ->excludes(paperFlag);
+  app.add_option("--crop", crop,
+                 "-o: only W x H pixels from screen column X, row Y (W: a multiple of 8)")
       ->type_name("X,Y,W,H");
   app.add_option("--magic", magic, "The handshake's hostMagic in hex (default A55A)")
       ->type_name("HEX");
@@ -229,7 +231,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     return std::nullopt;
   }
   if (!scale.empty()) {
-    const bool digits = scale.size() <= 2 && scale.find_first_not_of("0123456789") == std::string::npos;
+    const bool digits =
+        scale.size() <= 2 && scale.find_first_not_of("0123456789") == std::string::npos;
     const int value = digits ? std::stoi(scale) : 0;
     if (value < 1 || value > 16) {
       return fail(fmt::format("--scale wants a whole number from 1 to 16, not '{}'", scale));
@@ -244,7 +247,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     bool ok = true;
     for (int i = 0; ok && i < 4; ++i) {
       const auto [next, error] = std::from_chars(at, end, *fields[i]);
-      ok = error == std::errc() && next != at && (i == 3 ? next == end : next != end && *next == ',');
+      ok = error == std::errc() && next != at &&
+           (i == 3 ? next == end : next != end && *next == ',');
       at = next + 1;
     }
     ok = ok && c.x >= 0 && c.y >= 0 && c.width > 0 && c.width % 8 == 0 && c.height > 0 &&

@@ -19,7 +19,8 @@ constexpr std::string_view kCoordinates =
     "`--state -` shows them all after a script.\n\n"
     "**Clip window** (`SetClipWindow xMin yMin xMax yMax`, host units, all four edges included). "
     "Only what lies inside it is drawn: lines are cut at its edges, points and text outside it "
-    "are dropped (the few slots that work in screen pixels say so). After loading it is `0 0 0 0`, the single host point (0, 0), and opening the "
+    "are dropped (the few slots that work in screen pixels say so). After loading it is `0 0 0 0`, "
+    "the single host point (0, 0), and opening the "
     "display does not change it: a script without `SetClipWindow` draws at most that one pixel "
     "and still exits 0 (t2kdraw says so on standard error). `SetClipWindow 0 0 639 399` makes "
     "the whole screen drawable at zoom 1. A window whose low edge lies above its high edge draws "
@@ -98,7 +99,8 @@ constexpr std::array<SlotEntry, 52> kEntries{{
      "on it."},
     {8, "Set the colour value (remembered only; drawing does not use it).",
      "Takes the low byte of color: 0 gives the value 0, 1 to 15 give 15, and a larger number is "
-     "ignored. The value is reported by `GetColor` and saved by `PushAttributes`, but every drawing "
+     "ignored. The value is reported by `GetColor` and saved by `PushAttributes`, but every "
+     "drawing "
      "sets pixels (OR mode) or inverts them (XOR mode) whatever the colour: `SetColor 0` does not "
      "erase. Clear with `ClearRect`, or draw twice in XOR mode."},
     {9, "Return the zoom divisor.",
@@ -242,8 +244,7 @@ constexpr std::array<SlotEntry, 52> kEntries{{
      "current position there, so a chain of calls draws a polyline. In XOR mode the shared corner "
      "pixels are inverted twice and stay as they were.",
      true, true},
-    {30, "Set the current position.",
-     "Sets the current position to host (x, y). Draws nothing."},
+    {30, "Set the current position.", "Sets the current position to host (x, y). Draws nothing."},
     {31, "Move the current position by (dx, dy).",
      "Adds dx and dy to the current position (16-bit: 32767 + 1 is -32768). Draws nothing."},
     {32, "Draw a one-bit bitmap from host memory, optionally turned or mirrored.",
@@ -374,7 +375,8 @@ constexpr std::array<SlotEntry, 52> kEntries{{
      "Copies count screen rows from firstRow down, 80 bytes each (the most significant bit "
      "leftmost), to the start of the work buffer, with rows below row 399 left as zeros, and "
      "writes the record at the far pointer: the rows' offset, their segment and 80, the bytes per "
-     "row. At most 204 rows fit. With `--rows FILE`, t2kdraw writes the last capture as a picture."},
+     "row. At most 204 rows fit. With `--rows FILE`, t2kdraw writes the last capture as a "
+     "picture."},
 }};
 
 // Wraps `text` at `width` columns, every line starting with `indent`; a blank line in the text
