@@ -268,7 +268,7 @@ constexpr std::array<SlotEntry, 52> kEntries{{
      "and character k columns x + 8k to x + 8k + 7. Capitals and digits stand on row y - 1; "
      "descenders reach row y.\n\n"
      "maxLength bounds the string: up to maxLength + 1 characters are copied (not maxLength), at "
-     "most 255, and fewer when the NUL comes first. `DrawText 5 \"abcdefgh\" ...` draws six.\n\n"
+     "most 255, and fewer when the NUL comes first: `DrawText 5 \"abcdefgh\" ...` draws abcdef.\n\n"
      "The text is pixel-exact: at a zoom other than 1 nothing is drawn. The string is drawn only "
      "when all 8 rows lie inside the clip window. Across, only whole characters are drawn: "
      "characters starting left of the window are skipped, and a character is drawn only when the "
