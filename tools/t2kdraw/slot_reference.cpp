@@ -485,7 +485,8 @@ std::string SlotHelp(unsigned slot) {
   std::string out =
       fmt::format("{} (slot {}): {}\n\n  {}\n\n", name, slot, e->purpose, Synopsis(slot));
   out += Wrap(WithoutBackticks(e->text), 78, "  ");
-  out += "\n" + Wrap(TableFacts(slot), 78, "  ");
+  out += '\n';
+  out += Wrap(TableFacts(slot), 78, "  ");
   out += "\nThe full reference: docs/slots.md.\n";
   return out;
 }
@@ -511,7 +512,8 @@ std::string ReferenceMarkdown() {
     fmt::format_to(std::back_inserter(out), "\n## {} {}\n\n{}\n\n```\n{}\n```\n\n", e.slot, name,
                    e.purpose, Synopsis(e.slot));
     out += Wrap(e.text, 100, "");
-    out += "\n" + Wrap(TableFacts(e.slot), 100, "");
+    out += '\n';
+    out += Wrap(TableFacts(e.slot), 100, "");
     if (e.picture) {
       fmt::format_to(std::back_inserter(out), "\n![{}: examples/slots/{}.t2k](slots/{}.png)\n",
                      name, name, name);
