@@ -4,7 +4,7 @@
 #   bash scripts/web.sh --build    # build only
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh web
+bash scripts/setup.sh build web
 jobs=$(( $(nproc) < 4 ? $(nproc) : 4 ))
 cmake --preset web >/dev/null
 cmake --build --preset web -j "$jobs"
