@@ -2,6 +2,7 @@
 // limits that turn any text into an error or a short run.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "text_run.hpp"
@@ -62,6 +63,21 @@ TEST(T2kdrawTextRun, MistakesAndLimitsSayWhere) {
     EXPECT_EQ(run.column, c.column) << c.what;
     EXPECT_EQ(run.error.substr(0, std::string(c.message).size()), c.message) << c.what;
   }
+}
+
+// The help's slot list is JSON the page parses: every slot, every purpose, whatever it quotes.
+TEST(T2kdrawTextRun, SlotListIsJsonOfEverySlot) {
+  const nlohmann::json slots = nlohmann::json::parse(SlotListJson());
+  ASSERT_EQ(slots.size(), 52u);
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    EXPECT_EQ(slots[i]["slot"], i);
+    EXPECT_FALSE(slots[i]["purpose"].get<std::string>().empty()) << i;
+  }
+  EXPECT_EQ(slots[28]["name"], "DrawLine");
+  EXPECT_EQ(slots[28]["args"], "x1 y1 x2 y2");
+  EXPECT_EQ(slots[28]["clipped"], true);
+  EXPECT_EQ(slots[0]["args"], "@workSegmentOut maxZoom @status");
+  EXPECT_EQ(slots[0]["clipped"], false);
 }
 
 }  // namespace

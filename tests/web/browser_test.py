@@ -342,6 +342,18 @@ def check_edit_redraws(page, t2kdraw, f):
             "an added line redraws the canvas as t2kdraw draws it")
 
 
+def check_empty_window_note(page, t2kdraw, f):
+    """Drawing before SetClipWindow gets t2kdraw's note; drawing after it does not."""
+    for script, noted in (("OpenDisplay @w 1 @s\nDrawLine 0 0 100 100\n", True),
+                          ("OpenDisplay @w 1 @s\nSetClipWindow 0 0 639 399\nDrawLine 0 0 9 9\n", False)):
+        cli = [line for line in t2kdraw.run(script)["stderr"].splitlines() if ": note: " in line]
+        page.type_script(script)
+        shown = page.text("status")
+        expected = cli[0][cli[0].index("note: "):] if cli else None
+        f.check(bool(cli) == noted and (expected in shown if noted else "note:" not in shown),
+                f"{'a' if noted else 'no'} note on an empty clip window ({shown[:60]!r})")
+
+
 def check_downloads(page, t2kdraw, downloads, f):
     page.pick_example("showcase")
     expected = t2kdraw.run(page.eval("document.getElementById('script').value"))["pbm"]
@@ -488,6 +500,7 @@ def main():
             check_examples(page, t2kdraw, examples, f)
             check_errors(page, t2kdraw, f)
             check_edit_redraws(page, t2kdraw, f)
+            check_empty_window_note(page, t2kdraw, f)
             check_downloads(page, t2kdraw, tmp / "downloads", f)
             check_link(page, f)
             check_bounded(page, f)

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "parser.hpp"
+#include "slot_reference.hpp"
 #include "slots.hpp"
 #include "t2kdrv/driver.hpp"
 
@@ -29,6 +30,23 @@ int LineOverLimit(std::string_view text, std::size_t maxLines) {
     if (++lines > maxLines) return static_cast<int>(lines);
   }
   return 0;
+}
+
+// `text` as a JSON string, quotes included.
+std::string JsonString(std::string_view text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20) {
+      fmt::format_to(std::back_inserter(out), "\\u{:04x}", byte);
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
 }
 
 }  // namespace
@@ -82,11 +100,14 @@ std::string SlotListJson() {
                          : d->result == ResultKind::Byte       ? "byte"
                          : d->result == ResultKind::FarPointer ? "far pointer"
                                                                : "";
-    // Slot names and spelled arguments are made of letters, digits and ":@_ ", nothing to escape.
-    fmt::format_to(
-        std::back_inserter(out),
-        "{}{{\"slot\":{},\"name\":\"{}\",\"words\":{},\"args\":\"{}\",\"result\":\"{}\"}}",
-        slot == 0 ? "" : ",", slot, d->name, d->words, SpellArgs(slot), result);
+    const SlotEntry* entry = FindSlotEntry(slot);
+    fmt::format_to(std::back_inserter(out),
+                   "{}{{\"slot\":{},\"name\":{},\"words\":{},\"args\":{},\"result\":\"{}\","
+                   "\"purpose\":{},\"clipped\":{}}}",
+                   slot == 0 ? "" : ",", slot, JsonString(d->name), d->words,
+                   JsonString(SpellArgs(slot)), result,
+                   JsonString(entry != nullptr ? entry->purpose : ""),
+                   entry != nullptr && entry->clipped);
   }
   out += "]";
   return out;

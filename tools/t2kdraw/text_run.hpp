@@ -38,8 +38,9 @@ struct TextRun {
 TextRun RunScriptText(std::string_view text, std::string_view name, const TextLimits& limits);
 
 // Every slot of the dispatch table as a JSON array of {"slot", "name", "words", "args",
-// "result"}: the arguments as a script spells them ("x1", "@status", "text:string"), the result
-// "word", "byte", "far pointer" or "" for none.
+// "result", "purpose", "clipped"}: the arguments as a script spells them ("x1", "@status",
+// "text:string"), the result "word", "byte", "far pointer" or "" for none, the reference's one
+// line on the slot, and whether what it draws is limited to the clip window.
 std::string SlotListJson();
 
 }  // namespace t2k::draw
