@@ -71,6 +71,9 @@ class Chromium:
     """One headless chromium, spoken to with DevTools messages on a pipe (fd 3 in, fd 4 out)."""
 
     def __init__(self, binary, profile):
+        # Its chatter goes to a file: a pipe nobody reads would stall it once full.
+        self.log_path = pathlib.Path(profile).parent / "chromium.log"
+        self.log = open(self.log_path, "wb")
         to_child_r, self._to_child = os.pipe()
         self._from_child, from_child_w = os.pipe()
 
@@ -81,10 +84,10 @@ class Chromium:
             os.dup2(high_w, 4)
 
         self.process = subprocess.Popen(
-            [binary, "--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
-             "--no-default-browser-check", "--disable-extensions", "--remote-debugging-pipe",
-             f"--user-data-dir={profile}", "about:blank"],
-            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+            [binary, "--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
+             "--no-first-run", "--no-default-browser-check", "--disable-extensions",
+             "--remote-debugging-pipe", f"--user-data-dir={profile}", "about:blank"],
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=self.log,
             preexec_fn=wire, pass_fds=(3, 4))
         os.close(to_child_r)
         os.close(from_child_w)
@@ -131,6 +134,7 @@ class Chromium:
         except subprocess.TimeoutExpired:
             self.process.kill()
             self.process.wait()
+        self.log.close()
 
 
 class Page:
@@ -486,11 +490,9 @@ def main():
         try:
             browser.send("Browser.getVersion", timeout=30)
         except (TimeoutError, ConnectionError, OSError) as e:
-            stderr = b""
-            if browser.process.poll() is not None:
-                stderr = browser.process.stderr.read()[-2000:]
             browser.close()
-            skip(f"chromium did not start ({e}): {stderr.decode('utf-8', 'replace').strip()}")
+            said = browser.log_path.read_bytes()[-2000:].decode("utf-8", "replace").strip()
+            skip(f"chromium did not start ({e}): {said}")
         f = Failures()
         try:
             browser.send("Browser.setDownloadBehavior",
