@@ -284,7 +284,15 @@ if (typeof document === 'undefined') {
     const lines = editor.value.split('\n');
     let at = 0;
     for (let i = 0; i < error.line - 1 && i < lines.length; ++i) at += lines[i].length + 1;
-    at += Math.max(0, error.column - 1);
+    // t2kdraw counts columns in bytes of UTF-8; the editor counts UTF-16 units.
+    const line = lines[error.line - 1] || '';
+    let bytes = 0, units = 0;
+    for (const ch of line) {
+      if (bytes >= error.column - 1) break;
+      bytes += new TextEncoder().encode(ch).length;
+      units += ch.length;
+    }
+    at += units;
     editor.focus();
     editor.setSelectionRange(at, at);
     const lineHeight = parseFloat(getComputedStyle(editor).lineHeight) || 19;

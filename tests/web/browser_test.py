@@ -310,7 +310,18 @@ BAD_LINES = [
     'DrawText 1 "unterminated 2 3',
     "DrawPointList 1 bytes(zz)",
     "\u00e9\u00e8 \u2603",
+    'DrawText 5 "\u00e9\u2603" 1 zz',
 ]
+
+
+def char_index(line, column):
+    """Where t2kdraw's column (1-based, in UTF-8 bytes) falls in the line's characters."""
+    count = 0
+    for i, ch in enumerate(line):
+        if count >= column - 1:
+            return i
+        count += len(ch.encode("utf-8"))
+    return len(line)
 
 
 def check_errors(page, t2kdraw, f):
@@ -331,6 +342,12 @@ def check_errors(page, t2kdraw, f):
         f.check(page.screen_pbm() == picture, f"{bad!r}: the last good picture stays")
         f.check(page.eval("document.querySelector('#gutter .bad')?.textContent") == "4",
                 f"{bad!r}: the gutter marks line 4")
+        # "Go to line" puts the cursor on the mistake, counting characters, not bytes.
+        column = int(expected.split(":")[1]) if expected.count(":") >= 2 else 1
+        page.eval("document.querySelector('#status button').click()")
+        at = page.eval("document.getElementById('script').selectionStart")
+        f.check(at == len(good + "# a comment\n") + char_index(bad, column),
+                f"{bad!r}: the cursor goes to line 4, column {column}")
 
 
 def check_edit_redraws(page, t2kdraw, f):
