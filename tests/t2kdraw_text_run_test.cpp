@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "text_run.hpp"
 
@@ -63,6 +64,58 @@ TEST(T2kdrawTextRun, MistakesAndLimitsSayWhere) {
     EXPECT_EQ(run.column, c.column) << c.what;
     EXPECT_EQ(run.error.substr(0, std::string(c.message).size()), c.message) << c.what;
   }
+}
+
+// Any text at all gives a run or an error with a place inside the text, never a crash: calls
+// with extreme arguments, now and then a line of pieces and bytes of every kind.
+TEST(T2kdrawTextRun, AnyTextRunsOrSaysWhy) {
+  const std::vector<std::string> calls = {
+      "OpenDisplay @w 4 @s",
+      "SetClipWindow -32768 -32768 32767 32767",
+      "SetZoom 65535",
+      "SetOrigin -32768 32767",
+      "DrawOval 320 200 32767 32767 1",
+      "DrawArc 0 0 -32768 -32768 32767 32767 65535 65535",
+      "DrawText 65535 \"\\xff\\x00x\" -32768 -32768",
+      "DrawCountedStrokeText \"WW\" 0 0 65535",
+      "DrawBitmap bytes(ff 00 ff) 65535 65535 65535 65535 65535 65535 65535",
+      "DrawPointList 65535 words(1 2 3)",
+      "DrawTrack -32768 0 32767 399 65535 65535",
+      "SaveBlock -32768 -32768 32767 32767",
+      "RestoreBlock",
+      "ReadRows 0 32767 @r",
+      "CloseDisplay",
+  };
+  const std::vector<std::string> junk = {
+      "bytes(",  "words(",      "\"",   "@",        "0x",
+      "-",       "99999999999", "\xff", "\xc3\xa9", std::string(1, '\0'),
+      "\r",      " ",           "#",    "ff",       ")",
+      "DrawLine"};
+  std::uint32_t seed = 12345;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  int ran = 0;
+  for (int i = 0; i < 300; ++i) {
+    std::string text;
+    for (unsigned lines = next() % 12; lines != 0; --lines) {
+      if (next() % 16 != 0) {
+        text += calls[next() % calls.size()];
+      } else {
+        for (unsigned n = next() % 6; n != 0; --n) text += junk[next() % junk.size()];
+      }
+      text += '\n';
+    }
+    const TextRun run = RunScriptText(text, "s", TextLimits{});
+    ran += run.ok ? 1 : 0;
+    if (run.ok) {
+      EXPECT_EQ(run.frameBuffer.size(), 32000u);
+      EXPECT_EQ(run.state.front(), '{');
+    } else {
+      EXPECT_FALSE(run.error.empty()) << text;
+      EXPECT_GE(run.line, 1) << text;
+      EXPECT_GE(run.column, 1) << text;
+    }
+  }
+  EXPECT_GT(ran, 100);  // most texts run, so the session is reached, not only the parser
 }
 
 // The help's slot list is JSON the page parses: every slot, every purpose, whatever it quotes.
