@@ -88,6 +88,11 @@ t2k_driver* t2k_load(t2k_pc* pc) {
     t2k_driver* drv = nullptr;
     return t2k_load_image(pc, nullptr, &drv) == 0 ? drv : nullptr;
   }
+  return t2k_load_native(pc);
+}
+
+t2k_driver* t2k_load_native(t2k_pc* pc) {
+  if (pc == nullptr) return nullptr;
   auto drv = std::unique_ptr<t2k_driver>(new (std::nothrow) t2k_driver{pc, {}, nullptr});
   if (!drv || !t2k::LoadDriver(pc->pc, drv->driver)) return nullptr;
   return drv.release();
