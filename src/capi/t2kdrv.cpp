@@ -47,8 +47,9 @@ int FromImage(t2k::ImageCallStatus status) {
 extern "C" {
 
 t2k_pc* t2k_pc_new(uint16_t arena_first, uint16_t arena_end) {
-  auto pc = t2k::SimulatedPc::Make(arena_first != 0 ? arena_first : t2k::SimulatedPc::kDefaultArenaFirst,
-                                   arena_end != 0 ? arena_end : t2k::SimulatedPc::kDefaultArenaEnd);
+  auto pc =
+      t2k::SimulatedPc::Make(arena_first != 0 ? arena_first : t2k::SimulatedPc::kDefaultArenaFirst,
+                             arena_end != 0 ? arena_end : t2k::SimulatedPc::kDefaultArenaEnd);
   if (!pc) return nullptr;
   return new (std::nothrow) t2k_pc{std::move(*pc)};
 }
@@ -159,7 +160,8 @@ int t2k_load_image(t2k_pc* pc, const char* path, t2k_driver** drv) {
   }
   t2k::ImageLoadStatus status = t2k::ImageLoadStatus::Ok;
   std::string why;
-  auto image = t2k::ImageEngine::Load(pc->pc, path != nullptr ? path : t2k_image_path(), status, why);
+  auto image =
+      t2k::ImageEngine::Load(pc->pc, path != nullptr ? path : t2k_image_path(), status, why);
   if (!image) {
     loadError = why;
     switch (status) {
