@@ -230,13 +230,18 @@ std::vector<std::uint16_t> RandomWords(unsigned slot, std::mt19937& random) {
         words.push_back(in(0, 0xFFFF));
         break;
       case 'o':
-        words.push_back(kCells);
-        words.push_back(in(0, 7) * 8);
+        if (in(0, 7) == 0) {  // now and then a cell at the top of memory or wrapping past it
+          words.push_back(0xFFFF);
+          words.push_back(in(0x0000, 0x0020));
+        } else {
+          words.push_back(kCells);
+          words.push_back(in(0, 7) * 8);
+        }
         break;
-      default:
+      default:  // p, t, k
         words.push_back(kData);
         words.push_back(in(0, 0x300));
-        break;  // p, t, k
+        break;
     }
   }
   if (slot == 11 && in(0, 4) != 0) {  // mostly a window with its corners in order
