@@ -340,7 +340,7 @@ TEST(ImageEngine, RandomSessionsMatchTheNativeDriver) {
     // The sessions drew, and the driver's own stack never came near its end.
     const std::uint8_t* frame = image.memory() + 0xE0000;
     EXPECT_NE(std::count(frame, frame + 32000, 0), 32000);
-    EXPECT_LT(t2k_image_stack_used(image.drv), 2048u);
+    EXPECT_LT(t2k_image_stack_used(image.drv), 1536u);  // of its 2 KB
   }
 }
 
