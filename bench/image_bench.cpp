@@ -41,7 +41,11 @@ void Run(benchmark::State& state, unsigned slot, std::vector<std::uint16_t> word
     state.SkipWithError(t2k_load_error());
     return;
   }
-  for (auto _ : state) b.Call(slot, words);
+  // Each call starts from the same CurrentPosition, so relative calls draw the same each time.
+  for (auto _ : state) {
+    b.Call(30, {0, 0});  // MoveTo
+    b.Call(slot, words);
+  }
   state.counters["instructions"] = static_cast<double>(t2k_last_instructions(b.drv));
 }
 
