@@ -284,4 +284,26 @@ TEST_F(T2kdrawCli, RowsWritesTheLastCapture) {
   EXPECT_NE(o.err.find(" 0050}"), std::string::npos) << o.err;
 }
 
+// Every example draws the same screen and leaves the same state on the native driver and on the
+// real-mode image (and captures the same rows where it reads any).
+TEST_F(T2kdrawCli, ExamplesMatchOnBothEngines) {
+  if (std::getenv("T2K_ENGINE") != nullptr) GTEST_SKIP() << "chooses its engines itself";
+  for (const auto& entry : fs::directory_iterator(T2K_EXAMPLES_DIR)) {
+    if (entry.path().extension() != ".t2k") continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    const std::string script = Read(entry.path().string());
+    const bool rows = script.find("ReadRows") != std::string::npos;
+    std::string outputs[2];
+    for (const char* engine : {"native", "image"}) {
+      const Outcome o = Run(std::string("--engine ") + engine + " -o screen.pbm --state state.json" +
+                            (rows ? " --rows rows.pbm '" : " '") + entry.path().string() + "'");
+      ASSERT_EQ(o.status, 0) << engine << ": " << o.err;
+      outputs[engine[0] == 'i'] =
+          Read("screen.pbm") + Read("state.json") + (rows ? Read("rows.pbm") : std::string());
+    }
+    EXPECT_EQ(outputs[0].size(), outputs[1].size());
+    EXPECT_TRUE(outputs[0] == outputs[1]);
+  }
+}
+
 }  // namespace
