@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -31,11 +32,10 @@ class T2kdrawCli : public testing::Test {
  protected:
   void SetUp() override {
     const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-    // Each engine's run of the test has its own directory: the two may run at once.
-    const char* engine = std::getenv("T2K_ENGINE");
-    dir_ = fs::path(testing::TempDir()) /
-           (std::string("t2kdraw_") + info->test_suite_name() + "_" + info->name() +
-            (engine != nullptr ? std::string("_") + engine : std::string()));
+    // Each run of the test has its own directory: the runs on both engines, and those of other
+    // checkouts on the same machine, may go on at once.
+    dir_ = fs::path(testing::TempDir()) / (std::string("t2kdraw_") + info->test_suite_name() +
+                                           "_" + info->name() + "_" + std::to_string(getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
