@@ -34,8 +34,8 @@ class T2kdrawCli : public testing::Test {
     const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
     // Each run of the test has its own directory: the runs on both engines, and those of other
     // checkouts on the same machine, may go on at once.
-    dir_ = fs::path(testing::TempDir()) / (std::string("t2kdraw_") + info->test_suite_name() +
-                                           "_" + info->name() + "_" + std::to_string(getpid()));
+    dir_ = fs::path(testing::TempDir()) / (std::string("t2kdraw_") + info->test_suite_name() + "_" +
+                                           info->name() + "_" + std::to_string(getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -295,8 +295,9 @@ TEST_F(T2kdrawCli, ExamplesMatchOnBothEngines) {
     const bool rows = script.find("ReadRows") != std::string::npos;
     std::string outputs[2];
     for (const char* engine : {"native", "image"}) {
-      const Outcome o = Run(std::string("--engine ") + engine + " -o screen.pbm --state state.json" +
-                            (rows ? " --rows rows.pbm '" : " '") + entry.path().string() + "'");
+      const Outcome o =
+          Run(std::string("--engine ") + engine + " -o screen.pbm --state state.json" +
+              (rows ? " --rows rows.pbm '" : " '") + entry.path().string() + "'");
       ASSERT_EQ(o.status, 0) << engine << ": " << o.err;
       outputs[engine[0] == 'i'] =
           Read("screen.pbm") + Read("state.json") + (rows ? Read("rows.pbm") : std::string());
