@@ -122,13 +122,30 @@ struct StateTable {
   StateFieldPlace places[kStateFieldCount];
 };
 
-}  // namespace t2k
+extern "C" const char t2k_stack_bottom[];
+extern "C" const char t2k_stack_top[];
 
-#define T2K_SIGNATURE 'T', '2', 'K', 'S', 'T', 'A', 'T', 'E'
-#define T2K_PLACE(field)                                                               \
-  t2k::StateFieldPlace{static_cast<unsigned short>(offsetof(t2k::Driver, state) +      \
-                                                   offsetof(t2k::DriverState, field)), \
-                       static_cast<unsigned short>(sizeof(t2k::DriverState{}.field))},
+namespace {
+
+constexpr StateTable MakeStateTable() {
+  StateTable t{};
+  for (std::size_t i = 0; i < sizeof t.signature; ++i) t.signature[i] = kStateTableSignature[i];
+  t.driver = &theDriver;
+  t.stackBottom = t2k_stack_bottom;
+  t.stackTop = t2k_stack_top;
+  t.count = kStateFieldCount;
+  unsigned i = 0;
+#define T2K_PLACE(field)                                                                   \
+  t.places[i++] = StateFieldPlace{                                                         \
+      static_cast<unsigned short>(offsetof(Driver, state) + offsetof(DriverState, field)), \
+      static_cast<unsigned short>(sizeof(DriverState{}.field))};
+  T2K_DRIVER_STATE_FIELDS(T2K_PLACE)
+#undef T2K_PLACE
+  return t;
+}
+
+}  // namespace
+}  // namespace t2k
 
 extern "C" {
 
@@ -139,14 +156,10 @@ extern "C" {
 extern constinit const auto t2k_description = t2k::Terminated(t2k::kDescriptionString);
 static_assert(sizeof t2k_sign_on == t2k::kSignOnLength);
 extern const char t2k_image_end[];
-extern const char t2k_stack_bottom[];
-extern const char t2k_stack_top[];
 
 // Where each DriverState field lies in the image: the image engine finds this table by its
 // signature and reads the record back through it.
-[[gnu::used]] extern constinit const t2k::StateTable t2k_state_table = {
-    {T2K_SIGNATURE}, &t2k::theDriver,       t2k_stack_bottom,
-    t2k_stack_top,   t2k::kStateFieldCount, {T2K_DRIVER_STATE_FIELDS(T2K_PLACE)}};
+[[gnu::used]] extern constinit const t2k::StateTable t2k_state_table = t2k::MakeStateTable();
 
 // The offset of the header's return stub that the thunk leaves through: the one that removes
 // this call's argument words.
@@ -234,8 +247,8 @@ long long __ashrdi3(long long a, int b) {
   const auto low = static_cast<std::uint32_t>(static_cast<std::uint64_t>(a));
   if (b == 0) return a;
   if (b >= 32) {
-    return static_cast<long long>(Join(static_cast<std::uint32_t>(high >> 31),
-                                       static_cast<std::uint32_t>(high >> (b - 32))));
+    return static_cast<long long>(
+        Join(static_cast<std::uint32_t>(high >> 31), static_cast<std::uint32_t>(high >> (b - 32))));
   }
   return static_cast<long long>(Join(static_cast<std::uint32_t>(high >> b),
                                      (static_cast<std::uint32_t>(high) << (32 - b)) | (low >> b)));
