@@ -59,27 +59,34 @@ class RealModePlatform final : public Platform {
   }
 
   VideoState VideoReadState() override {
-    std::uint16_t ax = 0x0F00;
-    std::uint16_t bx = 0;
-    asm volatile("int $0x10" : "+a"(ax), "+b"(bx) : : "cc", "memory");
-    return VideoState{static_cast<std::uint8_t>(ax), static_cast<std::uint8_t>(bx >> 8)};
+    const Registers r = VideoBios(0x0F00, 0, 0);
+    return VideoState{static_cast<std::uint8_t>(r.ax), static_cast<std::uint8_t>(r.bx >> 8)};
   }
 
-  void VideoSetMode(std::uint8_t mode) override {
-    std::uint16_t ax = mode;
-    asm volatile("int $0x10" : "+a"(ax) : : "cc", "memory");
-  }
+  void VideoSetMode(std::uint8_t mode) override { VideoBios(mode, 0, 0); }
 
   void VideoSelectPage(std::uint8_t page) override {
-    std::uint16_t ax = static_cast<std::uint16_t>(0x0500 | page);
-    asm volatile("int $0x10" : "+a"(ax) : : "cc", "memory");
+    VideoBios(static_cast<std::uint16_t>(0x0500 | page), 0, 0);
   }
 
   void VideoSetCursor(std::uint8_t page, std::uint8_t row, std::uint8_t col) override {
-    std::uint16_t ax = 0x0200;
-    const auto bx = static_cast<std::uint16_t>(page << 8);
-    const auto dx = static_cast<std::uint16_t>((row << 8) | col);
-    asm volatile("int $0x10" : "+a"(ax) : "b"(bx), "d"(dx) : "cc", "memory");
+    VideoBios(0x0200, static_cast<std::uint16_t>(page << 8),
+              static_cast<std::uint16_t>((row << 8) | col));
+  }
+
+ private:
+  struct Registers {
+    std::uint32_t ax, bx;
+  };
+  // Some video BIOSes do not keep SI, DI, BP or the upper halves of the registers: the call
+  // gives up all of them.
+  static Registers VideoBios(std::uint16_t ax, std::uint16_t bx, std::uint16_t dx) {
+    std::uint32_t a = ax, b = bx, c = 0, d = dx;
+    asm volatile("pushl %%ebp\n\tint $0x10\n\tpopl %%ebp"
+                 : "+a"(a), "+b"(b), "+c"(c), "+d"(d)
+                 :
+                 : "esi", "edi", "cc", "memory");
+    return Registers{a, b};
   }
 };
 
