@@ -19,8 +19,6 @@ namespace {
 
 constexpr int kSeg = HostSession::kHostSegment;
 constexpr std::uint16_t kBitmap = 0x1000;  // host offset of the bitmap under test
-constexpr std::size_t kFrameStart = 0xE0000;
-constexpr std::size_t kFrameEnd = kFrameStart + 32000;
 constexpr std::size_t kWorkBytes = 16384;
 
 void PutBytes(HostSession& host, std::uint16_t offset, const std::vector<std::uint8_t>& bytes) {
