@@ -1,4 +1,5 @@
-// The C API's high-level emulation: the native driver attached to an emulator's memory and services.
+// The C API's high-level emulation: the native driver attached to an emulator's memory and
+// services.
 #include <new>
 
 #include "capi/state_json.hpp"
@@ -50,8 +51,8 @@ t2k_hle* t2k_hle_attach(uint8_t* memory, uint16_t image_segment, const t2k_servi
 
 void t2k_hle_detach(t2k_hle* hle) { delete hle; }
 
-int t2k_hle_far_call(t2k_hle* hle, uint16_t cs, uint16_t ip, uint16_t ss, uint16_t sp,
-                     uint16_t* ax, uint16_t* dx, uint16_t* pop_bytes) {
+int t2k_hle_far_call(t2k_hle* hle, uint16_t cs, uint16_t ip, uint16_t ss, uint16_t sp, uint16_t* ax,
+                     uint16_t* dx, uint16_t* pop_bytes) {
   if (hle == nullptr) return T2K_BAD_OFFSET;
   const t2k::ServedCall served = t2k::ServeFarCall(hle->driver, {ip, cs}, {sp, ss});
   if (served.status != t2k::CallStatus::Ok) return static_cast<int>(served.status);

@@ -54,8 +54,8 @@ ServedCall ServeFarCall(Driver& driver, FarPtr entry, FarPtr stack) {
 
   std::uint32_t value = 0;
   const std::span<const std::uint16_t> args{words.data(), count};
-  served.status = slot == kSlotCount ? FarCall(driver, 0, args, &value)
-                                     : CallSlot(driver, slot, args, &value);
+  served.status =
+      slot == kSlotCount ? FarCall(driver, 0, args, &value) : CallSlot(driver, slot, args, &value);
   served.ax = static_cast<std::uint16_t>(value);
   served.dx = static_cast<std::uint16_t>(value >> 16);
   served.popBytes = static_cast<std::uint16_t>(2 * count);
