@@ -19,7 +19,7 @@ struct Driver {
   DriverState state{};
 
   HostMemory Host() const { return platform->Host(); }
-  std::span<std::uint8_t, kFrameBufferSize> FrameBuffer() const { return platform->FrameBuffer(); }
+  FrameBytes FrameBuffer() const { return platform->FrameBuffer(); }
 };
 
 enum class ResultKind : std::uint8_t { None, Word, Byte, FarPointer };

@@ -18,10 +18,6 @@ inline constexpr std::int16_t kScreenMaxX = 639;  // largest screen x
 inline constexpr std::int16_t kScreenMaxY = 399;  // largest screen y
 inline constexpr std::uint16_t kScreenRows = 400;
 
-// The frame buffer as the raster routines see it: a plain block, so selecting it as the target of
-// the following accesses is holding this span.
-using FrameBytes = std::span<std::uint8_t, kFrameBufferSize>;
-
 namespace detail {
 constexpr std::array<std::uint16_t, kScreenRows> MakeRowTable() {
   std::array<std::uint16_t, kScreenRows> table{};
