@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev libbenchmark-dev
           libpng-dev zlib1g-dev libcli11-dev libfmt-dev nlohmann-json3-dev pkg-config
-          nasm binutils g++-multilib libunicorn-dev)
+          nasm binutils g++-multilib libunicorn-dev dosbox)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

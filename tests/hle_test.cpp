@@ -268,6 +268,8 @@ class Machine {
     std::uint8_t* base = dos_.memory() + psp * 16u;
     base[0] = 0xCD;  // INT 20h at offset 0, where a plain RET would land
     base[1] = 0x20;
+    base[2] = static_cast<std::uint8_t>(pc.ArenaEnd());  // the end of the program's memory
+    base[3] = static_cast<std::uint8_t>(pc.ArenaEnd() >> 8);
     std::memcpy(base + 0x100, program.data(), program.size());
     for (int reg : {UC_X86_REG_CS, UC_X86_REG_DS, UC_X86_REG_ES, UC_X86_REG_SS}) Write(reg, psp);
     Write(UC_X86_REG_SP, 0xFFFE);
@@ -370,13 +372,7 @@ struct DriverFile {
 };
 
 std::optional<Bytes> NativeLayout() { return NativeLayoutDriverFile(); }
-std::optional<Bytes> BuiltImage() {
-#ifdef T2K_IMAGE_PATH
-  return ReadFileBytes(T2K_IMAGE_PATH);
-#else
-  return std::nullopt;
-#endif
-}
+std::optional<Bytes> BuiltImage() { return ReadFileBytes(T2K_IMAGE_PATH); }
 
 class HleRun : public ::testing::TestWithParam<DriverFile> {};
 
@@ -406,8 +402,7 @@ TEST_P(HleRun, HostProgramOnEmulatedCpuMatchesTheNativeReplay) {
   EXPECT_EQ(run->BrokenCalls(), 0);
 
   std::string console;
-  const auto replay =
-      RunFile::Parse(*program, ReplayNatively(*program, psp, run->LoadSegment(), &console));
+  const auto replay = RunFile::Parse(*program, ReplayNatively(*program, *run, &console));
   ASSERT_TRUE(replay);
   EXPECT_EQ(DescribeDifference(*run, *replay), "");
   EXPECT_EQ(dos.pc().Console(), console);

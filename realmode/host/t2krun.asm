@@ -3,7 +3,8 @@
 ; description through the far pointer at offset 3, calls the handshake, plays the fixed session of
 ; session.inc through the dispatch table, and writes what it saw to T2KRUN.OUT:
 ;
-;   the record (record .. record_end): load segment, own segment, handshake result and block,
+;   the record (record .. record_end): load segment, own segment, the end of the memory DOS gave
+;     us (the word at offset 2 of the program segment prefix), handshake result and block,
 ;     the description, the count of calls that broke the host's registers, the kept results;
 ;   the host cells (cells .. cells_end), the memory the driver writes results into;
 ;   the 16,384 bytes of the work buffer;
@@ -48,6 +49,8 @@ main:
   mov [overlay_block], ax
   mov [overlay_block + 2], ax
   mov [own_segment], cs
+  mov ax, [2]                           ; the program segment prefix: the end of our memory
+  mov [memory_top], ax
 
   ; Load the driver file as an overlay: DS:DX the name, ES:BX the load and relocation segments.
   mov ax, 4B03h
@@ -282,6 +285,7 @@ align 2
 record:
 load_segment:  dw 0EEEEh
 own_segment:   dw 0EEEEh
+memory_top:    dw 0EEEEh
 hs_result:     dw 0EEEEh
 hs_block:      dw 0EEEEh, 0EEEEh, 0EEEEh, 0EEEEh, 0EEEEh
 description:   times 42 db 0EEh

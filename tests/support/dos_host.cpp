@@ -21,9 +21,10 @@ constexpr unsigned kCloseDisplay = 1;
 // Offsets inside the record, as t2krun.asm lays it out.
 constexpr std::size_t kLoadSegmentAt = 0;
 constexpr std::size_t kHostSegmentAt = 2;
-constexpr std::size_t kResidentAt = 4;
-constexpr std::size_t kHandshakeBlockAt = 6;
-constexpr std::size_t kDescriptionAt = 16;
+constexpr std::size_t kMemoryTopAt = 4;
+constexpr std::size_t kResidentAt = 6;
+constexpr std::size_t kHandshakeBlockAt = 8;
+constexpr std::size_t kDescriptionAt = 18;
 constexpr std::size_t kDescriptionBytes = 41;
 
 std::uint16_t WordAt(const Bytes& b, std::size_t at) {
@@ -98,10 +99,11 @@ std::optional<RunFile> RunFile::Parse(const HostProgram& program, Bytes bytes) {
   return f;
 }
 
-Bytes ReplayNatively(const HostProgram& program, std::uint16_t hostSegment,
-                     std::uint16_t loadSegment, std::string* console) {
+Bytes ReplayNatively(const HostProgram& program, const RunFile& run, std::string* console) {
   Bytes out;
-  t2k_pc* pc = t2k_pc_new(static_cast<std::uint16_t>(loadSegment - 1), 0);
+  const std::uint16_t hostSegment = run.HostSegment();
+  const std::uint16_t loadSegment = run.LoadSegment();
+  t2k_pc* pc = t2k_pc_new(static_cast<std::uint16_t>(loadSegment - 1), run.MemoryTop());
   if (pc == nullptr) {
     ADD_FAILURE() << "no arena below " << loadSegment;
     return out;
@@ -120,6 +122,7 @@ Bytes ReplayNatively(const HostProgram& program, std::uint16_t hostSegment,
   const auto record = program.record;
   host.Word(static_cast<std::uint16_t>(record + kLoadSegmentAt), loadSegment);
   host.Word(static_cast<std::uint16_t>(record + kHostSegmentAt), hostSegment);
+  host.Word(static_cast<std::uint16_t>(record + kMemoryTopAt), run.MemoryTop());
 
   // The description through the far pointer at offset 3 of the image.
   const Segment image(memory, loadSegment);
@@ -173,11 +176,12 @@ std::string DescribeDifference(const RunFile& actual, const RunFile& expected) {
   const Part parts[] = {
       {"load segment", 0, 2},
       {"host segment", 2, 4},
-      {"handshake result", 4, 6},
-      {"handshake block", 6, 16},
-      {"description", 16, 58},
-      {"calls that broke the host's registers", 58, 60},
-      {"kept results", 60, actual.resultsEnd},
+      {"memory end", 4, 6},
+      {"handshake result", 6, 8},
+      {"handshake block", 8, 18},
+      {"description", 18, 60},
+      {"calls that broke the host's registers", 60, 62},
+      {"kept results", 62, actual.resultsEnd},
       {"host cells", actual.resultsEnd, actual.cellsEnd},
       {"work buffer", work, screen},
       {"frame buffer", screen, screen + RunFile::kScreenBytes},

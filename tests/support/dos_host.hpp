@@ -45,16 +45,17 @@ struct RunFile {
   }
   std::uint16_t LoadSegment() const { return Word(0); }
   std::uint16_t HostSegment() const { return Word(2); }
-  std::uint16_t Resident() const { return Word(4); }
-  std::uint16_t BrokenCalls() const { return Word(58); }
+  std::uint16_t MemoryTop() const { return Word(4); }
+  std::uint16_t Resident() const { return Word(6); }
+  std::uint16_t BrokenCalls() const { return Word(60); }
 };
 
-// The program's session replayed through the C API on a fresh PC laid out as the run found it:
-// the program's bytes at hostSegment:0100h and the DOS arena starting just below loadSegment, so
-// that the driver's block, and every block it asks for, get the segments the run saw. `console`,
-// when given, receives what DOS printed.
-Bytes ReplayNatively(const HostProgram& program, std::uint16_t hostSegment,
-                     std::uint16_t loadSegment, std::string* console = nullptr);
+// The program's session replayed through the C API on a fresh PC laid out as `run` found it: the
+// program's bytes at its segment's offset 100h and the DOS arena from just below the driver's
+// load segment to the end of the program's memory, so that the driver's block, and every block
+// it asks for, get the segments the run saw. `console`, when given, receives what DOS printed.
+Bytes ReplayNatively(const HostProgram& program, const RunFile& run,
+                     std::string* console = nullptr);
 
 // Empty when the two files agree, else where they first differ, by part.
 std::string DescribeDifference(const RunFile& actual, const RunFile& expected);
