@@ -370,6 +370,7 @@ struct DriverFile {
   const char* name;
   std::optional<Bytes> (*make)();
 };
+void PrintTo(const DriverFile& file, std::ostream* os) { *os << file.name; }
 
 std::optional<Bytes> NativeLayout() { return NativeLayoutDriverFile(); }
 std::optional<Bytes> BuiltImage() { return ReadFileBytes(T2K_IMAGE_PATH); }
