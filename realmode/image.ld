@@ -15,11 +15,12 @@ SECTIONS {
   .text : {
     *(.text .text.*)
   }
-  .rodata : { *(.rodata .rodata.*) }
+  .rodata : { KEEP(*(.rodata.t2k_state_table)) *(.rodata .rodata.*) }
   .data : {
     *(.data .data.*)
     *(.bss .bss.*) *(COMMON)
     . = ALIGN(16);
+    t2k_stack_bottom = .;
     . = . + 3072;
     t2k_stack_top = .;
   }

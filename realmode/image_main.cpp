@@ -116,6 +116,8 @@ constexpr unsigned short kStateFieldCount = 0 T2K_DRIVER_STATE_FIELDS(T2K_COUNT)
 struct StateTable {
   char signature[8];
   const Driver* driver;  // the image offset of the one Driver
+  const char* stackBottom;  // the driver's own stack
+  const char* stackTop;
   unsigned short count;
   StateFieldPlace places[kStateFieldCount];
 };
@@ -136,11 +138,13 @@ extern "C" {
     t2k::Unterminated(t2k::kSignOnNotice);
 extern constinit const auto t2k_description = t2k::Terminated(t2k::kDescriptionString);
 extern const char t2k_image_end[];
+extern const char t2k_stack_bottom[];
+extern const char t2k_stack_top[];
 
 // Where each DriverState field lies in the image: the image engine finds this table by its
 // signature and reads the record back through it.
 [[gnu::used]] extern constinit const t2k::StateTable t2k_state_table = {
-    {T2K_SIGNATURE}, &t2k::theDriver, t2k::kStateFieldCount,
+    {T2K_SIGNATURE}, &t2k::theDriver, t2k_stack_bottom, t2k_stack_top, t2k::kStateFieldCount,
     {T2K_DRIVER_STATE_FIELDS(T2K_PLACE)}};
 
 // The offset of the header's return stub that the thunk leaves through: the one that removes

@@ -56,6 +56,34 @@ T2K_API int t2k_slot_words(unsigned slot);        /* -1 past 51 */
    returns the length the whole text needs. */
 T2K_API size_t t2k_state_json(const t2k_driver* drv, char* buf, size_t cap);
 
+/* The image engine --------------------------------------------------------------------------
+   The real-mode image file T2KHIRES.DRV loaded into the PC as DOS function 4B03h loads an overlay
+   (one DOS block of the PC's arena, relocations applied), and every far call run on an emulated
+   x86 CPU over the PC's own memory, with INT 21h and INT 10h served by the PC. The calls above
+   work the same on a driver loaded this way. With T2K_ENGINE=image in the environment, t2k_load
+   loads the image from t2k_image_path() instead of using the native driver. */
+enum {
+  T2K_FAULT = -3,           /* the image faulted, ran away or came back with host registers changed */
+  T2K_IMAGE_MISSING = -10,  /* the image file cannot be read */
+  T2K_IMAGE_MALFORMED = -11,/* it is no MZ image of this driver */
+  T2K_IMAGE_TOO_LARGE = -12 /* the arena has no block for its load module */
+};
+/* Loads the image at `path` (NULL: t2k_image_path()). Returns 0 and stores the driver, or one of the
+   T2K_IMAGE_ errors; then nothing in the PC has changed. */
+T2K_API int t2k_load_image(t2k_pc* pc, const char* path, t2k_driver** drv);
+/* $T2K_IMAGE if set, else the image of this build, else the installed one. */
+T2K_API const char* t2k_image_path(void);
+T2K_API int t2k_is_image(const t2k_driver* drv); /* 1 for the image engine, 0 for the native one */
+/* What made the last load or call fail, "" when nothing did. */
+T2K_API const char* t2k_last_error(const t2k_driver* drv);
+T2K_API const char* t2k_load_error(void); /* the same for the last failed t2k_load_image */
+/* Instructions the emulated CPU ran in the last call (0 on the native engine). */
+T2K_API uint64_t t2k_last_instructions(const t2k_driver* drv);
+/* The most instructions one call may run before it counts as a runaway (T2K_FAULT). */
+T2K_API void t2k_set_instruction_budget(t2k_driver* drv, uint64_t instructions);
+/* The most bytes of its own stack the image has used so far. */
+T2K_API size_t t2k_image_stack_used(const t2k_driver* drv);
+
 /* High-level emulation: an x86 emulator that runs a DOS host lets the native driver serve the far
    calls into the driver file the host loaded, instead of running the file's code.
  *
