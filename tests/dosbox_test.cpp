@@ -1,5 +1,6 @@
 // The real thing: T2KRUN.COM loads T2KHIRES.DRV under DOS (DOSBox, headless) with the DOS loader,
-// and its result file must equal the same session replayed through the C API. Skipped, not
+// and its result file must equal the same session replayed through the C API, on the image engine
+// and on the native driver. Skipped, not
 // failed, only where DOSBox is missing or cannot start here.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -62,7 +63,7 @@ class DriveC {
   fs::path path_;
 };
 
-TEST(DosBox, HostProgramLoadsTheImageUnderDosAndMatchesTheReplay) {
+TEST(DosBox, HostProgramLoadsTheImageUnderDosAndMatchesBothEngines) {
   const std::string dosbox = T2K_DOSBOX_PATH;
   if (dosbox.empty()) GTEST_SKIP() << "DOSBox is not installed (scripts/setup.sh installs it)";
   const auto program = HostProgram::Load(T2K_HOST_COM_PATH);
@@ -96,18 +97,25 @@ TEST(DosBox, HostProgramLoadsTheImageUnderDosAndMatchesTheReplay) {
   ASSERT_TRUE(run) << "result file of " << bytes->size() << " bytes";
   EXPECT_EQ(run->BrokenCalls(), 0) << "calls that came back with the host's registers changed";
 
+  // The image engine runs the same image: everything agrees.
   std::string console;
-  auto replayed = RunFile::Parse(*program, ReplayNatively(*program, *run, &console));
-  ASSERT_TRUE(replayed);
-  // The image keeps at least its whole load module; the native driver its declared 1,096.
+  const auto onImage = RunFile::Parse(*program, Replay(*program, *run, T2K_IMAGE_PATH, &console));
+  ASSERT_TRUE(onImage);
+  EXPECT_EQ(DescribeDifference(*run, *onImage), "");
+
+  // The native driver: everything but the paragraphs the handshake keeps. The image keeps at least
+  // its whole load module, the native driver its declared 1,096; the driver's blocks sit at the top
+  // of the arena either way.
+  auto native = RunFile::Parse(*program, Replay(*program, *run));
+  ASSERT_TRUE(native);
   const Bytes image = *ReadFileBytes(T2K_IMAGE_PATH);
   auto word = [&image](std::size_t at) { return image[at] | image[at + 1] << 8; };
   const int module = (word(4) - (word(2) != 0 ? 1 : 0)) * 512 + word(2) - word(8) * 16;
   EXPECT_GE(run->Resident() * 16, module);
-  EXPECT_EQ(replayed->Resident(), 1096);
-  replayed->bytes[6] = static_cast<std::uint8_t>(run->Resident());
-  replayed->bytes[7] = static_cast<std::uint8_t>(run->Resident() >> 8);
-  EXPECT_EQ(DescribeDifference(*run, *replayed), "");
+  EXPECT_EQ(native->Resident(), 1096);
+  native->bytes[6] = static_cast<std::uint8_t>(run->Resident());
+  native->bytes[7] = static_cast<std::uint8_t>(run->Resident() >> 8);
+  EXPECT_EQ(DescribeDifference(*run, *native), "");
 
   // DOS function 09h wrote the sign-on notice to standard output, which went to the file.
   EXPECT_EQ(ReadText(c / "CONSOLE.TXT"), console);

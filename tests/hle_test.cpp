@@ -403,7 +403,7 @@ TEST_P(HleRun, HostProgramOnEmulatedCpuMatchesTheNativeReplay) {
   EXPECT_EQ(run->BrokenCalls(), 0);
 
   std::string console;
-  const auto replay = RunFile::Parse(*program, ReplayNatively(*program, *run, &console));
+  const auto replay = RunFile::Parse(*program, Replay(*program, *run, nullptr, &console));
   ASSERT_TRUE(replay);
   EXPECT_EQ(DescribeDifference(*run, *replay), "");
   EXPECT_EQ(dos.pc().Console(), console);

@@ -99,7 +99,8 @@ std::optional<RunFile> RunFile::Parse(const HostProgram& program, Bytes bytes) {
   return f;
 }
 
-Bytes ReplayNatively(const HostProgram& program, const RunFile& run, std::string* console) {
+Bytes Replay(const HostProgram& program, const RunFile& run, const char* imagePath,
+             std::string* console) {
   Bytes out;
   const std::uint16_t hostSegment = run.HostSegment();
   const std::uint16_t loadSegment = run.LoadSegment();
@@ -112,7 +113,12 @@ Bytes ReplayNatively(const HostProgram& program, const RunFile& run, std::string
   const Segment host(memory, hostSegment);
   std::memcpy(host.At(kProgramOrigin), program.bytes.data(), program.bytes.size());
 
-  t2k_driver* drv = t2k_load(pc);
+  t2k_driver* drv = nullptr;
+  if (imagePath == nullptr) {
+    drv = t2k_load(pc);
+  } else {
+    EXPECT_EQ(t2k_load_image(pc, imagePath, &drv), 0) << t2k_load_error();
+  }
   if (drv == nullptr || t2k_image_segment(drv) != loadSegment) {
     ADD_FAILURE() << "the driver did not load at " << loadSegment;
     if (drv != nullptr) t2k_unload(drv);

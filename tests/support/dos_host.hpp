@@ -53,9 +53,10 @@ struct RunFile {
 // The program's session replayed through the C API on a fresh PC laid out as `run` found it: the
 // program's bytes at its segment's offset 100h and the DOS arena from just below the driver's
 // load segment to the end of the program's memory, so that the driver's block, and every block
-// it asks for, get the segments the run saw. `console`, when given, receives what DOS printed.
-Bytes ReplayNatively(const HostProgram& program, const RunFile& run,
-                     std::string* console = nullptr);
+// it asks for, get the segments the run saw. The native driver, or the image engine on the image
+// file at `imagePath`. `console`, when given, receives what DOS printed.
+Bytes Replay(const HostProgram& program, const RunFile& run, const char* imagePath = nullptr,
+             std::string* console = nullptr);
 
 // Empty when the two files agree, else where they first differ, by part.
 std::string DescribeDifference(const RunFile& actual, const RunFile& expected);
