@@ -84,18 +84,18 @@ T2K_API void t2k_set_instruction_budget(t2k_driver* drv, uint64_t instructions);
 /* The most bytes of its own stack the image has used so far. */
 T2K_API size_t t2k_image_stack_used(const t2k_driver* drv);
 
-/* High-level emulation: an x86 emulator that runs a DOS host lets the native driver serve the far
-   calls into the driver file the host loaded, instead of running the file's code.
- *
- * The emulator keeps its own 1 MiB of real-mode memory and its own DOS and video BIOS. The driver
- * reaches them through two callbacks that take the registers as the interrupt would see them:
- *   INT 21h  AH=09h print DS:DX up to '$';  AH=48h allocate BX paragraphs (AX = segment);
- *            AH=49h free the block at ES;   AH=4Ah resize the block at ES to BX paragraphs.
- *            On failure the carry flag is set, AX holds the DOS error code and, for 48h and 4Ah,
- *            BX the largest size available.
- *   INT 10h  AH=0Fh read AL = mode, BH = page;  AH=00h set mode AL;  AH=05h select page AL;
- *            AH=02h set the cursor of page BH to row DH, column DL.
- * Registers the driver does not load are 0 on the way in. */
+/* High-level emulation ----------------------------------------------------------------------
+   An x86 emulator that runs a DOS host lets the native driver serve the far calls into the
+   driver file the host loaded, instead of running the file's code. The emulator keeps its own
+   1 MiB of real-mode memory and its own DOS and video BIOS; the driver reaches them through two
+   callbacks that take the registers as the interrupt would see them:
+     INT 21h  AH=09h print DS:DX up to '$';  AH=48h allocate BX paragraphs (AX = segment);
+              AH=49h free the block at ES;   AH=4Ah resize the block at ES to BX paragraphs.
+              On failure the carry flag is set, AX holds the DOS error code and, for 48h and
+              4Ah, BX the largest size available.
+     INT 10h  AH=0Fh read AL = mode, BH = page;  AH=00h set mode AL;  AH=05h select page AL;
+              AH=02h set the cursor of page BH to row DH, column DL.
+   Registers the driver does not load are 0 on the way in. */
 typedef struct t2k_regs {
   uint16_t ax, bx, cx, dx, si, di, ds, es;
   uint16_t flags; /* bit 0: carry, as the service leaves it */
