@@ -20,7 +20,7 @@ namespace t2k::test {
 namespace {
 
 constexpr std::uint16_t kCarry = 1;
-constexpr std::uint64_t kInstructionBudget = 20'000'000;
+constexpr std::uint64_t kInstructionBudget = 20'000'000;  // for each stretch between driver calls
 
 std::uint8_t Ah(const t2k_regs& r) { return static_cast<std::uint8_t>(r.ax >> 8); }
 std::uint8_t Al(const t2k_regs& r) { return static_cast<std::uint8_t>(r.ax); }
@@ -275,10 +275,9 @@ class Machine {
     Write(UC_X86_REG_SP, 0xFFFE);
 
     std::uint64_t begin = psp * 16u + 0x100;
-    std::uint64_t budget = kInstructionBudget;
     for (;;) {
       pendingCall_ = false;
-      if (uc_emu_start(uc_, begin, kMemorySize, 0, budget) != UC_ERR_OK) return false;
+      if (uc_emu_start(uc_, begin, kMemorySize, 0, kInstructionBudget) != UC_ERR_OK) return false;
       if (dos_.exitCode() || !dos_.failures().empty()) return dos_.exitCode().has_value();
       if (!pendingCall_) return false;  // the budget ran out
       if (!ServeDriverCall(begin)) return false;
