@@ -115,7 +115,7 @@ constexpr unsigned short kStateFieldCount = 0 T2K_DRIVER_STATE_FIELDS(T2K_COUNT)
 
 struct StateTable {
   char signature[8];
-  const Driver* driver;  // the image offset of the one Driver
+  const Driver* driver;     // the image offset of the one Driver
   const char* stackBottom;  // the driver's own stack
   const char* stackTop;
   unsigned short count;
@@ -125,10 +125,10 @@ struct StateTable {
 }  // namespace t2k
 
 #define T2K_SIGNATURE 'T', '2', 'K', 'S', 'T', 'A', 'T', 'E'
-#define T2K_PLACE(field)                                                                         \
-  t2k::StateFieldPlace{                                                                          \
-      static_cast<unsigned short>(offsetof(t2k::Driver, state) + offsetof(t2k::DriverState, field)), \
-      static_cast<unsigned short>(sizeof(t2k::DriverState{}.field))},
+#define T2K_PLACE(field)                                                               \
+  t2k::StateFieldPlace{static_cast<unsigned short>(offsetof(t2k::Driver, state) +      \
+                                                   offsetof(t2k::DriverState, field)), \
+                       static_cast<unsigned short>(sizeof(t2k::DriverState{}.field))},
 
 extern "C" {
 
@@ -144,8 +144,8 @@ extern const char t2k_stack_top[];
 // Where each DriverState field lies in the image: the image engine finds this table by its
 // signature and reads the record back through it.
 [[gnu::used]] extern constinit const t2k::StateTable t2k_state_table = {
-    {T2K_SIGNATURE}, &t2k::theDriver, t2k_stack_bottom, t2k_stack_top, t2k::kStateFieldCount,
-    {T2K_DRIVER_STATE_FIELDS(T2K_PLACE)}};
+    {T2K_SIGNATURE}, &t2k::theDriver,       t2k_stack_bottom,
+    t2k_stack_top,   t2k::kStateFieldCount, {T2K_DRIVER_STATE_FIELDS(T2K_PLACE)}};
 
 // The offset of the header's return stub that the thunk leaves through: the one that removes
 // this call's argument words.

@@ -104,8 +104,15 @@ TEST_F(T2kdrawCli, TraceShowsWordsResultsAndTheCellsSlotsWrite) {
   std::getline(lines, limits);
   std::getline(lines, color);
   std::getline(lines, text);
-  EXPECT_EQ(handshake.rfind("<stdin>:0: handshake [A000 0000] -> 0448  block={000D 0073 ", 0), 0u)
-      << handshake;
+  // The paragraphs the driver keeps: the native layout's, or the real-mode image's own size.
+  const char* engine = std::getenv("T2K_ENGINE");
+  const bool image = engine != nullptr && std::string(engine) == "image";
+  const std::string prefix = "<stdin>:0: handshake [A000 0000] -> ";
+  EXPECT_EQ(handshake.rfind(prefix, 0), 0u) << handshake;
+  if (!image) {
+    EXPECT_EQ(handshake.substr(prefix.size(), 4), "0448") << handshake;
+  }
+  EXPECT_EQ(handshake.find("  block={000D 0073 "), prefix.size() + 4) << handshake;
   EXPECT_TRUE(handshake.ends_with(" A55A 0002}")) << handshake;
   // The status byte and the work segment the driver wrote.
   EXPECT_EQ(open.rfind("<stdin>:1: OpenDisplay #0 [A001 0000 0001 A002 0000] -> 0000  @work=", 0),

@@ -38,9 +38,7 @@ constexpr FarPtr FarPtrFromWords(std::uint16_t segment, std::uint16_t offset) {
   return FarPtr{offset, segment};
 }
 
-constexpr std::uint32_t PackFarPtr(FarPtr p) {
-  return (std::uint32_t{p.segment} << 16) | p.offset;
-}
+constexpr std::uint32_t PackFarPtr(FarPtr p) { return (std::uint32_t{p.segment} << 16) | p.offset; }
 
 #if defined(T2K_REAL_MODE)
 // Real mode: GS holds the frame buffer's segment for the whole call, so a frame byte is a
@@ -224,15 +222,15 @@ class Platform {
   virtual std::uint8_t* Memory() = 0;
 
   // DOS interrupt 21h.
-  virtual DosReply DosAllocate(std::uint16_t paragraphs) = 0;                  // 48h
-  virtual std::uint16_t DosFree(std::uint16_t segment) = 0;                    // 49h
+  virtual DosReply DosAllocate(std::uint16_t paragraphs) = 0;                       // 48h
+  virtual std::uint16_t DosFree(std::uint16_t segment) = 0;                         // 49h
   virtual DosReply DosResize(std::uint16_t segment, std::uint16_t paragraphs) = 0;  // 4Ah
   virtual void DosPrint(FarPtr text) = 0;  // 09h: the text up to, not including, a '$'
 
   // Video BIOS interrupt 10h.
-  virtual VideoState VideoReadState() = 0;                                             // 0Fh
-  virtual void VideoSetMode(std::uint8_t mode) = 0;                                    // 00h
-  virtual void VideoSelectPage(std::uint8_t page) = 0;                                 // 05h
+  virtual VideoState VideoReadState() = 0;                                                 // 0Fh
+  virtual void VideoSetMode(std::uint8_t mode) = 0;                                        // 00h
+  virtual void VideoSelectPage(std::uint8_t page) = 0;                                     // 05h
   virtual void VideoSetCursor(std::uint8_t page, std::uint8_t row, std::uint8_t col) = 0;  // 02h
 
   HostMemory Host() { return HostMemory{Memory()}; }

@@ -71,6 +71,8 @@ enum {
 /* Loads the image at `path` (NULL: t2k_image_path()). Returns 0 and stores the driver, or one of the
    T2K_IMAGE_ errors; then nothing in the PC has changed. */
 T2K_API int t2k_load_image(t2k_pc* pc, const char* path, t2k_driver** drv);
+/* The native driver, whatever T2K_ENGINE says. */
+T2K_API t2k_driver* t2k_load_native(t2k_pc* pc);
 /* $T2K_IMAGE if set, else the image of this build, else the installed one. */
 T2K_API const char* t2k_image_path(void);
 T2K_API int t2k_is_image(const t2k_driver* drv); /* 1 for the image engine, 0 for the native one */

@@ -54,6 +54,7 @@ struct ImageEngine::Emulator {
   uc_engine* uc = nullptr;
   SimulatedPc* pc = nullptr;
   std::uint64_t count = 0;
+  std::uint64_t address = 0;  // the linear address of the instruction running
   std::uint64_t budget = kDefaultBudget;
   std::string fault;
 
@@ -81,8 +82,9 @@ struct ImageEngine::Emulator {
 
   void Stop(std::string why) {
     if (fault.empty()) {
-      fault = std::move(why) + " at " + Hex(Reg16(UC_X86_REG_CS), 4) + ":" +
-              Hex(Reg16(UC_X86_REG_IP), 4);
+      const std::uint16_t cs = Reg16(UC_X86_REG_CS);
+      fault = std::move(why) + " at " + Hex(cs, 4) + ":" +
+              Hex(static_cast<unsigned>(address - (std::uint64_t{cs} << 4)) & 0xFFFF, 4);
     }
     uc_emu_stop(uc);
   }
@@ -156,8 +158,9 @@ void OnInterrupt(uc_engine*, std::uint32_t number, void* user) {
   static_cast<ImageEngine::Emulator*>(user)->Interrupt(number);
 }
 
-void OnInstruction(uc_engine*, std::uint64_t, std::uint32_t, void* user) {
+void OnInstruction(uc_engine*, std::uint64_t address, std::uint32_t, void* user) {
   auto* e = static_cast<ImageEngine::Emulator*>(user);
+  e->address = address;
   if (++e->count > e->budget) e->Stop("more than " + std::to_string(e->budget) + " instructions");
 }
 
@@ -186,7 +189,8 @@ std::unique_ptr<ImageEngine> ImageEngine::Load(SimulatedPc& pc, const std::strin
   const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), {}};
 
   // The MZ header: its size and the load module's, as DOS computes them.
-  if (file.size() < 28 || !((file[0] == 'M' && file[1] == 'Z') || (file[0] == 'Z' && file[1] == 'M'))) {
+  if (file.size() < 28 ||
+      !((file[0] == 'M' && file[1] == 'Z') || (file[0] == 'Z' && file[1] == 'M'))) {
     why = path + " is no MZ image";
     return nullptr;
   }
@@ -326,8 +330,9 @@ ImageCallStatus ImageEngine::FarCall(std::uint16_t offset, std::span<const std::
     pushed.push_back(static_cast<std::uint8_t>(*it >> 8));
   }
   const std::uint16_t ret[2] = {kReturnOffset, kHostSegment};
-  std::vector<std::uint8_t> frame{static_cast<std::uint8_t>(ret[0]), static_cast<std::uint8_t>(ret[0] >> 8),
-                                  static_cast<std::uint8_t>(ret[1]), static_cast<std::uint8_t>(ret[1] >> 8)};
+  std::vector<std::uint8_t> frame{
+      static_cast<std::uint8_t>(ret[0]), static_cast<std::uint8_t>(ret[0] >> 8),
+      static_cast<std::uint8_t>(ret[1]), static_cast<std::uint8_t>(ret[1] >> 8)};
   frame.insert(frame.end(), pushed.begin(), pushed.end());
   const auto sp = static_cast<std::uint16_t>(kHostStackTop - frame.size());
   const std::uint32_t stackLinear = (std::uint32_t{kHostSegment} << 4) + sp;
@@ -345,7 +350,8 @@ ImageCallStatus ImageEngine::FarCall(std::uint16_t offset, std::span<const std::
   e.SetReg32(UC_X86_REG_ESI, kHostSi);
   e.SetReg32(UC_X86_REG_EDI, kHostDi);
   e.SetReg32(UC_X86_REG_EBP, kHostBp);
-  for (int reg : {UC_X86_REG_EAX, UC_X86_REG_EBX, UC_X86_REG_ECX, UC_X86_REG_EDX}) e.SetReg32(reg, 0);
+  for (int reg : {UC_X86_REG_EAX, UC_X86_REG_EBX, UC_X86_REG_ECX, UC_X86_REG_EDX})
+    e.SetReg32(reg, 0);
 
   const std::uint32_t returnLinear = (std::uint32_t{kHostSegment} << 4) + kReturnOffset;
   const uc_err err =
@@ -366,12 +372,9 @@ ImageCallStatus ImageEngine::FarCall(std::uint16_t offset, std::span<const std::
       const char* name;
       std::uint16_t value;
     };
-    const Kept kept[] = {{UC_X86_REG_SS, "SS", kHostSegment},
-                         {UC_X86_REG_SP, "SP", kHostStackTop},
-                         {UC_X86_REG_DS, "DS", kHostDs},
-                         {UC_X86_REG_SI, "SI", kHostSi},
-                         {UC_X86_REG_DI, "DI", kHostDi},
-                         {UC_X86_REG_BP, "BP", kHostBp}};
+    const Kept kept[] = {{UC_X86_REG_SS, "SS", kHostSegment}, {UC_X86_REG_SP, "SP", kHostStackTop},
+                         {UC_X86_REG_DS, "DS", kHostDs},      {UC_X86_REG_SI, "SI", kHostSi},
+                         {UC_X86_REG_DI, "DI", kHostDi},      {UC_X86_REG_BP, "BP", kHostBp}};
     for (const Kept& k : kept) {
       const std::uint16_t now = e.Reg16(k.reg);
       if (now != k.value && e.fault.empty()) {

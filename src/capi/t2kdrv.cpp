@@ -47,8 +47,9 @@ int FromImage(t2k::ImageCallStatus status) {
 extern "C" {
 
 t2k_pc* t2k_pc_new(uint16_t arena_first, uint16_t arena_end) {
-  auto pc = t2k::SimulatedPc::Make(arena_first != 0 ? arena_first : t2k::SimulatedPc::kDefaultArenaFirst,
-                                   arena_end != 0 ? arena_end : t2k::SimulatedPc::kDefaultArenaEnd);
+  auto pc =
+      t2k::SimulatedPc::Make(arena_first != 0 ? arena_first : t2k::SimulatedPc::kDefaultArenaFirst,
+                             arena_end != 0 ? arena_end : t2k::SimulatedPc::kDefaultArenaEnd);
   if (!pc) return nullptr;
   return new (std::nothrow) t2k_pc{std::move(*pc)};
 }
@@ -88,6 +89,11 @@ t2k_driver* t2k_load(t2k_pc* pc) {
     t2k_driver* drv = nullptr;
     return t2k_load_image(pc, nullptr, &drv) == 0 ? drv : nullptr;
   }
+  return t2k_load_native(pc);
+}
+
+t2k_driver* t2k_load_native(t2k_pc* pc) {
+  if (pc == nullptr) return nullptr;
   auto drv = std::unique_ptr<t2k_driver>(new (std::nothrow) t2k_driver{pc, {}, nullptr});
   if (!drv || !t2k::LoadDriver(pc->pc, drv->driver)) return nullptr;
   return drv.release();
@@ -149,7 +155,8 @@ int t2k_load_image(t2k_pc* pc, const char* path, t2k_driver** drv) {
   }
   t2k::ImageLoadStatus status = t2k::ImageLoadStatus::Ok;
   std::string why;
-  auto image = t2k::ImageEngine::Load(pc->pc, path != nullptr ? path : t2k_image_path(), status, why);
+  auto image =
+      t2k::ImageEngine::Load(pc->pc, path != nullptr ? path : t2k_image_path(), status, why);
   if (!image) {
     loadError = why;
     switch (status) {

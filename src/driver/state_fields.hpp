@@ -3,18 +3,23 @@
 // that table, so no offset is kept by hand on either side.
 #pragma once
 
-#define T2K_DRIVER_STATE_FIELDS(X)                                                              \
-  X(cursorX) X(cursorY) X(cursorDrawn) X(cursorKind) X(cursorSize) X(currentColor)              \
-  X(zoomDivisor) X(zoomTableFor) X(currentX) X(currentY) X(clipXMin) X(clipYMin) X(clipXMax)    \
-  X(clipYMax) X(originX) X(originY) X(savedAttributes.savedColor) X(savedAttributes.savedZoom)  \
-  X(savedAttributes.savedCurrentX) X(savedAttributes.savedCurrentY)                             \
-  X(savedAttributes.savedClipXMin) X(savedAttributes.savedClipYMin)                             \
-  X(savedAttributes.savedClipXMax) X(savedAttributes.savedClipYMax)                             \
-  X(savedAttributes.savedOriginX) X(savedAttributes.savedOriginY) X(zoomTableSegment)           \
-  X(zoomTableParagraphs) X(videoModeSet) X(altGlyphPending) X(savedVideoMode) X(savedVideoPage) \
-  X(blockSaved) X(combineOp) X(workBuffer) X(workBufferUpper) X(savedBlockOffset)               \
-  X(savedBlockWidth) X(savedBlockRows) X(cursorSaveOffset) X(cursorSaveWidth) X(cursorSaveRows) \
-  X(cursorSaveBytes) X(cursorOrWords) X(cursorAndWords) X(textBuffer)
+#define T2K_DRIVER_STATE_FIELDS(X)                                                                 \
+  X(cursorX)                                                                                       \
+  X(cursorY) X(cursorDrawn) X(cursorKind) X(cursorSize) X(currentColor) X(zoomDivisor)             \
+      X(zoomTableFor) X(currentX) X(currentY) X(clipXMin) X(clipYMin) X(clipXMax) X(clipYMax)      \
+          X(originX) X(originY) X(savedAttributes.savedColor) X(savedAttributes.savedZoom)         \
+              X(savedAttributes.savedCurrentX) X(savedAttributes.savedCurrentY)                    \
+                  X(savedAttributes.savedClipXMin) X(savedAttributes.savedClipYMin)                \
+                      X(savedAttributes.savedClipXMax) X(savedAttributes.savedClipYMax)            \
+                          X(savedAttributes.savedOriginX) X(savedAttributes.savedOriginY)          \
+                              X(zoomTableSegment) X(zoomTableParagraphs) X(videoModeSet)           \
+                                  X(altGlyphPending) X(savedVideoMode) X(savedVideoPage)           \
+                                      X(blockSaved) X(combineOp) X(workBuffer) X(workBufferUpper)  \
+                                          X(savedBlockOffset) X(savedBlockWidth) X(savedBlockRows) \
+                                              X(cursorSaveOffset) X(cursorSaveWidth)               \
+                                                  X(cursorSaveRows) X(cursorSaveBytes)             \
+                                                      X(cursorOrWords) X(cursorAndWords)           \
+                                                          X(textBuffer)
 
 namespace t2k {
 

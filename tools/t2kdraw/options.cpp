@@ -133,6 +133,11 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
   app.add_option("--arena", arena, "The DOS arena in hex segments (default 0800:A000)")
       ->type_name("FIRST:END");
   app.add_flag("--list-slots", o.listSlots, "List the slots: number, name, words, arguments");
+  app.add_option("--engine", o.engine,
+                 "native: the driver core; image: T2KHIRES.DRV on an emulated CPU "
+                 "(default: as T2K_ENGINE says, else native)")
+      ->check(CLI::IsMember({"native", "image"}));
+  app.add_option("--image", o.image, "The image file for --engine image")->type_name("FILE");
 
   auto fail = [&](const std::string& message) {
     fmt::print(stderr, "t2kdraw: {}\n", message);
