@@ -29,7 +29,7 @@ std::uint8_t Al(const t2k_regs& r) { return static_cast<std::uint8_t>(r.ax); }
 // segment word of the description pointer. Its code is never run, only its header is read.
 Bytes NativeLayoutDriverFile() {
   t2k_pc* pc = t2k_pc_new(0, 0);
-  t2k_driver* drv = t2k_load(pc);
+  t2k_driver* drv = t2k_load_native(pc);
   const std::uint16_t segment = t2k_image_segment(drv);
   const std::uint8_t* image = t2k_pc_memory(pc) + segment * 16u;
   Bytes module(image, image + kLoadParagraphs * 16u);

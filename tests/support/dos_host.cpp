@@ -115,7 +115,7 @@ Bytes Replay(const HostProgram& program, const RunFile& run, const char* imagePa
 
   t2k_driver* drv = nullptr;
   if (imagePath == nullptr) {
-    drv = t2k_load(pc);
+    drv = t2k_load_native(pc);
   } else {
     EXPECT_EQ(t2k_load_image(pc, imagePath, &drv), 0) << t2k_load_error();
   }
