@@ -24,11 +24,11 @@ std::uint16_t Entry(unsigned slot) {
 // interrupt and refuse every request for memory.
 class Emulator {
  public:
-  Emulator() : memory_(0x100000, 0) {
+  explicit Emulator(std::uint16_t imageParagraphs = 0) : memory_(0x100000, 0) {
     for (unsigned slot = 0; slot < 52; ++slot)
       Put(kImage, static_cast<std::uint16_t>(0x73 + 2 * slot), Entry(slot));
     const t2k_services services{this, &Int21, &Int10};
-    hle_ = t2k_hle_attach(memory_.data(), kImage, &services);
+    hle_ = t2k_hle_attach(memory_.data(), kImage, imageParagraphs, &services);
   }
   ~Emulator() { t2k_hle_detach(hle_); }
   Emulator(const Emulator&) = delete;
@@ -96,11 +96,11 @@ TEST(HleCall, AttachNeedsMemoryAndBothServices) {
   auto int21 = [](void*, t2k_regs*) {};
   const t2k_services none21{nullptr, nullptr, int21};
   const t2k_services none10{nullptr, int21, nullptr};
-  EXPECT_EQ(t2k_hle_attach(memory.data(), kImage, &none21), nullptr);
-  EXPECT_EQ(t2k_hle_attach(memory.data(), kImage, &none10), nullptr);
-  EXPECT_EQ(t2k_hle_attach(memory.data(), kImage, nullptr), nullptr);
+  EXPECT_EQ(t2k_hle_attach(memory.data(), kImage, 0, &none21), nullptr);
+  EXPECT_EQ(t2k_hle_attach(memory.data(), kImage, 0, &none10), nullptr);
+  EXPECT_EQ(t2k_hle_attach(memory.data(), kImage, 0, nullptr), nullptr);
   const t2k_services both{nullptr, int21, int21};
-  EXPECT_EQ(t2k_hle_attach(nullptr, kImage, &both), nullptr);
+  EXPECT_EQ(t2k_hle_attach(nullptr, kImage, 0, &both), nullptr);
 }
 
 // A call that reaches no entry of the loaded file runs nothing and touches no memory.
@@ -172,6 +172,23 @@ TEST(HleCall, EveryEntryPopsItsOwnWordsAndTheSecondXorEntryIsTheFirst) {
   ASSERT_EQ(t2k_hle_far_call(e.hle(), kImage, Entry(48), kStack, sp, nullptr, nullptr, nullptr),
             T2K_OK);
   EXPECT_EQ(State(e)["combineOp"], "XOR");
+}
+
+// A driver file larger than the native layout keeps all its paragraphs, so the handshake does not
+// give back memory that the loaded file still occupies.
+TEST(HleCall, HandshakeKeepsTheParagraphsOfTheLoadedFile) {
+  for (const std::uint16_t paragraphs : {std::uint16_t{0}, std::uint16_t{2828}}) {
+    Emulator e(paragraphs);
+    const std::uint16_t sp = e.PushCall(0x1000, {kHost, 0});
+    std::uint16_t ax = 0;
+    ASSERT_EQ(t2k_hle_far_call(e.hle(), kImage, 0, kStack, sp, &ax, nullptr, nullptr), T2K_OK);
+    const std::uint16_t kept = paragraphs != 0 ? paragraphs : 1096;
+    EXPECT_EQ(ax, kept);
+    ASSERT_FALSE(e.log.empty());
+    char resize[64];
+    std::snprintf(resize, sizeof resize, "int21 ax=4A00 bx=%04X dx=0000 ds=0000 es=2000", kept);
+    EXPECT_EQ(e.log[0], resize);
+  }
 }
 
 // The handshake's resize and notice, and the open's memory requests and video calls, reach the

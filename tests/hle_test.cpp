@@ -1,7 +1,8 @@
 // High-level emulation: the DOS host T2KRUN.COM runs on an emulated x86 CPU (unicorn) over a small
 // DOS of the test's own, and every far call into the driver file it loaded is served by the native
 // driver through t2k_hle_far_call. The result file must equal the same session replayed through
-// the C API.
+// the C API: natively for a file of the native layout, on the image engine for the image (whose
+// handshake keeps the image's own paragraphs).
 #include <gtest/gtest.h>
 #include <unicorn/unicorn.h>
 
@@ -25,14 +26,15 @@ constexpr std::uint64_t kInstructionBudget = 20'000'000;  // for each stretch be
 std::uint8_t Ah(const t2k_regs& r) { return static_cast<std::uint8_t>(r.ax >> 8); }
 std::uint8_t Al(const t2k_regs& r) { return static_cast<std::uint8_t>(r.ax); }
 
-// The driver file as the native loader lays its image out: an MZ file whose one fix-up is the
-// segment word of the description pointer. Its code is never run, only its header is read.
+// The driver file as the native loader lays its image out, as much of it as the handshake keeps:
+// an MZ file whose one fix-up is the segment word of the description pointer. Its code is never
+// run, only its header is read.
 Bytes NativeLayoutDriverFile() {
   t2k_pc* pc = t2k_pc_new(0, 0);
   t2k_driver* drv = t2k_load_native(pc);
   const std::uint16_t segment = t2k_image_segment(drv);
   const std::uint8_t* image = t2k_pc_memory(pc) + segment * 16u;
-  Bytes module(image, image + kLoadParagraphs * 16u);
+  Bytes module(image, image + kResidentParagraphs * 16u);  // all the layout keeps
   t2k_unload(drv);
   t2k_pc_free(pc);
   const auto fixed = static_cast<std::uint16_t>((module[5] | module[6] << 8) - segment);
@@ -208,7 +210,8 @@ class DosStandIn {
     // The emulator serves every call into the loaded driver natively from now on.
     t2k_hle_detach(hle_);
     const t2k_services services = Services();
-    hle_ = t2k_hle_attach(memory(), segment, &services);
+    hle_ = t2k_hle_attach(memory(), segment, static_cast<std::uint16_t>((to - from + 15) / 16),
+                          &services);
     driverSegment_ = segment;
   }
 
@@ -368,6 +371,7 @@ class Machine {
 struct DriverFile {
   const char* name;
   std::optional<Bytes> (*make)();
+  const char* replayImage;  // the engine the run must match: nullptr native, else this image
 };
 void PrintTo(const DriverFile& file, std::ostream* os) { *os << file.name; }
 
@@ -402,7 +406,8 @@ TEST_P(HleRun, HostProgramOnEmulatedCpuMatchesTheNativeReplay) {
   EXPECT_EQ(run->BrokenCalls(), 0);
 
   std::string console;
-  const auto replay = RunFile::Parse(*program, Replay(*program, *run, nullptr, &console));
+  const auto replay =
+      RunFile::Parse(*program, Replay(*program, *run, GetParam().replayImage, &console));
   ASSERT_TRUE(replay);
   EXPECT_EQ(DescribeDifference(*run, *replay), "");
   EXPECT_EQ(dos.pc().Console(), console);
@@ -410,8 +415,8 @@ TEST_P(HleRun, HostProgramOnEmulatedCpuMatchesTheNativeReplay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DriverFiles, HleRun,
-                         ::testing::Values(DriverFile{"NativeLayout", NativeLayout},
-                                           DriverFile{"Image", BuiltImage}),
+                         ::testing::Values(DriverFile{"NativeLayout", NativeLayout, nullptr},
+                                           DriverFile{"Image", BuiltImage, T2K_IMAGE_PATH}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -113,10 +113,11 @@ typedef struct t2k_hle t2k_hle; /* the native driver attached to one loaded driv
 
 /* Attaches the driver to `memory` (1,048,576 bytes, linear = seg * 16 + off, kept by the caller)
    for the driver file that the emulator loaded at image_segment. The file's header is used as
-   loaded: the dispatch table at offset 73h names the entries. The driver's state is its own and
-   starts with the load-time defaults. NULL when memory or services is NULL or a callback is
-   missing. */
-T2K_API t2k_hle* t2k_hle_attach(uint8_t* memory, uint16_t image_segment,
+   loaded: the dispatch table at offset 73h names the entries. image_paragraphs is the size of
+   what was loaded, rounded up to paragraphs: the handshake keeps that much of the block (0 keeps
+   the 1,096 of the native layout). The driver's state is its own and starts with the load-time
+   defaults. NULL when memory or services is NULL or a callback is missing. */
+T2K_API t2k_hle* t2k_hle_attach(uint8_t* memory, uint16_t image_segment, uint16_t image_paragraphs,
                                 const t2k_services* services);
 T2K_API void t2k_hle_detach(t2k_hle* hle);
 

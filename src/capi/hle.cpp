@@ -29,10 +29,12 @@ class CallbackServices final : public t2k::InterruptServices {
 }  // namespace
 
 struct t2k_hle {
-  t2k_hle(std::uint8_t* memory, std::uint16_t segment, const t2k_services& s)
+  t2k_hle(std::uint8_t* memory, std::uint16_t segment, std::uint16_t paragraphs,
+          const t2k_services& s)
       : services(s), pc(memory, services) {
     driver.platform = &pc;
     driver.imageSegment = segment;
+    driver.residentParagraphs = paragraphs;
   }
   CallbackServices services;
   t2k::EmulatedPc pc;
@@ -41,12 +43,13 @@ struct t2k_hle {
 
 extern "C" {
 
-t2k_hle* t2k_hle_attach(uint8_t* memory, uint16_t image_segment, const t2k_services* services) {
+t2k_hle* t2k_hle_attach(uint8_t* memory, uint16_t image_segment, uint16_t image_paragraphs,
+                        const t2k_services* services) {
   if (memory == nullptr || services == nullptr || services->int21 == nullptr ||
       services->int10 == nullptr) {
     return nullptr;
   }
-  return new (std::nothrow) t2k_hle(memory, image_segment, *services);
+  return new (std::nothrow) t2k_hle(memory, image_segment, image_paragraphs, *services);
 }
 
 void t2k_hle_detach(t2k_hle* hle) { delete hle; }
