@@ -126,8 +126,9 @@ T2K_API void t2k_hle_detach(t2k_hle* hle);
    ip 0 is the handshake; any other ip must be a word of the loaded dispatch table. Reads the
    argument words from the emulated stack, runs the entry and stores AX, DX and the bytes of
    arguments that the entry's far return removes (the caller then pops the return address and
-   pop_bytes more, as RETF pop_bytes does). T2K_BAD_OFFSET and nothing runs when cs is not the
-   attached segment or ip is no entry. Any out pointer may be NULL. */
+   pop_bytes more, as RETF pop_bytes does); every other register stays as the host left it.
+   T2K_BAD_OFFSET and nothing runs when cs is not the attached segment or ip is no entry. Any out
+   pointer may be NULL. */
 T2K_API int t2k_hle_far_call(t2k_hle* hle, uint16_t cs, uint16_t ip, uint16_t ss, uint16_t sp,
                              uint16_t* ax, uint16_t* dx, uint16_t* pop_bytes);
 
