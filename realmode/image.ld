@@ -21,7 +21,7 @@ SECTIONS {
     *(.bss .bss.*) *(COMMON)
     . = ALIGN(16);
     t2k_stack_bottom = .;
-    . = . + 3072;
+    . = . + 2048;
     t2k_stack_top = .;
   }
   t2k_image_end = .;

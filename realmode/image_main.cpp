@@ -162,11 +162,13 @@ std::uint32_t t2k_enter(std::uint32_t selector, std::uint32_t hostSs, std::uint3
       selector == kHandshake ? 2 : (selector < kSlotCount ? DescribeSlot(selector)->words : 0);
   t2k_return_stub = static_cast<std::uint16_t>(count == 0 ? 0x57 : 0x58 + 3 * (count - 1));
 
+  // The host's stack is read as the CPU addresses it, not as a far pointer the host passed.
   std::uint16_t words[kMostWords] = {};
-  const HostMemory host = driver.Host();
   const FarPtr args{static_cast<std::uint16_t>(argOffset), static_cast<std::uint16_t>(hostSs)};
   for (unsigned i = 0; i < count; ++i) {
-    words[i] = host.ReadWord(Advance(args, static_cast<std::uint16_t>(2 * (count - 1 - i))));
+    const FarPtr at = Advance(args, static_cast<std::uint16_t>(2 * (count - 1 - i)));
+    words[i] = static_cast<std::uint16_t>(realmode::Load(at) |
+                                          (realmode::Load(Advance(at, 1)) << 8));
   }
   if (selector == kHandshake) return DriverEntry(driver, FarPtr{words[1], words[0]});
   std::uint32_t result = 0;

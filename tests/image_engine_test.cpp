@@ -230,13 +230,18 @@ std::vector<std::uint16_t> RandomWords(unsigned slot, std::mt19937& random) {
         words.push_back(in(0, 0xFFFF));
         break;
       case 'o':
-        words.push_back(kCells);
-        words.push_back(in(0, 7) * 8);
+        if (in(0, 7) == 0) {  // now and then a cell at the top of memory or wrapping past it
+          words.push_back(0xFFFF);
+          words.push_back(in(0x0000, 0x0020));
+        } else {
+          words.push_back(kCells);
+          words.push_back(in(0, 7) * 8);
+        }
         break;
-      default:
+      default:  // p, t, k
         words.push_back(kData);
         words.push_back(in(0, 0x300));
-        break;  // p, t, k
+        break;
     }
   }
   if (slot == 11 && in(0, 4) != 0) {  // mostly a window with its corners in order
@@ -335,7 +340,7 @@ TEST(ImageEngine, RandomSessionsMatchTheNativeDriver) {
     // The sessions drew, and the driver's own stack never came near its end.
     const std::uint8_t* frame = image.memory() + 0xE0000;
     EXPECT_NE(std::count(frame, frame + 32000, 0), 32000);
-    EXPECT_LT(t2k_image_stack_used(image.drv), 2048u);
+    EXPECT_LT(t2k_image_stack_used(image.drv), 1536u);  // of its 2 KB
   }
 }
 

@@ -56,6 +56,14 @@ inline void Store(FarPtr p, std::uint8_t value) {
   asm volatile("movw %0, %%fs" : : "r"(p.segment) : "memory");
   *reinterpret_cast<SegmentByte*>(std::uintptr_t{p.offset}) = value;
 }
+// The same byte as seen through the 20-bit linear address, so that an address past FFFF:000F
+// wraps to the bottom of memory whatever the machine's A20 line does: a host's far pointer
+// reaches the same byte here as in the native build.
+constexpr FarPtr Wrapped(FarPtr p) {
+  const std::uint32_t linear = Linear(p);
+  return FarPtr{static_cast<std::uint16_t>(linear & 15), static_cast<std::uint16_t>(linear >> 4)};
+}
+
 // Byte `index` of the memory from segment:0000 on, past 64 KB too.
 constexpr FarPtr At(std::uint16_t segment, std::uint32_t index) {
   return FarPtr{static_cast<std::uint16_t>(index & 15),
@@ -116,8 +124,10 @@ class HostMemory {
   explicit constexpr HostMemory(std::uint8_t* base) : base_(base) {}
 
 #if defined(T2K_REAL_MODE)
-  std::uint8_t ReadByte(FarPtr p) const { return realmode::Load(p); }
-  void WriteByte(FarPtr p, std::uint8_t value) const { realmode::Store(p, value); }
+  std::uint8_t ReadByte(FarPtr p) const { return realmode::Load(realmode::Wrapped(p)); }
+  void WriteByte(FarPtr p, std::uint8_t value) const {
+    realmode::Store(realmode::Wrapped(p), value);
+  }
 #else
   std::uint8_t ReadByte(FarPtr p) const { return base_[Linear(p)]; }
   void WriteByte(FarPtr p, std::uint8_t value) const { base_[Linear(p)] = value; }
