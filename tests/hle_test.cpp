@@ -419,5 +419,20 @@ INSTANTIATE_TEST_SUITE_P(DriverFiles, HleRun,
                                            DriverFile{"Image", BuiltImage, T2K_IMAGE_PATH}),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// Without the driver file the program says so, exits with 2 and writes nothing; nothing is called.
+TEST(HleRunWithoutDriver, ProgramReportsTheMissingFile) {
+  const auto program = HostProgram::Load(T2K_HOST_COM_PATH);
+  ASSERT_TRUE(program) << T2K_HOST_COM_PATH;
+  DosStandIn dos({});
+  Machine machine(dos);
+  ASSERT_TRUE(machine.ok());
+  std::uint16_t psp = 0;
+  ASSERT_TRUE(machine.RunProgram(program->bytes, psp));
+  EXPECT_EQ(dos.exitCode(), 2);
+  EXPECT_EQ(dos.pc().Console(), "T2KRUN: T2KHIRES.DRV did not load\r\n");
+  EXPECT_TRUE(dos.written().empty());
+  EXPECT_EQ(machine.servedCalls(), 0u);
+}
+
 }  // namespace
 }  // namespace t2k::test
