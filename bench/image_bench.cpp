@@ -21,7 +21,10 @@ struct ImageBench {
     t2k_far_call(drv, 0, block, 2, nullptr);
     Call(0, {kHost, 0, 1, kHost, 2});  // OpenDisplay
     Call(11, {0, 0, 639, 399});        // SetClipWindow
-    std::memcpy(host + 0x200, "\x0A" "Hello, DOS", 11);
+    std::memcpy(host + 0x200,
+                "\x0A"
+                "Hello, DOS",
+                11);
     for (int i = 0; i < 128; ++i) host[0x300 + i] = static_cast<std::uint8_t>(i * 37);
   }
   ~ImageBench() {
@@ -41,11 +44,15 @@ void Run(benchmark::State& state, unsigned slot, std::vector<std::uint16_t> word
     state.SkipWithError(t2k_load_error());
     return;
   }
-  for (auto _ : state) b.Call(slot, words);
+  // Each call starts from the same CurrentPosition, so relative calls draw the same each time.
+  for (auto _ : state) {
+    b.Call(30, {0, 0});  // MoveTo
+    b.Call(slot, words);
+  }
   state.counters["instructions"] = static_cast<double>(t2k_last_instructions(b.drv));
 }
 
-void BM_ImageLine(benchmark::State& s) { Run(s, 28, {10, 20, 600, 310}); }  // DrawLine
+void BM_ImageLine(benchmark::State& s) { Run(s, 28, {10, 20, 600, 310}); }          // DrawLine
 void BM_ImageFullScreenFill(benchmark::State& s) { Run(s, 44, {0, 0, 639, 399}); }  // FillRect
 void BM_ImageTenCharacters(benchmark::State& s) { Run(s, 37, {kHost, 0x200, 100, 100}); }
 void BM_ImageDisc(benchmark::State& s) { Run(s, 21, {320, 200, 50, 50, 1}); }  // filled DrawOval

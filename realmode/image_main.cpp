@@ -137,6 +137,7 @@ extern "C" {
 [[gnu::section(".header.notice")]] extern constinit const auto t2k_sign_on =
     t2k::Unterminated(t2k::kSignOnNotice);
 extern constinit const auto t2k_description = t2k::Terminated(t2k::kDescriptionString);
+static_assert(sizeof t2k_sign_on == t2k::kSignOnLength);
 extern const char t2k_image_end[];
 extern const char t2k_stack_bottom[];
 extern const char t2k_stack_top[];
@@ -149,7 +150,7 @@ extern const char t2k_stack_top[];
 
 // The offset of the header's return stub that the thunk leaves through: the one that removes
 // this call's argument words.
-std::uint16_t t2k_return_stub = 0x57;
+std::uint16_t t2k_return_stub = t2k::kReturnStubsOffset;
 
 // Called by the entry thunk on the driver's stack. The host's argument words lie from
 // hostSs:argOffset on, the last one first; codeSegment is where the image was loaded.
@@ -160,15 +161,17 @@ std::uint32_t t2k_enter(std::uint32_t selector, std::uint32_t hostSs, std::uint3
   driver.imageSegment = static_cast<std::uint16_t>(codeSegment);
   const unsigned count =
       selector == kHandshake ? 2 : (selector < kSlotCount ? DescribeSlot(selector)->words : 0);
-  t2k_return_stub = static_cast<std::uint16_t>(count == 0 ? 0x57 : 0x58 + 3 * (count - 1));
+  // The stubs are one RETF, then RETF 2, RETF 4, ... of three bytes each.
+  t2k_return_stub =
+      static_cast<std::uint16_t>(kReturnStubsOffset + (count == 0 ? 0 : 3 * count - 2));
 
   // The host's stack is read as the CPU addresses it, not as a far pointer the host passed.
   std::uint16_t words[kMostWords] = {};
   const FarPtr args{static_cast<std::uint16_t>(argOffset), static_cast<std::uint16_t>(hostSs)};
   for (unsigned i = 0; i < count; ++i) {
     const FarPtr at = Advance(args, static_cast<std::uint16_t>(2 * (count - 1 - i)));
-    words[i] = static_cast<std::uint16_t>(realmode::Load(at) |
-                                          (realmode::Load(Advance(at, 1)) << 8));
+    words[i] =
+        static_cast<std::uint16_t>(realmode::Load(at) | (realmode::Load(Advance(at, 1)) << 8));
   }
   if (selector == kHandshake) return DriverEntry(driver, FarPtr{words[1], words[0]});
   std::uint32_t result = 0;

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -31,11 +32,10 @@ class T2kdrawCli : public testing::Test {
  protected:
   void SetUp() override {
     const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-    // Each engine's run of the test has its own directory: the two may run at once.
-    const char* engine = std::getenv("T2K_ENGINE");
-    dir_ = fs::path(testing::TempDir()) /
-           (std::string("t2kdraw_") + info->test_suite_name() + "_" + info->name() +
-            (engine != nullptr ? std::string("_") + engine : std::string()));
+    // Each run of the test has its own directory: the runs on both engines, and those of other
+    // checkouts on the same machine, may go on at once.
+    dir_ = fs::path(testing::TempDir()) / (std::string("t2kdraw_") + info->test_suite_name() + "_" +
+                                           info->name() + "_" + std::to_string(getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -282,6 +282,29 @@ TEST_F(T2kdrawCli, RowsWritesTheLastCapture) {
   EXPECT_NE(o.err.find("ReadRows #51 [0000 0003 A003 0000]  @rows={0000 "), std::string::npos)
       << o.err;
   EXPECT_NE(o.err.find(" 0050}"), std::string::npos) << o.err;
+}
+
+// Every example draws the same screen and leaves the same state on the native driver and on the
+// real-mode image (and captures the same rows where it reads any).
+TEST_F(T2kdrawCli, ExamplesMatchOnBothEngines) {
+  if (std::getenv("T2K_ENGINE") != nullptr) GTEST_SKIP() << "chooses its engines itself";
+  for (const auto& entry : fs::directory_iterator(T2K_EXAMPLES_DIR)) {
+    if (entry.path().extension() != ".t2k") continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    const std::string script = Read(entry.path().string());
+    const bool rows = script.find("ReadRows") != std::string::npos;
+    std::string outputs[2];
+    for (const char* engine : {"native", "image"}) {
+      const Outcome o =
+          Run(std::string("--engine ") + engine + " -o screen.pbm --state state.json" +
+              (rows ? " --rows rows.pbm '" : " '") + entry.path().string() + "'");
+      ASSERT_EQ(o.status, 0) << engine << ": " << o.err;
+      outputs[engine[0] == 'i'] =
+          Read("screen.pbm") + Read("state.json") + (rows ? Read("rows.pbm") : std::string());
+    }
+    EXPECT_EQ(outputs[0].size(), outputs[1].size());
+    EXPECT_TRUE(outputs[0] == outputs[1]);
+  }
 }
 
 }  // namespace

@@ -63,13 +63,13 @@ T2K_API size_t t2k_state_json(const t2k_driver* drv, char* buf, size_t cap);
    work the same on a driver loaded this way. With T2K_ENGINE=image in the environment, t2k_load
    loads the image from t2k_image_path() instead of using the native driver. */
 enum {
-  T2K_FAULT = -3,           /* the image faulted, ran away or came back with host registers changed */
-  T2K_IMAGE_MISSING = -10,  /* the image file cannot be read */
-  T2K_IMAGE_MALFORMED = -11,/* it is no MZ image of this driver */
-  T2K_IMAGE_TOO_LARGE = -12 /* the arena has no block for its load module */
+  T2K_FAULT = -3, /* the image faulted, ran away or came back with host registers changed */
+  T2K_IMAGE_MISSING = -10,   /* the image file cannot be read */
+  T2K_IMAGE_MALFORMED = -11, /* it is no MZ image of this driver */
+  T2K_IMAGE_TOO_LARGE = -12  /* the arena has no block for its load module */
 };
-/* Loads the image at `path` (NULL: t2k_image_path()). Returns 0 and stores the driver, or one of the
-   T2K_IMAGE_ errors; then nothing in the PC has changed. */
+/* Loads the image at `path` (NULL: t2k_image_path()). Returns 0 and stores the driver, or one of
+   the T2K_IMAGE_ errors; then nothing in the PC has changed. */
 T2K_API int t2k_load_image(t2k_pc* pc, const char* path, t2k_driver** drv);
 /* The native driver, whatever T2K_ENGINE says. */
 T2K_API t2k_driver* t2k_load_native(t2k_pc* pc);

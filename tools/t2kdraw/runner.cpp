@@ -95,8 +95,8 @@ SessionResult RunSession(const Script& script, const SessionConfig& config) {
   const std::uint16_t handshake[2] = {kHandshakeSegment, 0};
   std::uint32_t resident = 0;
   if (t2k_far_call(drv.get(), 0, handshake, 2, &resident) != T2K_OK) {
-    throw std::logic_error(fmt::format("the driver refused the handshake {}",
-                                       t2k_last_error(drv.get())));
+    throw std::logic_error(
+        fmt::format("the driver refused the handshake {}", t2k_last_error(drv.get())));
   }
   if (config.trace != nullptr) {
     *config.trace << TraceHandshake(config.name, handshake, resident, block) << '\n';
@@ -123,9 +123,8 @@ SessionResult RunSession(const Script& script, const SessionConfig& config) {
     std::uint32_t result = 0;
     const int status = t2k_call(drv.get(), call.slot, words.data(), words.size(), &result);
     if (status != T2K_OK) {
-      throw std::logic_error(
-          fmt::format("line {}: the driver refused slot {} ({}) {}", call.line, call.slot, status,
-                      t2k_last_error(drv.get())));
+      throw std::logic_error(fmt::format("line {}: the driver refused slot {} ({}) {}", call.line,
+                                         call.slot, status, t2k_last_error(drv.get())));
     }
     if (config.trace != nullptr) {
       *config.trace << TraceCall(config.name, call, words, result, memory) << '\n';
