@@ -211,6 +211,36 @@ int memcmp(const void* a, const void* b, std::size_t n) {
 }
 void __cxa_pure_virtual() { __builtin_trap(); }
 
+// 64-bit shifts by a variable count, from the 32-bit halves (a shift by 32 is only moves).
+static std::uint64_t Join(std::uint32_t high, std::uint32_t low) {
+  return (std::uint64_t{high} << 32) | low;
+}
+std::uint64_t __lshrdi3(std::uint64_t a, int b) {
+  const auto high = static_cast<std::uint32_t>(a >> 32);
+  const auto low = static_cast<std::uint32_t>(a);
+  if (b == 0) return a;
+  if (b >= 32) return Join(0, high >> (b - 32));
+  return Join(high >> b, (high << (32 - b)) | (low >> b));
+}
+std::uint64_t __ashldi3(std::uint64_t a, int b) {
+  const auto high = static_cast<std::uint32_t>(a >> 32);
+  const auto low = static_cast<std::uint32_t>(a);
+  if (b == 0) return a;
+  if (b >= 32) return Join(low << (b - 32), 0);
+  return Join((high << b) | (low >> (32 - b)), low << b);
+}
+long long __ashrdi3(long long a, int b) {
+  const auto high = static_cast<std::int32_t>(static_cast<std::uint64_t>(a) >> 32);
+  const auto low = static_cast<std::uint32_t>(static_cast<std::uint64_t>(a));
+  if (b == 0) return a;
+  if (b >= 32) {
+    return static_cast<long long>(Join(static_cast<std::uint32_t>(high >> 31),
+                                       static_cast<std::uint32_t>(high >> (b - 32))));
+  }
+  return static_cast<long long>(Join(static_cast<std::uint32_t>(high >> b),
+                                     (static_cast<std::uint32_t>(high) << (32 - b)) | (low >> b)));
+}
+
 // 64-bit division, which a 16-bit target has no instruction for: one bit per step.
 static std::uint64_t DivideUnsigned(std::uint64_t n, std::uint64_t d, std::uint64_t* remainder) {
   std::uint64_t q = 0;

@@ -32,8 +32,8 @@ class T2kdrawCli : public testing::Test {
  protected:
   void SetUp() override {
     const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-    // Each run of the test has its own directory: the runs on both engines, and those of other
-    // checkouts on the same machine, may go on at once.
+    // The process id keeps two runs of the same test apart (two builds, or the runs on both
+    // engines) when they go on at once.
     dir_ = fs::path(testing::TempDir()) / (std::string("t2kdraw_") + info->test_suite_name() + "_" +
                                            info->name() + "_" + std::to_string(getpid()));
     fs::remove_all(dir_);

@@ -11,11 +11,11 @@
 #include <cstdint>
 #include <span>
 
+#include "t2kdrv/geometry.hpp"
+
 namespace t2k {
 
 inline constexpr std::uint32_t kMemorySize = 0x100000;  // 1 MiB of real-mode memory
-inline constexpr std::uint16_t kFrameBufferSegment = 0xE000;
-inline constexpr std::size_t kFrameBufferSize = 32000;  // 400 rows of 80 bytes
 
 // A real-mode far address: offset in the low word, segment in the high word.
 struct FarPtr {
@@ -250,7 +250,7 @@ class Platform {
   }
 #else
   FrameBytes FrameBuffer() {
-    return FrameBytes(Memory() + (std::uint32_t{kFrameBufferSegment} << 4), kFrameBufferSize);
+    return FrameBytes(Memory() + kFrameBufferLinear, kFrameBufferSize);
   }
 #endif
 };

@@ -2,35 +2,30 @@
 
 #include <algorithm>
 
-#include "display/attributes.hpp"
-#include "display/display.hpp"
 #include "raster/line_walk.hpp"
 #include "raster/raster.hpp"
+#include "raster/work_buffer.hpp"
 
 namespace t2k {
 namespace {
 
 constexpr std::int32_t kEntryBytes = 4;
-constexpr std::int32_t kMaxRows = 400;  // screen rows 0..399
+constexpr std::int32_t kMaxRows = kScreenHeight;
 
 }  // namespace
 
-EdgeTable::EdgeTable(Driver& driver) : driver_(driver) {
-  const DriverState& s = driver.state;
-  if (s.workBuffer.segment == 0) return;  // no buffer: nothing is scan-converted
-  buffer_ = BlockView(driver.platform->Memory(), s.workBuffer.segment, kWorkBufferParagraphs);
-  const std::int32_t top = s.clipYMin;
-  const std::int32_t lastRow = top + std::min<std::int32_t>(s.clipYMax - top, kMaxY - s.originY);
-  // Host row top + i lands on screen row originY + i: skip the rows above screen row 0.
-  firstRow_ = top + std::max<std::int32_t>(0, -std::int32_t{s.originY});
-  rows_ = std::min(lastRow - firstRow_ + 1, kMaxRows);
+EdgeTable::EdgeTable(Driver& driver, const ScreenMap& map) : driver_(driver), map_(map) {
+  buffer_ = WorkBufferView(driver);
+  if (buffer_.Size() == 0) return;  // no buffer: nothing is scan-converted
+  firstRow_ = map.FirstTableRow();
+  rows_ = std::min(map.LastTableRow() - firstRow_ + 1, kMaxRows);
   if (static_cast<std::size_t>(std::max(rows_, 0) * kEntryBytes) > buffer_.Size()) rows_ = 0;
 }
 
 void EdgeTable::Clear() {
-  const DriverState& s = driver_.state;
-  const auto minX = static_cast<std::uint16_t>(s.clipXMax + 2);
-  const auto maxX = static_cast<std::uint16_t>(s.clipXMin - 2);
+  const ClipRect& clip = map_.Clip();
+  const auto minX = static_cast<std::uint16_t>(clip.xMax + 2);
+  const auto maxX = static_cast<std::uint16_t>(clip.xMin - 2);
   for (std::int32_t i = 0; i < rows_; ++i) {
     const auto at = static_cast<std::size_t>(i * kEntryBytes);
     buffer_.WriteWord(at, minX);
@@ -80,18 +75,17 @@ void EdgeTable::WalkEdge(std::int16_t xa, std::int16_t ya, std::int16_t xb, std:
 }
 
 void EdgeTable::DrawSpans() {
-  const DriverState& s = driver_.state;
   for (std::int32_t i = 0; i < rows_; ++i) {
     const auto at = static_cast<std::size_t>(i * kEntryBytes);
     const auto minX = static_cast<std::int16_t>(buffer_.ReadWord(at));
     const auto maxX = static_cast<std::int16_t>(buffer_.ReadWord(at + 2));
     if (minX > maxX) continue;
-    std::int32_t left = minX - s.clipXMin + s.originX;
-    std::int32_t right = maxX - s.clipXMin + s.originX;
+    std::int32_t left = map_.UnzoomedX(minX);
+    std::int32_t right = map_.UnzoomedX(maxX);
     if (left > kMaxX || right < 0) continue;
     left = std::max<std::int32_t>(left, 0);
     right = std::min<std::int32_t>(right, kMaxX);
-    const std::int32_t row = firstRow_ + i - s.clipYMin + s.originY;
+    const std::int32_t row = map_.UnzoomedY(firstRow_ + i);
     if (row < 0 || row > kMaxY) continue;  // cannot happen for the rows kept; kept as a guard
     RasterLine(driver_, static_cast<std::int16_t>(left), static_cast<std::int16_t>(row),
                static_cast<std::int16_t>(right), static_cast<std::int16_t>(row));

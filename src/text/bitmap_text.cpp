@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
-#include "display/attributes.hpp"
-#include "lines/pipeline.hpp"
 #include "raster/raster.hpp"
+#include "screen/screen_map.hpp"
+#include "screen/word16.hpp"
+#include "text/bitmap_font.hpp"
 
 namespace t2k {
 namespace {
@@ -37,8 +38,9 @@ std::uint8_t LoadTextBuffer(Driver& driver, std::int16_t maxLength, FarPtr text)
 
 // All comparisons are signed 16-bit, and the sums x + 8n, y - 7 and xk + 8 wrap at 16 bits like
 // every host coordinate sum, so a host that keeps its limits gets exactly the pixels they give.
-// The window is DrawableWindow, which equals the ClipWindow for such a host and otherwise is the
-// part of it that lands on the screen: at zoom 1 it spans at most 640 columns and 400 rows.
+// The window is the screen map's drawable window, which equals the ClipWindow for such a host and
+// otherwise is the part of it that lands on the screen: at zoom 1 it spans at most 640 columns and
+// 400 rows.
 //
 // Horizontally that is enough to keep every cell on the screen. While x + 8n does not wrap,
 // neither does x + 8k nor xk + 8 for k < n, so a drawn cell lies inside the window. If x + 8n
@@ -49,11 +51,11 @@ std::uint8_t LoadTextBuffer(Driver& driver, std::int16_t maxLength, FarPtr text)
 // not in the window, so the screen row is checked once per string. A cell the tests pass that
 // lies on the screen is still drawn where they put it.
 void DrawBitmapText(Driver& driver, CountedText text, std::int16_t x, std::int16_t y) {
-  const DriverState& s = driver.state;
-  if (s.zoomDivisor != 1) return;
+  if (driver.state.zoomDivisor != 1) return;
   const std::int32_t n = text.Length();
   if (n == 0) return;
-  const DrawWindow window = DrawableWindow(driver);
+  const ScreenMap map(driver);
+  const DrawWindow& window = map.Window();
   if (window.empty) return;
   // Whole-string rejection, before any character is looked at. Vertically there is no partial
   // clipping: all eight rows lie in the window or the string is not drawn.
@@ -61,9 +63,9 @@ void DrawBitmapText(Driver& driver, CountedText text, std::int16_t x, std::int16
       Sub16(y, kCellRowsAbove) < window.yMin) {
     return;
   }
-  // Screen position of the first cell: the zoom-1 mapping, offset from the ClipWindow's corner.
-  const std::int16_t sx = Add16(Sub16(x, s.clipXMin), s.originX);
-  const std::int16_t sy = Add16(Sub16(y, s.clipYMin), s.originY);
+  // Screen position of the first cell: the unzoomed placement, as the host's words leave it.
+  const auto sx = static_cast<std::int16_t>(map.UnzoomedX(x));
+  const auto sy = static_cast<std::int16_t>(map.UnzoomedY(y));
   if (sy < kCellRowsAbove || sy > kMaxY) return;  // only a wrapped y - 7 gets here
   for (std::int32_t k = 0; k < n; ++k) {
     const std::int16_t xk = Add16(x, kCellWidth * k);
@@ -72,7 +74,7 @@ void DrawBitmapText(Driver& driver, CountedText text, std::int16_t x, std::int16
     // A blank code (low seven bits below 20h) draws nothing but still takes its cell. The bar of
     // bit 7 lies two rows above the cell and is not tested against the window; RasterGlyph
     // leaves it out when that row is above the screen.
-    RasterGlyph(driver, text.Character(static_cast<unsigned>(k)), Add16(sx, kCellWidth * k), sy);
+    DrawFontCell(driver, text.Character(static_cast<unsigned>(k)), Add16(sx, kCellWidth * k), sy);
   }
 }
 

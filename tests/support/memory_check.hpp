@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "t2kdrv/geometry.hpp"
 #include "t2kdrv/t2kdrv.h"
 
 namespace t2k::test {
@@ -21,10 +22,11 @@ struct MemoryRegion {
   std::size_t end;
 };
 
-inline constexpr MemoryRegion kFrameRegion{0xE0000, 0xE0000 + 32000};
+inline constexpr MemoryRegion kFrameRegion{t2k::kFrameBufferLinear,
+                                           t2k::kFrameBufferLinear + t2k::kFrameBufferSize};
 
 inline MemoryRegion WorkBufferRegion(std::uint16_t segment) {
-  return {std::size_t{segment} << 4, (std::size_t{segment} << 4) + 16384};
+  return {std::size_t{segment} << 4, (std::size_t{segment} << 4) + t2k::kWorkBufferSize};
 }
 
 // The memory a driver keeps its own data in. The native driver keeps its state outside the PC, so
