@@ -59,27 +59,34 @@ class RealModePlatform final : public Platform {
   }
 
   VideoState VideoReadState() override {
-    std::uint16_t ax = 0x0F00;
-    std::uint16_t bx = 0;
-    asm volatile("int $0x10" : "+a"(ax), "+b"(bx) : : "cc", "memory");
-    return VideoState{static_cast<std::uint8_t>(ax), static_cast<std::uint8_t>(bx >> 8)};
+    const Registers r = VideoBios(0x0F00, 0, 0);
+    return VideoState{static_cast<std::uint8_t>(r.ax), static_cast<std::uint8_t>(r.bx >> 8)};
   }
 
-  void VideoSetMode(std::uint8_t mode) override {
-    std::uint16_t ax = mode;
-    asm volatile("int $0x10" : "+a"(ax) : : "cc", "memory");
-  }
+  void VideoSetMode(std::uint8_t mode) override { VideoBios(mode, 0, 0); }
 
   void VideoSelectPage(std::uint8_t page) override {
-    std::uint16_t ax = static_cast<std::uint16_t>(0x0500 | page);
-    asm volatile("int $0x10" : "+a"(ax) : : "cc", "memory");
+    VideoBios(static_cast<std::uint16_t>(0x0500 | page), 0, 0);
   }
 
   void VideoSetCursor(std::uint8_t page, std::uint8_t row, std::uint8_t col) override {
-    std::uint16_t ax = 0x0200;
-    const auto bx = static_cast<std::uint16_t>(page << 8);
-    const auto dx = static_cast<std::uint16_t>((row << 8) | col);
-    asm volatile("int $0x10" : "+a"(ax) : "b"(bx), "d"(dx) : "cc", "memory");
+    VideoBios(0x0200, static_cast<std::uint16_t>(page << 8),
+              static_cast<std::uint16_t>((row << 8) | col));
+  }
+
+ private:
+  struct Registers {
+    std::uint32_t ax, bx;
+  };
+  // Some video BIOSes do not keep SI, DI, BP or the upper halves of the registers: the call
+  // gives up all of them.
+  static Registers VideoBios(std::uint16_t ax, std::uint16_t bx, std::uint16_t dx) {
+    std::uint32_t a = ax, b = bx, c = 0, d = dx;
+    asm volatile("pushl %%ebp\n\tint $0x10\n\tpopl %%ebp"
+                 : "+a"(a), "+b"(b), "+c"(c), "+d"(d)
+                 :
+                 : "esi", "edi", "cc", "memory");
+    return Registers{a, b};
   }
 };
 
@@ -122,13 +129,30 @@ struct StateTable {
   StateFieldPlace places[kStateFieldCount];
 };
 
-}  // namespace t2k
+extern "C" const char t2k_stack_bottom[];
+extern "C" const char t2k_stack_top[];
 
-#define T2K_SIGNATURE 'T', '2', 'K', 'S', 'T', 'A', 'T', 'E'
-#define T2K_PLACE(field)                                                               \
-  t2k::StateFieldPlace{static_cast<unsigned short>(offsetof(t2k::Driver, state) +      \
-                                                   offsetof(t2k::DriverState, field)), \
-                       static_cast<unsigned short>(sizeof(t2k::DriverState{}.field))},
+namespace {
+
+constexpr StateTable MakeStateTable() {
+  StateTable t{};
+  for (std::size_t i = 0; i < sizeof t.signature; ++i) t.signature[i] = kStateTableSignature[i];
+  t.driver = &theDriver;
+  t.stackBottom = t2k_stack_bottom;
+  t.stackTop = t2k_stack_top;
+  t.count = kStateFieldCount;
+  unsigned i = 0;
+#define T2K_PLACE(field)                                                                   \
+  t.places[i++] = StateFieldPlace{                                                         \
+      static_cast<unsigned short>(offsetof(Driver, state) + offsetof(DriverState, field)), \
+      static_cast<unsigned short>(sizeof(DriverState{}.field))};
+  T2K_DRIVER_STATE_FIELDS(T2K_PLACE)
+#undef T2K_PLACE
+  return t;
+}
+
+}  // namespace
+}  // namespace t2k
 
 extern "C" {
 
@@ -139,14 +163,10 @@ extern "C" {
 extern constinit const auto t2k_description = t2k::Terminated(t2k::kDescriptionString);
 static_assert(sizeof t2k_sign_on == t2k::kSignOnLength);
 extern const char t2k_image_end[];
-extern const char t2k_stack_bottom[];
-extern const char t2k_stack_top[];
 
 // Where each DriverState field lies in the image: the image engine finds this table by its
 // signature and reads the record back through it.
-[[gnu::used]] extern constinit const t2k::StateTable t2k_state_table = {
-    {T2K_SIGNATURE}, &t2k::theDriver,       t2k_stack_bottom,
-    t2k_stack_top,   t2k::kStateFieldCount, {T2K_DRIVER_STATE_FIELDS(T2K_PLACE)}};
+[[gnu::used]] extern constinit const t2k::StateTable t2k_state_table = t2k::MakeStateTable();
 
 // The offset of the header's return stub that the thunk leaves through: the one that removes
 // this call's argument words.
@@ -234,8 +254,8 @@ long long __ashrdi3(long long a, int b) {
   const auto low = static_cast<std::uint32_t>(static_cast<std::uint64_t>(a));
   if (b == 0) return a;
   if (b >= 32) {
-    return static_cast<long long>(Join(static_cast<std::uint32_t>(high >> 31),
-                                       static_cast<std::uint32_t>(high >> (b - 32))));
+    return static_cast<long long>(
+        Join(static_cast<std::uint32_t>(high >> 31), static_cast<std::uint32_t>(high >> (b - 32))));
   }
   return static_cast<long long>(Join(static_cast<std::uint32_t>(high >> b),
                                      (static_cast<std::uint32_t>(high) << (32 - b)) | (low >> b)));

@@ -144,6 +144,7 @@ TEST(ImageEngine, FaultsInsideTheImageAreErrorResults) {
       {"SI not kept", {0xBE, 0x01, 0x00, 0xCB}, "SI changed"},
       {"BP not kept", {0xBD, 0x01, 0x00, 0xCB}, "BP changed"},
       {"DS not kept", {0x0E, 0x1F, 0xCB}, "DS changed"},
+      {"ES not kept", {0x0E, 0x07, 0xCB}, "ES changed"},
       {"arguments not removed right", {0xCA, 0x02, 0x00}, "SP changed"},
   };
   for (const Case& c : cases) {

@@ -373,7 +373,8 @@ ImageCallStatus ImageEngine::FarCall(std::uint16_t offset, std::span<const std::
       std::uint16_t value;
     };
     const Kept kept[] = {{UC_X86_REG_SS, "SS", kHostSegment}, {UC_X86_REG_SP, "SP", kHostStackTop},
-                         {UC_X86_REG_DS, "DS", kHostDs},      {UC_X86_REG_SI, "SI", kHostSi},
+                         {UC_X86_REG_DS, "DS", kHostDs},
+                         {UC_X86_REG_ES, "ES", kHostEs},      {UC_X86_REG_SI, "SI", kHostSi},
                          {UC_X86_REG_DI, "DI", kHostDi},      {UC_X86_REG_BP, "BP", kHostBp}};
     for (const Kept& k : kept) {
       const std::uint16_t now = e.Reg16(k.reg);
