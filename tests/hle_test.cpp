@@ -42,22 +42,17 @@ Bytes NativeLayoutDriverFile() {
   module[6] = static_cast<std::uint8_t>(fixed >> 8);
 
   const std::size_t size = 32 + module.size();
-  const std::uint16_t header[16] = {0x5A4D,
-                                    static_cast<std::uint16_t>(size % 512),
-                                    static_cast<std::uint16_t>((size + 511) / 512),
-                                    1,
-                                    2,
-                                    0,
-                                    0xFFFF,
-                                    0,
-                                    0,
-                                    0,
-                                    0,
-                                    0,
-                                    0x1C,
-                                    0,
-                                    kDescriptionPointerOffset + 2,
-                                    0};  // the fix-up: offset 5 of segment 0
+  // clang-format off
+  const std::uint16_t header[16] = {
+      0x5A4D,                                          // "MZ"
+      static_cast<std::uint16_t>(size % 512),          // bytes in the last page
+      static_cast<std::uint16_t>((size + 511) / 512),  // pages
+      1, 2, 0, 0xFFFF,                  // relocations, header paragraphs, least and most memory
+      0, 0, 0, 0, 0,                    // SS, SP, checksum, IP, CS
+      0x1C, 0,                          // the relocation table's offset, overlay number
+      kDescriptionPointerOffset + 2, 0, // the relocation: offset 5 of segment 0
+  };
+  // clang-format on
   Bytes file;
   for (std::uint16_t w : header) {
     file.push_back(static_cast<std::uint8_t>(w));
