@@ -17,6 +17,9 @@ struct Driver {
   Platform* platform = nullptr;
   std::uint16_t imageSegment = 0;  // where the image was loaded: the code segment
   DriverState state{};
+  // The paragraphs the handshake keeps when the image in memory is not this build's own layout
+  // (a driver file an emulator loaded); 0 counts them from this build's layout.
+  std::uint16_t residentParagraphs = 0;
 
   HostMemory Host() const { return platform->Host(); }
   FrameBytes FrameBuffer() const { return platform->FrameBuffer(); }

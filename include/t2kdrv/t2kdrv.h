@@ -86,6 +86,55 @@ T2K_API void t2k_set_instruction_budget(t2k_driver* drv, uint64_t instructions);
 /* The most bytes of its own stack the image has used so far. */
 T2K_API size_t t2k_image_stack_used(const t2k_driver* drv);
 
+/* High-level emulation ----------------------------------------------------------------------
+   An x86 emulator that runs a DOS host lets the native driver serve the far calls into the
+   driver file the host loaded, instead of running the file's code. The emulator keeps its own
+   1 MiB of real-mode memory and its own DOS and video BIOS; the driver reaches them through two
+   callbacks that take the registers as the interrupt would see them:
+     INT 21h  AH=09h print DS:DX up to '$';  AH=48h allocate BX paragraphs (AX = segment);
+              AH=49h free the block at ES;   AH=4Ah resize the block at ES to BX paragraphs.
+              On failure the carry flag is set, AX holds the DOS error code and, for 48h and
+              4Ah, BX the largest size available.
+     INT 10h  AH=0Fh read AL = mode, BH = page;  AH=00h set mode AL;  AH=05h select page AL;
+              AH=02h set the cursor of page BH to row DH, column DL.
+   Registers the driver does not load are 0 on the way in. */
+typedef struct t2k_regs {
+  uint16_t ax, bx, cx, dx, si, di, ds, es;
+  uint16_t flags; /* bit 0: carry, as the service leaves it */
+} t2k_regs;
+
+typedef struct t2k_services {
+  void* context; /* handed back to every callback */
+  void (*int21)(void* context, t2k_regs* regs);
+  void (*int10)(void* context, t2k_regs* regs);
+} t2k_services;
+
+typedef struct t2k_hle t2k_hle; /* the native driver attached to one loaded driver file */
+
+/* Attaches the driver to `memory` (1,048,576 bytes, linear = seg * 16 + off, kept by the caller)
+   for the driver file that the emulator loaded at image_segment. The file's header is used as
+   loaded: the dispatch table at offset 73h names the entries. image_paragraphs is the size of
+   what was loaded, rounded up to paragraphs: the handshake keeps that much of the block (0 keeps
+   the 1,096 of the native layout). The driver's state is its own and starts with the load-time
+   defaults. NULL when memory or services is NULL or a callback is missing. */
+T2K_API t2k_hle* t2k_hle_attach(uint8_t* memory, uint16_t image_segment, uint16_t image_paragraphs,
+                                const t2k_services* services);
+T2K_API void t2k_hle_detach(t2k_hle* hle);
+
+/* Serves one far call that has just reached cs:ip, with ss:sp the stack as the call left it (the
+   return offset and segment on top, the argument words above them, the last one pushed lowest).
+   ip 0 is the handshake; any other ip must be a word of the loaded dispatch table. Reads the
+   argument words from the emulated stack, runs the entry and stores AX, DX and the bytes of
+   arguments that the entry's far return removes (the caller then pops the return address and
+   pop_bytes more, as RETF pop_bytes does); every other register stays as the host left it.
+   T2K_BAD_OFFSET and nothing runs when cs is not the attached segment or ip is no entry. Any out
+   pointer may be NULL. */
+T2K_API int t2k_hle_far_call(t2k_hle* hle, uint16_t cs, uint16_t ip, uint16_t ss, uint16_t sp,
+                             uint16_t* ax, uint16_t* dx, uint16_t* pop_bytes);
+
+/* The state JSON of t2k_state_json for the attached driver. */
+T2K_API size_t t2k_hle_state_json(const t2k_hle* hle, char* buf, size_t cap);
+
 #ifdef __cplusplus
 }
 #endif

@@ -143,13 +143,8 @@ int t2k_slot_words(unsigned slot) {
 
 size_t t2k_state_json(const t2k_driver* drv, char* buf, size_t cap) {
   if (drv == nullptr) return 0;
-  const std::string text = t2k::StateJson(drv->image ? drv->image->State() : drv->driver.state);
-  if (buf != nullptr && cap > 0) {
-    const size_t n = text.size() < cap - 1 ? text.size() : cap - 1;
-    std::memcpy(buf, text.data(), n);
-    buf[n] = '\0';
-  }
-  return text.size();
+  return t2k::CopyOut(t2k::StateJson(drv->image ? drv->image->State() : drv->driver.state), buf,
+                      cap);
 }
 
 int t2k_load_image(t2k_pc* pc, const char* path, t2k_driver** drv) {

@@ -89,7 +89,8 @@ std::uint16_t DriverEntry(Driver& driver, FarPtr block) {
   if (hostMagic == kMagicQuiet || hostMagic == kMagicValue) {
     host.WriteWord(Advance(block, 8), kDriverValue);
   }
-  const std::uint16_t resident = ResidentParagraphs();
+  const std::uint16_t resident =
+      driver.residentParagraphs != 0 ? driver.residentParagraphs : ResidentParagraphs();
   if (hostMagic != kMagicQuiet) {
     // A refused resize (an image not at the start of a DOS block) is ignored.
     driver.platform->DosResize(driver.imageSegment, resident);
