@@ -9,7 +9,7 @@ target_link_libraries(t2kdrv_static INTERFACE $<$<LINK_LANGUAGE:C>:stdc++>)
 
 # Everything `cmake --install` copies; scripts/showcase.sh builds this target.
 add_custom_target(installable)
-add_dependencies(installable t2kdrv_static t2kdrv_shared)
+add_dependencies(installable t2kdrv_static t2kdrv_shared t2k_image)
 if(TARGET t2kdraw)
   add_dependencies(installable t2kdraw)
 endif()

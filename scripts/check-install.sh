@@ -21,6 +21,7 @@ fi
 # Find the .pc files wherever LIBDIR put them.
 pc=$(find "$scratch/prefix" -name t2kdrv.pc)
 test -x "$scratch/prefix/bin/t2kdraw"
+test -s "$(find "$scratch/prefix" -name T2KHIRES.DRV)"  # the real-mode image
 test -f "$(dirname "$pc")/t2kdrv-static.pc"
 for module in t2kdrv t2kdrv-static; do
   # shellcheck disable=SC2046 # pkg-config gives several words

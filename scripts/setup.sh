@@ -8,15 +8,15 @@ set -euo pipefail
 
 declare -A groups=(
   [build]="cmake ninja-build g++ pkg-config libpng-dev zlib1g-dev libcli11-dev libfmt-dev
-           nlohmann-json3-dev"
-  [test]="googletest libgtest-dev nlohmann-json3-dev"
+           nlohmann-json3-dev clang nasm binutils g++-multilib libunicorn-dev"
+  [test]="googletest libgtest-dev nlohmann-json3-dev dosbox"
   [bench]="libbenchmark-dev"
   [fuzz]="clang libclang-rt-14-dev"
   [web]="emscripten chromium python3"
 )
 declare -A about=(
-  [build]="the libraries, t2kdraw and the showcase (release preset)"
-  [test]="the unit tests (dev and asan presets; with build)"
+  [build]="the libraries, the real-mode image, t2kdraw and the showcase (release preset)"
+  [test]="the unit tests and the DOS runs (dev and asan presets; with build)"
   [bench]="the benchmarks (bench preset, or release when installed)"
   [fuzz]="the libFuzzer targets (fuzz preset, clang)"
   [web]="the browser playground and its tests in headless chromium (web preset, scripts/web.sh)"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/host_view.hpp"
+#include "support/memory_check.hpp"
 #include "support/pc_session.hpp"
 #include "support/picture.hpp"
 
@@ -18,8 +19,6 @@ namespace {
 
 constexpr int kSeg = HostSession::kHostSegment;
 constexpr std::uint16_t kBitmap = 0x1000;  // host offset of the bitmap under test
-constexpr std::size_t kFrameStart = 0xE0000;
-constexpr std::size_t kFrameEnd = kFrameStart + 32000;
 constexpr std::size_t kWorkBytes = 16384;
 
 void PutBytes(HostSession& host, std::uint16_t offset, const std::vector<std::uint8_t>& bytes) {
@@ -364,7 +363,8 @@ TEST(DrawBitmap, WithoutAWorkBufferOnlyUntransformedBitmapsAreDrawn) {
   PutBytes(host, kBitmap, {0xFF, 0x00});
   const std::vector<std::uint8_t> before(host.memory(), host.memory() + kMemorySize);
   Draw(host, {8, 1, 0, 0, 7, 1, 3});
-  EXPECT_EQ(std::memcmp(host.memory(), before.data(), kMemorySize), 0);
+  EXPECT_EQ(ChangedOutside(host.memory(), before, {DriverDataRegion(host.driver(), host.memory())}),
+            "");
   EXPECT_EQ(Position(host), (std::vector<int>{0, 0}));
   Draw(host, {2, 1, 8, 0});
   EXPECT_EQ(Picture(host.frame(), 8, 0, 8, 2), Art(R"(
@@ -391,7 +391,8 @@ TEST(DrawBitmap, RefusesTransformsBeyondTheWorkBuffer) {
     std::memset(work, 0xEE, kWorkBytes);
     const std::vector<std::uint8_t> before(host.memory(), host.memory() + kMemorySize);
     Draw(host, c);
-    EXPECT_EQ(std::memcmp(host.memory(), before.data(), kMemorySize), 0);
+    EXPECT_EQ(ChangedOutside(host.memory(), before, {DriverDataRegion(host.driver(), host.memory())}),
+              "");
   }
 }
 
@@ -439,13 +440,10 @@ TEST(DrawBitmap, HostileWordsStayInsideTheFrameBufferAndWorkBuffer) {
       host.Call("MoveTo", {next(), next()});
       const BitmapCall c{next(), next(), next(), next(), next(), next(), next() & 7};
       Draw(host, c, static_cast<std::uint16_t>(next()));
-      const std::uint8_t* now = host.memory();
-      ASSERT_EQ(std::memcmp(now, before.data(), work), 0);
-      ASSERT_EQ(std::memcmp(now + work + kWorkBytes, before.data() + work + kWorkBytes,
-                            kFrameStart - work - kWorkBytes),
-                0);
-      ASSERT_EQ(std::memcmp(now + kFrameEnd, before.data() + kFrameEnd, kMemorySize - kFrameEnd),
-                0);
+      ASSERT_EQ(ChangedOutside(host.memory(), before,
+                               {kFrameRegion, WorkBufferRegion(static_cast<std::uint16_t>(work >> 4)),
+                                DriverDataRegion(host.driver(), host.memory())}),
+                "");
     }
   }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/driver_fixture.hpp"
+#include "support/memory_check.hpp"
 
 namespace t2k::test {
 namespace {
@@ -54,9 +55,10 @@ class Blocks : public ::testing::Test {
   std::string ChangedOutside(const std::vector<std::uint8_t>& before,
                              std::vector<std::pair<const std::uint8_t*, std::size_t>> allowed) {
     std::string changed;
+    const MemoryRegion own = DriverDataRegion(host_.driver(), host_.memory());
     for (std::size_t i = 0; i < before.size(); ++i) {
       if (before[i] == host_.memory()[i]) continue;
-      bool inside = false;
+      bool inside = i >= own.begin && i < own.end;
       for (const auto& [start, length] : allowed) {
         const auto first = static_cast<std::size_t>(start - host_.memory());
         inside = inside || (i >= first && i < first + length);
@@ -197,8 +199,10 @@ TEST(BlocksWithoutWorkBuffer, TouchNothingButTheRecord) {
   EXPECT_EQ(host.HostWord(kRecord + 2), 0);  // no WorkBuffer: segment 0
   EXPECT_EQ(host.HostWord(kRecord + 4), 80);
   const std::size_t record = HostSession::kHostSegment * 16u + kRecord;
+  const MemoryRegion own = DriverDataRegion(host.driver(), host.memory());
   for (std::size_t i = 0; i < before.size(); ++i) {
     if (i >= record && i < record + 6) continue;
+    if (i >= own.begin && i < own.end) continue;
     ASSERT_EQ(host.memory()[i], before[i]) << "byte " << i;
   }
   EXPECT_EQ(StateNumber(host, "blockSaved"), 0);

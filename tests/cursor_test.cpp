@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/host_view.hpp"
+#include "support/memory_check.hpp"
 #include "support/picture.hpp"
 
 namespace t2k::test {
@@ -50,8 +51,10 @@ std::vector<std::uint8_t> Snapshot(const HostSession& host) {
 }
 
 std::string OutsideFrameDiff(const HostSession& host, const std::vector<std::uint8_t>& before) {
+  const MemoryRegion own = DriverDataRegion(host.driver(), host.memory());
   for (std::size_t i = 0; i < kMemory; ++i) {
     if (i >= kFrame && i < kFrame + 32000) continue;
+    if (i >= own.begin && i < own.end) continue;
     if (host.memory()[i] != before[i]) return "memory changed at " + std::to_string(i);
   }
   return "";

@@ -26,10 +26,12 @@ TEST(Image, HeaderReadsBackAsLaidOut) {
   EXPECT_EQ(image[0], 0xE9);
   EXPECT_EQ(3 + Word(image, 1), 0xDB);
 
-  // The description pointer resolves, after the fix-up, into the data at paragraph 787.
+  // The description pointer resolves, after the fix-up, into the driver's data: at paragraph 787
+  // natively, in the one segment of the real-mode image.
+  const bool real = t2k_is_image(host.driver()) != 0;
   const std::uint16_t descOffset = Word(image, 3);
   const std::uint16_t descSegment = Word(image, 5);
-  EXPECT_EQ(descSegment, segment + 787);
+  EXPECT_EQ(descSegment, real ? segment : segment + 787);
   const char* desc = reinterpret_cast<const char*>(host.memory() + descSegment * 16u + descOffset);
   EXPECT_EQ(std::string(desc), "Tandy 2000 High-Res Graphics 640x400 B&W");
   EXPECT_EQ(std::strlen(desc), 40u);
@@ -61,7 +63,8 @@ TEST(Image, HeaderReadsBackAsLaidOut) {
   }
 
   // The version line is in the data too.
-  const std::string data(reinterpret_cast<const char*>(image + 787 * 16), 4912);
+  const std::string data = real ? std::string(reinterpret_cast<const char*>(image), 0xFFFF)
+                                : std::string(reinterpret_cast<const char*>(image + 787 * 16), 4912);
   EXPECT_NE(data.find("   V4.02   12-FEB-91\r\n"), std::string::npos);
 }
 

@@ -235,7 +235,9 @@ TEST(DrawableWindow, KeepsOffScreenHostsInsideTheFrameBuffer) {
     OpenView(host, c.view);
     const std::vector<std::uint8_t> before(host.memory(), host.memory() + kMemorySize);
     Perform(host, c.call);
-    EXPECT_EQ(ChangedOutside(host.memory(), before, {kFrameRegion}), "");
+    EXPECT_EQ(ChangedOutside(host.memory(), before,
+                             {kFrameRegion, DriverDataRegion(host.driver(), host.memory())}),
+              "");
 
     HostSession plain;
     OpenView(plain, View{});
@@ -258,7 +260,9 @@ TEST(MapToScreen, TamperedZoomTableStaysOnTheScreen) {
   const std::vector<std::uint8_t> before(host.memory(), host.memory() + kMemorySize);
   Perform(host, {"DrawLine", {0, 0, 1279, 799}});
   Perform(host, {"FillRect", {0, 0, 9, 9}});
-  EXPECT_EQ(ChangedOutside(host.memory(), before, {kFrameRegion}), "");
+  EXPECT_EQ(ChangedOutside(host.memory(), before,
+                           {kFrameRegion, DriverDataRegion(host.driver(), host.memory())}),
+            "");
   EXPECT_NE(host.frame()[31999], 0);  // everything lands on the last pixel
 }
 
@@ -273,7 +277,8 @@ TEST(MapToScreen, RectangleOverAFallingZoomTableDrawsNothing) {
   const std::vector<std::uint8_t> before(host.memory(), host.memory() + kMemorySize);
   Perform(host, {"FillRect", {18, 0, 40, 1}});    // left corner maps to 80, right corner to 20
   Perform(host, {"InvertRect", {0, 18, 1, 40}});  // the same with the rows
-  EXPECT_EQ(std::memcmp(host.memory(), before.data(), kMemorySize), 0);
+  EXPECT_EQ(ChangedOutside(host.memory(), before, {DriverDataRegion(host.driver(), host.memory())}),
+            "");
 }
 
 // An inverted window draws nothing with any operation, and every line still moves the position.

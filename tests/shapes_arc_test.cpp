@@ -289,7 +289,10 @@ TEST(DrawArc, HostileWordsStayInsideTheDriversMemory) {
     for (const std::vector<int>& v : calls) {
       host.Call("DrawArc", {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]});
     }
-    EXPECT_EQ(ChangedOutside(host.memory(), before, {kFrameRegion, WorkBufferRegion(work)}), "");
+    EXPECT_EQ(ChangedOutside(host.memory(), before,
+                             {kFrameRegion, WorkBufferRegion(work),
+                              DriverDataRegion(host.driver(), host.memory())}),
+              "");
   }
 }
 

@@ -30,9 +30,11 @@ std::vector<Pixel> Dots(const std::vector<int>& xs, const std::vector<int>& ys) 
 }
 
 // Everything but the frame buffer is the same in both copies of the 1 MiB.
-void ExpectOutsideFrameUnchanged(const std::uint8_t* after,
+void ExpectOutsideFrameUnchanged(const HostSession& host,
                                  const std::vector<std::uint8_t>& before) {
-  EXPECT_EQ(ChangedOutside(after, before, {kFrameRegion}), "");
+  EXPECT_EQ(ChangedOutside(host.memory(), before,
+                           {kFrameRegion, DriverDataRegion(host.driver(), host.memory())}),
+            "");
 }
 
 // ---- Grids ---------------------------------------------------------------------------------
@@ -159,7 +161,7 @@ TEST(DrawGrid, SkipsDotsOffTheScreenAndWritesNothingElse) {
     } else {
       host.Call("DrawGridOffset", {c.spacing, c.offsetX, c.offsetY});
     }
-    ExpectOutsideFrameUnchanged(host.memory(), before);
+    ExpectOutsideFrameUnchanged(host, before);
     EXPECT_EQ(SetPixels(host.frame()), c.dots);
   }
 }
@@ -235,7 +237,7 @@ TEST(DrawPointList, PlotsTheAnchorAndItsOffsetsAndGivesThePositionBack) {
     host.Call("DrawPointList", {c.count, HostSession::kHostSegment, kListOffset});
     EXPECT_EQ(SetPixels(host.frame()), c.plotted);
     EXPECT_EQ(CurrentPosition(host), (Pixel{-7, 9}));
-    ExpectOutsideFrameUnchanged(host.memory(), before);
+    ExpectOutsideFrameUnchanged(host, before);
   }
 }
 

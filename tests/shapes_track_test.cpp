@@ -388,7 +388,10 @@ TEST(DrawTrack, HostileWordsStayInsideTheDriversMemory) {
   host.Call("DrawTrack", {-32768, -32768, 32767, 32767, -1, 2});
   host.Call("DrawTrack", {0, 0, 30000, 30000, 32767, 1});
   host.Call("DrawTrack", {0, 0, 3, 2, -32768, 1});
-  EXPECT_EQ(ChangedOutside(host.memory(), before, {kFrameRegion, WorkBufferRegion(work)}), "");
+  EXPECT_EQ(ChangedOutside(host.memory(), before,
+                             {kFrameRegion, WorkBufferRegion(work),
+                              DriverDataRegion(host.driver(), host.memory())}),
+              "");
 }
 
 TEST(DrawTrack, RejectedOrUnbufferedTracksStillMoveTheCurrentPosition) {

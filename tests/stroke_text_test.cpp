@@ -503,7 +503,9 @@ TEST(StrokeText, HugeScalesStayInsideTheFrameBuffer) {
       PutCounted(s.host, kText, all);
       const std::vector<std::uint8_t> before(s.host.memory(), s.host.memory() + kMemorySize);
       s.host.Call("DrawCountedStrokeText", {kSeg, kText, 300, 200, size});
-      EXPECT_EQ(ChangedOutside(s.host.memory(), before, {kFrameRegion}), "");
+      EXPECT_EQ(ChangedOutside(s.host.memory(), before,
+                               {kFrameRegion, DriverDataRegion(s.host.driver(), s.host.memory())}),
+                "");
       EXPECT_EQ(CurrentPosition(s.host), (Pixel{300, 200}));
     }
   }

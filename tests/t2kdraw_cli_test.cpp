@@ -32,7 +32,8 @@ class T2kdrawCli : public testing::Test {
  protected:
   void SetUp() override {
     const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-    // The process id keeps two builds that run the same test at once out of each other's way.
+    // The process id keeps two runs of the same test apart (two builds, or the runs on both
+    // engines) when they go on at once.
     dir_ = fs::path(testing::TempDir()) / (std::string("t2kdraw_") + info->test_suite_name() + "_" +
                                            info->name() + "_" + std::to_string(getpid()));
     fs::remove_all(dir_);
@@ -108,8 +109,15 @@ TEST_F(T2kdrawCli, TraceShowsWordsResultsAndTheCellsSlotsWrite) {
   std::getline(lines, limits);
   std::getline(lines, color);
   std::getline(lines, text);
-  EXPECT_EQ(handshake.rfind("<stdin>:0: handshake [A000 0000] -> 0448  block={000D 0073 ", 0), 0u)
-      << handshake;
+  // The paragraphs the driver keeps: the native layout's, or the real-mode image's own size.
+  const char* engine = std::getenv("T2K_ENGINE");
+  const bool image = engine != nullptr && std::string(engine) == "image";
+  const std::string prefix = "<stdin>:0: handshake [A000 0000] -> ";
+  EXPECT_EQ(handshake.rfind(prefix, 0), 0u) << handshake;
+  if (!image) {
+    EXPECT_EQ(handshake.substr(prefix.size(), 4), "0448") << handshake;
+  }
+  EXPECT_EQ(handshake.find("  block={000D 0073 "), prefix.size() + 4) << handshake;
   EXPECT_TRUE(handshake.ends_with(" A55A 0002}")) << handshake;
   // The status byte and the work segment the driver wrote.
   EXPECT_EQ(open.rfind("<stdin>:1: OpenDisplay #0 [A001 0000 0001 A002 0000] -> 0000  @work=", 0),
@@ -274,6 +282,29 @@ TEST_F(T2kdrawCli, RowsWritesTheLastCapture) {
   EXPECT_NE(o.err.find("ReadRows #51 [0000 0003 A003 0000]  @rows={0000 "), std::string::npos)
       << o.err;
   EXPECT_NE(o.err.find(" 0050}"), std::string::npos) << o.err;
+}
+
+// Every example draws the same screen and leaves the same state on the native driver and on the
+// real-mode image (and captures the same rows where it reads any).
+TEST_F(T2kdrawCli, ExamplesMatchOnBothEngines) {
+  if (std::getenv("T2K_ENGINE") != nullptr) GTEST_SKIP() << "chooses its engines itself";
+  for (const auto& entry : fs::directory_iterator(T2K_EXAMPLES_DIR)) {
+    if (entry.path().extension() != ".t2k") continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    const std::string script = Read(entry.path().string());
+    const bool rows = script.find("ReadRows") != std::string::npos;
+    std::string outputs[2];
+    for (const char* engine : {"native", "image"}) {
+      const Outcome o =
+          Run(std::string("--engine ") + engine + " -o screen.pbm --state state.json" +
+              (rows ? " --rows rows.pbm '" : " '") + entry.path().string() + "'");
+      ASSERT_EQ(o.status, 0) << engine << ": " << o.err;
+      outputs[engine[0] == 'i'] =
+          Read("screen.pbm") + Read("state.json") + (rows ? Read("rows.pbm") : std::string());
+    }
+    EXPECT_EQ(outputs[0].size(), outputs[1].size());
+    EXPECT_TRUE(outputs[0] == outputs[1]);
+  }
 }
 
 }  // namespace

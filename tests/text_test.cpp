@@ -41,7 +41,8 @@ ReferenceScreen Cells(const std::vector<Cell>& cells, CombineOp op = CombineOp::
 
 // "" when no byte of the 1 MiB outside the frame buffer differs from `before`.
 std::string OutsideFrameChanges(const HostSession& host, const std::vector<std::uint8_t>& before) {
-  return ChangedOutside(host.memory(), before, {kFrameRegion});
+  return ChangedOutside(host.memory(), before,
+                        {kFrameRegion, DriverDataRegion(host.driver(), host.memory())});
 }
 
 // --- Counted strings against the window -----------------------------------------------------

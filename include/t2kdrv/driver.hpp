@@ -17,9 +17,12 @@ struct Driver {
   Platform* platform = nullptr;
   std::uint16_t imageSegment = 0;  // where the image was loaded: the code segment
   DriverState state{};
+  // The paragraphs the handshake keeps when the image in memory is not this build's own layout
+  // (a driver file an emulator loaded); 0 counts them from this build's layout.
+  std::uint16_t residentParagraphs = 0;
 
   HostMemory Host() const { return platform->Host(); }
-  std::span<std::uint8_t, kFrameBufferSize> FrameBuffer() const { return platform->FrameBuffer(); }
+  FrameBytes FrameBuffer() const { return platform->FrameBuffer(); }
 };
 
 enum class ResultKind : std::uint8_t { None, Word, Byte, FarPointer };

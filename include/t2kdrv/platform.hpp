@@ -40,13 +40,98 @@ constexpr FarPtr FarPtrFromWords(std::uint16_t segment, std::uint16_t offset) {
 
 constexpr std::uint32_t PackFarPtr(FarPtr p) { return (std::uint32_t{p.segment} << 16) | p.offset; }
 
+#if defined(T2K_REAL_MODE)
+// Real mode: GS holds the frame buffer's segment for the whole call, so a frame byte is a
+// GS-relative address; every other far access loads FS with its segment first.
+using FrameByte = __attribute__((address_space(256))) std::uint8_t;
+
+namespace realmode {
+using SegmentByte = volatile __attribute__((address_space(257))) std::uint8_t;
+
+inline std::uint8_t Load(FarPtr p) {
+  asm volatile("movw %0, %%fs" : : "r"(p.segment) : "memory");
+  return *reinterpret_cast<SegmentByte*>(std::uintptr_t{p.offset});
+}
+inline void Store(FarPtr p, std::uint8_t value) {
+  asm volatile("movw %0, %%fs" : : "r"(p.segment) : "memory");
+  *reinterpret_cast<SegmentByte*>(std::uintptr_t{p.offset}) = value;
+}
+// The same byte as seen through the 20-bit linear address, so that an address past FFFF:000F
+// wraps to the bottom of memory whatever the machine's A20 line does: a host's far pointer
+// reaches the same byte here as in the native build.
+constexpr FarPtr Wrapped(FarPtr p) {
+  const std::uint32_t linear = Linear(p);
+  return FarPtr{static_cast<std::uint16_t>(linear & 15), static_cast<std::uint16_t>(linear >> 4)};
+}
+
+// Byte `index` of the memory from segment:0000 on, past 64 KB too.
+constexpr FarPtr At(std::uint16_t segment, std::uint32_t index) {
+  return FarPtr{static_cast<std::uint16_t>(index & 15),
+                static_cast<std::uint16_t>(segment + (index >> 4))};
+}
+
+// One byte of a far block, read and written through its segment.
+class ByteRef {
+ public:
+  constexpr explicit ByteRef(FarPtr at) : at_(at) {}
+  operator std::uint8_t() const { return Load(at_); }
+  const ByteRef& operator=(std::uint8_t value) const {
+    Store(at_, value);
+    return *this;
+  }
+  const ByteRef& operator|=(std::uint8_t value) const {
+    Store(at_, static_cast<std::uint8_t>(Load(at_) | value));
+    return *this;
+  }
+
+ private:
+  FarPtr at_;
+};
+}  // namespace realmode
+
+// A position in a DOS block: the block's segment and a byte index from its start.
+class BlockBytes {
+ public:
+  constexpr BlockBytes() = default;
+  constexpr BlockBytes(std::nullptr_t) {}
+  constexpr BlockBytes(std::uint16_t segment, std::uint32_t index)
+      : segment_(segment), index_(index) {}
+  realmode::ByteRef operator[](std::uint32_t i) const {
+    return realmode::ByteRef{realmode::At(segment_, index_ + i)};
+  }
+  constexpr BlockBytes operator+(std::uint32_t i) const { return {segment_, index_ + i}; }
+  constexpr BlockBytes& operator+=(std::uint32_t i) {
+    index_ += i;
+    return *this;
+  }
+  constexpr bool operator==(std::nullptr_t) const { return segment_ == 0; }
+
+ private:
+  std::uint16_t segment_ = 0;
+  std::uint32_t index_ = 0;
+};
+#else
+using FrameByte = std::uint8_t;
+using BlockBytes = std::uint8_t*;
+#endif
+
+// The frame buffer as the raster routines see it: 32,000 bytes, row after row.
+using FrameBytes = std::span<FrameByte, kFrameBufferSize>;
+
 // Host memory: the whole 1 MiB, reached by far pointer only.
 class HostMemory {
  public:
   explicit constexpr HostMemory(std::uint8_t* base) : base_(base) {}
 
+#if defined(T2K_REAL_MODE)
+  std::uint8_t ReadByte(FarPtr p) const { return realmode::Load(realmode::Wrapped(p)); }
+  void WriteByte(FarPtr p, std::uint8_t value) const {
+    realmode::Store(realmode::Wrapped(p), value);
+  }
+#else
   std::uint8_t ReadByte(FarPtr p) const { return base_[Linear(p)]; }
   void WriteByte(FarPtr p, std::uint8_t value) const { base_[Linear(p)] = value; }
+#endif
 
   // Words are little-endian; the high byte sits at offset + 1 of the same segment.
   std::uint16_t ReadWord(FarPtr p) const {
@@ -69,38 +154,62 @@ class HostMemory {
 class BlockView {
  public:
   constexpr BlockView() = default;
+#if defined(T2K_REAL_MODE)
+  BlockView(std::uint8_t*, std::uint16_t segment, std::uint32_t paragraphs)
+      : segment_(segment), size_(BlockLength(segment, paragraphs)) {}
+
+  std::size_t Size() const { return size_; }
+  BlockBytes Data() const { return BlockBytes{segment_, 0}; }
+#else
   BlockView(std::uint8_t* memory, std::uint16_t segment, std::uint32_t paragraphs)
-      : bytes_(BlockSpan(memory, segment, paragraphs)) {}
+      : bytes_(memory + (std::uint32_t{segment} << 4), BlockLength(segment, paragraphs)) {}
 
   std::size_t Size() const { return bytes_.size(); }
-  bool Contains(std::size_t offset, std::size_t length) const {
-    return offset <= bytes_.size() && length <= bytes_.size() - offset;
-  }
-  std::uint8_t* Data() const { return bytes_.data(); }
+  BlockBytes Data() const { return bytes_.data(); }
   std::span<std::uint8_t> Bytes() const { return bytes_; }
+#endif
+  bool Contains(std::size_t offset, std::size_t length) const {
+    return offset <= Size() && length <= Size() - offset;
+  }
 
   std::uint16_t ReadWord(std::size_t offset) const {
     if (!Contains(offset, 2)) return 0;
-    return static_cast<std::uint16_t>(bytes_[offset] | (bytes_[offset + 1] << 8));
+    const BlockBytes bytes = Data();
+    return static_cast<std::uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
   }
   void WriteWord(std::size_t offset, std::uint16_t value) const {
     if (!Contains(offset, 2)) return;
-    bytes_[offset] = static_cast<std::uint8_t>(value);
-    bytes_[offset + 1] = static_cast<std::uint8_t>(value >> 8);
+    const BlockBytes bytes = Data();
+    bytes[offset] = static_cast<std::uint8_t>(value);
+    bytes[offset + 1] = static_cast<std::uint8_t>(value >> 8);
   }
 
  private:
-  static std::span<std::uint8_t> BlockSpan(std::uint8_t* memory, std::uint16_t segment,
-                                           std::uint32_t paragraphs) {
+  // The block's bytes that lie inside the 1 MiB.
+  static std::uint32_t BlockLength(std::uint16_t segment, std::uint32_t paragraphs) {
     const std::uint32_t start = std::uint32_t{segment} << 4;
-    std::uint32_t length = paragraphs << 4;
-    if (start >= kMemorySize) return {};
-    if (length > kMemorySize - start) length = kMemorySize - start;
-    return {memory + start, length};
+    const std::uint32_t length = paragraphs << 4;
+    return length > kMemorySize - start ? kMemorySize - start : length;
   }
 
+#if defined(T2K_REAL_MODE)
+  std::uint16_t segment_ = 0;
+  std::uint32_t size_ = 0;
+#else
   std::span<std::uint8_t> bytes_;
+#endif
 };
+
+// Copies and fills between the frame buffer and a block.
+inline void CopyBytes(BlockBytes to, const FrameByte* from, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+}
+inline void CopyBytes(FrameByte* to, BlockBytes from, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+}
+inline void FillBytes(BlockBytes to, std::uint8_t value, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) to[i] = value;
+}
 
 // What DOS answers to a memory request.
 struct DosReply {
@@ -135,10 +244,15 @@ class Platform {
   virtual void VideoSetCursor(std::uint8_t page, std::uint8_t row, std::uint8_t col) = 0;  // 02h
 
   HostMemory Host() { return HostMemory{Memory()}; }
-  std::span<std::uint8_t, kFrameBufferSize> FrameBuffer() {
-    return std::span<std::uint8_t, kFrameBufferSize>(Memory() + kFrameBufferLinear,
-                                                     kFrameBufferSize);
+#if defined(T2K_REAL_MODE)
+  FrameBytes FrameBuffer() {
+    return FrameBytes(reinterpret_cast<FrameByte*>(std::uintptr_t{0}), kFrameBufferSize);
   }
+#else
+  FrameBytes FrameBuffer() {
+    return FrameBytes(Memory() + kFrameBufferLinear, kFrameBufferSize);
+  }
+#endif
 };
 
 }  // namespace t2k

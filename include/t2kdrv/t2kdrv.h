@@ -56,6 +56,85 @@ T2K_API int t2k_slot_words(unsigned slot);        /* -1 past 51 */
    returns the length the whole text needs. */
 T2K_API size_t t2k_state_json(const t2k_driver* drv, char* buf, size_t cap);
 
+/* The image engine --------------------------------------------------------------------------
+   The real-mode image file T2KHIRES.DRV loaded into the PC as DOS function 4B03h loads an overlay
+   (one DOS block of the PC's arena, relocations applied), and every far call run on an emulated
+   x86 CPU over the PC's own memory, with INT 21h and INT 10h served by the PC. The calls above
+   work the same on a driver loaded this way. With T2K_ENGINE=image in the environment, t2k_load
+   loads the image from t2k_image_path() instead of using the native driver. */
+enum {
+  T2K_FAULT = -3, /* the image faulted, ran away or came back with host registers changed */
+  T2K_IMAGE_MISSING = -10,   /* the image file cannot be read */
+  T2K_IMAGE_MALFORMED = -11, /* it is no MZ image of this driver */
+  T2K_IMAGE_TOO_LARGE = -12  /* the arena has no block for its load module */
+};
+/* Loads the image at `path` (NULL: t2k_image_path()). Returns 0 and stores the driver, or one of
+   the T2K_IMAGE_ errors; then nothing in the PC has changed. */
+T2K_API int t2k_load_image(t2k_pc* pc, const char* path, t2k_driver** drv);
+/* The native driver, whatever T2K_ENGINE says. */
+T2K_API t2k_driver* t2k_load_native(t2k_pc* pc);
+/* $T2K_IMAGE if set, else the image of this build, else the installed one. */
+T2K_API const char* t2k_image_path(void);
+T2K_API int t2k_is_image(const t2k_driver* drv); /* 1 for the image engine, 0 for the native one */
+/* What made the last load or call fail, "" when nothing did. */
+T2K_API const char* t2k_last_error(const t2k_driver* drv);
+T2K_API const char* t2k_load_error(void); /* the same for the last failed t2k_load_image */
+/* Instructions the emulated CPU ran in the last call (0 on the native engine). */
+T2K_API uint64_t t2k_last_instructions(const t2k_driver* drv);
+/* The most instructions one call may run before it counts as a runaway (T2K_FAULT). */
+T2K_API void t2k_set_instruction_budget(t2k_driver* drv, uint64_t instructions);
+/* The most bytes of its own stack the image has used so far. */
+T2K_API size_t t2k_image_stack_used(const t2k_driver* drv);
+
+/* High-level emulation ----------------------------------------------------------------------
+   An x86 emulator that runs a DOS host lets the native driver serve the far calls into the
+   driver file the host loaded, instead of running the file's code. The emulator keeps its own
+   1 MiB of real-mode memory and its own DOS and video BIOS; the driver reaches them through two
+   callbacks that take the registers as the interrupt would see them:
+     INT 21h  AH=09h print DS:DX up to '$';  AH=48h allocate BX paragraphs (AX = segment);
+              AH=49h free the block at ES;   AH=4Ah resize the block at ES to BX paragraphs.
+              On failure the carry flag is set, AX holds the DOS error code and, for 48h and
+              4Ah, BX the largest size available.
+     INT 10h  AH=0Fh read AL = mode, BH = page;  AH=00h set mode AL;  AH=05h select page AL;
+              AH=02h set the cursor of page BH to row DH, column DL.
+   Registers the driver does not load are 0 on the way in. */
+typedef struct t2k_regs {
+  uint16_t ax, bx, cx, dx, si, di, ds, es;
+  uint16_t flags; /* bit 0: carry, as the service leaves it */
+} t2k_regs;
+
+typedef struct t2k_services {
+  void* context; /* handed back to every callback */
+  void (*int21)(void* context, t2k_regs* regs);
+  void (*int10)(void* context, t2k_regs* regs);
+} t2k_services;
+
+typedef struct t2k_hle t2k_hle; /* the native driver attached to one loaded driver file */
+
+/* Attaches the driver to `memory` (1,048,576 bytes, linear = seg * 16 + off, kept by the caller)
+   for the driver file that the emulator loaded at image_segment. The file's header is used as
+   loaded: the dispatch table at offset 73h names the entries. image_paragraphs is the size of
+   what was loaded, rounded up to paragraphs: the handshake keeps that much of the block (0 keeps
+   the 1,096 of the native layout). The driver's state is its own and starts with the load-time
+   defaults. NULL when memory or services is NULL or a callback is missing. */
+T2K_API t2k_hle* t2k_hle_attach(uint8_t* memory, uint16_t image_segment, uint16_t image_paragraphs,
+                                const t2k_services* services);
+T2K_API void t2k_hle_detach(t2k_hle* hle);
+
+/* Serves one far call that has just reached cs:ip, with ss:sp the stack as the call left it (the
+   return offset and segment on top, the argument words above them, the last one pushed lowest).
+   ip 0 is the handshake; any other ip must be a word of the loaded dispatch table. Reads the
+   argument words from the emulated stack, runs the entry and stores AX, DX and the bytes of
+   arguments that the entry's far return removes (the caller then pops the return address and
+   pop_bytes more, as RETF pop_bytes does); every other register stays as the host left it.
+   T2K_BAD_OFFSET and nothing runs when cs is not the attached segment or ip is no entry. Any out
+   pointer may be NULL. */
+T2K_API int t2k_hle_far_call(t2k_hle* hle, uint16_t cs, uint16_t ip, uint16_t ss, uint16_t sp,
+                             uint16_t* ax, uint16_t* dx, uint16_t* pop_bytes);
+
+/* The state JSON of t2k_state_json for the attached driver. */
+T2K_API size_t t2k_hle_state_json(const t2k_hle* hle, char* buf, size_t cap);
+
 #ifdef __cplusplus
 }
 #endif

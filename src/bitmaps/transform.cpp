@@ -1,7 +1,6 @@
 #include "bitmaps/transform.hpp"
 
 #include <algorithm>
-#include <cstring>
 
 #include "raster/work_buffer.hpp"
 
@@ -15,7 +14,7 @@ constexpr std::uint8_t kMirrorBit = 0x04;
 struct SourceBytes {
   HostMemory host;
   FarPtr bitmap;
-  const std::uint8_t* copy;  // nullptr: read the host's bitmap
+  BlockBytes copy;  // nullptr: read the host's bitmap
 
   std::uint8_t At(std::uint32_t index) const {
     if (copy != nullptr) return copy[index];
@@ -23,7 +22,7 @@ struct SourceBytes {
   }
 };
 
-constexpr void SetBit(std::uint8_t* image, std::uint32_t row, std::uint32_t rowBytes,
+void SetBit(BlockBytes image, std::uint32_t row, std::uint32_t rowBytes,
                       std::uint32_t column) {
   image[row * rowBytes + (column >> 3)] |= static_cast<std::uint8_t>(0x80u >> (column & 7));
 }
@@ -66,8 +65,8 @@ bool TransformBitmap(Driver& driver, FarPtr source, std::int16_t lastRow, std::i
   const std::uint32_t turnBytes = (p >> 3) + 1;  // bytes per row of a quarter-turned image
   if ((p + 1) * srcBytes > kWorkBufferHalf || (q + 1) * turnBytes > kWorkBufferHalf) return false;
 
-  std::uint8_t* const lower = work.Data();
-  std::uint8_t* const upper = work.Data() + kWorkBufferHalf;
+  const BlockBytes lower = work.Data();
+  const BlockBytes upper = work.Data() + kWorkBufferHalf;
   SourceBytes from{driver.Host(), source, nullptr};
   unsigned t = transform;
 
@@ -85,7 +84,7 @@ bool TransformBitmap(Driver& driver, FarPtr source, std::int16_t lastRow, std::i
     }
   }
 
-  std::memset(lower, 0, ClearBytes(p, q));
+  FillBytes(lower, 0, ClearBytes(p, q));
   // Every set bit of columns 0..Q lands on its result pixel; the bits right of column Q in the
   // last byte of a row are not read, so the result rows end in clear bits.
   for (std::uint32_t r = 0; r <= p; ++r) {

@@ -85,4 +85,13 @@ std::string StateJson(const DriverState& s) {
   return out;
 }
 
+std::size_t CopyOut(const std::string& text, char* buf, std::size_t cap) {
+  if (buf != nullptr && cap > 0) {
+    const std::size_t n = text.size() < cap - 1 ? text.size() : cap - 1;
+    text.copy(buf, n);
+    buf[n] = '\0';
+  }
+  return text.size();
+}
+
 }  // namespace t2k

@@ -1,6 +1,7 @@
 // The persistent DriverState fields as one JSON object keyed by their names.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "t2kdrv/driver_state.hpp"
@@ -8,5 +9,8 @@
 namespace t2k {
 
 std::string StateJson(const DriverState& state);
+
+// The C API's way of handing back text: at most cap bytes with the NUL; returns the whole length.
+std::size_t CopyOut(const std::string& text, char* buf, std::size_t cap);
 
 }  // namespace t2k

@@ -1,11 +1,14 @@
 // The C API over the simulated PC and the driver.
 #include "t2kdrv/t2kdrv.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <new>
 #include <string>
 
+#include "capi/image_engine.hpp"
 #include "capi/state_json.hpp"
 #include "t2kdrv/driver.hpp"
 #include "t2kdrv/simulated_pc.hpp"
@@ -14,16 +17,39 @@ struct t2k_pc {
   t2k::SimulatedPc pc;
 };
 
+// One loaded driver: the native core over the PC, or the real-mode image on the emulated CPU.
 struct t2k_driver {
   t2k_pc* owner;
   t2k::Driver driver;
+  std::unique_ptr<t2k::ImageEngine> image;
 };
+
+namespace {
+
+thread_local std::string loadError;
+
+int FromImage(t2k::ImageCallStatus status) {
+  switch (status) {
+    case t2k::ImageCallStatus::Ok:
+      return T2K_OK;
+    case t2k::ImageCallStatus::BadOffset:
+      return T2K_BAD_OFFSET;
+    case t2k::ImageCallStatus::BadWordCount:
+      return T2K_BAD_WORD_COUNT;
+    case t2k::ImageCallStatus::Fault:
+      break;
+  }
+  return T2K_FAULT;
+}
+
+}  // namespace
 
 extern "C" {
 
 t2k_pc* t2k_pc_new(uint16_t arena_first, uint16_t arena_end) {
-  auto pc = t2k::SimulatedPc::Make(arena_first != 0 ? arena_first : t2k::SimulatedPc::kDefaultArenaFirst,
-                                   arena_end != 0 ? arena_end : t2k::SimulatedPc::kDefaultArenaEnd);
+  auto pc =
+      t2k::SimulatedPc::Make(arena_first != 0 ? arena_first : t2k::SimulatedPc::kDefaultArenaFirst,
+                             arena_end != 0 ? arena_end : t2k::SimulatedPc::kDefaultArenaEnd);
   if (!pc) return nullptr;
   return new (std::nothrow) t2k_pc{std::move(*pc)};
 }
@@ -58,25 +84,41 @@ void t2k_pc_video(const t2k_pc* pc, uint8_t* mode, uint8_t* page) {
 
 t2k_driver* t2k_load(t2k_pc* pc) {
   if (pc == nullptr) return nullptr;
-  auto drv = std::unique_ptr<t2k_driver>(new (std::nothrow) t2k_driver{pc, {}});
+  const char* engine = std::getenv("T2K_ENGINE");
+  if (engine != nullptr && std::strcmp(engine, "image") == 0) {
+    t2k_driver* drv = nullptr;
+    return t2k_load_image(pc, nullptr, &drv) == 0 ? drv : nullptr;
+  }
+  return t2k_load_native(pc);
+}
+
+t2k_driver* t2k_load_native(t2k_pc* pc) {
+  if (pc == nullptr) return nullptr;
+  auto drv = std::unique_ptr<t2k_driver>(new (std::nothrow) t2k_driver{pc, {}, nullptr});
   if (!drv || !t2k::LoadDriver(pc->pc, drv->driver)) return nullptr;
   return drv.release();
 }
 
 void t2k_unload(t2k_driver* drv) {
   if (drv == nullptr) return;
-  t2k::UnloadDriver(drv->driver);
+  if (drv->image) {
+    drv->image->Unload();
+  } else {
+    t2k::UnloadDriver(drv->driver);
+  }
   delete drv;
 }
 
 uint16_t t2k_image_segment(const t2k_driver* drv) {
-  return drv != nullptr ? drv->driver.imageSegment : 0;
+  if (drv == nullptr) return 0;
+  return drv->image ? drv->image->Segment() : drv->driver.imageSegment;
 }
 
 int t2k_far_call(t2k_driver* drv, uint16_t offset, const uint16_t* words, size_t count,
                  uint32_t* result) {
   if (drv == nullptr) return T2K_BAD_OFFSET;
   if (words == nullptr && count != 0) return T2K_BAD_WORD_COUNT;
+  if (drv->image) return FromImage(drv->image->FarCall(offset, {words, count}, result));
   return static_cast<int>(t2k::FarCall(drv->driver, offset, {words, count}, result));
 }
 
@@ -85,6 +127,7 @@ int t2k_call(t2k_driver* drv, unsigned slot, const uint16_t* words, size_t count
   if (drv == nullptr) return T2K_BAD_OFFSET;
   if (slot >= t2k::kSlotCount) return T2K_BAD_OFFSET;
   if (words == nullptr && count != 0) return T2K_BAD_WORD_COUNT;
+  if (drv->image) return FromImage(drv->image->CallSlot(slot, {words, count}, result));
   return static_cast<int>(t2k::CallSlot(drv->driver, slot, {words, count}, result));
 }
 
@@ -100,13 +143,65 @@ int t2k_slot_words(unsigned slot) {
 
 size_t t2k_state_json(const t2k_driver* drv, char* buf, size_t cap) {
   if (drv == nullptr) return 0;
-  const std::string text = t2k::StateJson(drv->driver.state);
-  if (buf != nullptr && cap > 0) {
-    const size_t n = text.size() < cap - 1 ? text.size() : cap - 1;
-    std::memcpy(buf, text.data(), n);
-    buf[n] = '\0';
+  return t2k::CopyOut(t2k::StateJson(drv->image ? drv->image->State() : drv->driver.state), buf,
+                      cap);
+}
+
+int t2k_load_image(t2k_pc* pc, const char* path, t2k_driver** drv) {
+  if (drv != nullptr) *drv = nullptr;
+  if (pc == nullptr || drv == nullptr) {
+    loadError = "no PC or no place for the driver";
+    return T2K_IMAGE_MISSING;
   }
-  return text.size();
+  t2k::ImageLoadStatus status = t2k::ImageLoadStatus::Ok;
+  std::string why;
+  auto image =
+      t2k::ImageEngine::Load(pc->pc, path != nullptr ? path : t2k_image_path(), status, why);
+  if (!image) {
+    loadError = why;
+    switch (status) {
+      case t2k::ImageLoadStatus::Missing:
+        return T2K_IMAGE_MISSING;
+      case t2k::ImageLoadStatus::TooLarge:
+        return T2K_IMAGE_TOO_LARGE;
+      default:
+        return T2K_IMAGE_MALFORMED;
+    }
+  }
+  loadError.clear();
+  auto* loaded = new (std::nothrow) t2k_driver{pc, {}, std::move(image)};
+  if (loaded == nullptr) return T2K_IMAGE_TOO_LARGE;
+  loaded->driver.platform = &pc->pc;
+  loaded->driver.imageSegment = loaded->image->Segment();
+  *drv = loaded;
+  return 0;
+}
+
+const char* t2k_image_path(void) {
+  const char* env = std::getenv("T2K_IMAGE");
+  if (env != nullptr && *env != '\0') return env;
+  if (std::ifstream(T2K_IMAGE_BUILD_PATH).good()) return T2K_IMAGE_BUILD_PATH;
+  return T2K_IMAGE_INSTALL_PATH;
+}
+
+int t2k_is_image(const t2k_driver* drv) { return drv != nullptr && drv->image ? 1 : 0; }
+
+const char* t2k_last_error(const t2k_driver* drv) {
+  return drv != nullptr && drv->image ? drv->image->LastError().c_str() : "";
+}
+
+const char* t2k_load_error(void) { return loadError.c_str(); }
+
+uint64_t t2k_last_instructions(const t2k_driver* drv) {
+  return drv != nullptr && drv->image ? drv->image->LastInstructions() : 0;
+}
+
+void t2k_set_instruction_budget(t2k_driver* drv, uint64_t instructions) {
+  if (drv != nullptr && drv->image) drv->image->SetBudget(instructions);
+}
+
+size_t t2k_image_stack_used(const t2k_driver* drv) {
+  return drv != nullptr && drv->image ? static_cast<size_t>(drv->image->MostStackBytes()) : 0;
 }
 
 }  // extern "C"

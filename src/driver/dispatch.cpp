@@ -10,6 +10,7 @@ const SlotDescription* DescribeSlot(unsigned slot) {
 
 std::uint16_t SlotEntryOffset(unsigned slot) { return slot < kSlotCount ? EntryOffset(slot) : 0; }
 
+#if !defined(T2K_REAL_MODE)
 bool LoadDriver(Platform& platform, Driver& driver) {
   const DosReply reply = platform.DosAllocate(kLoadParagraphs);
   if (reply.error != 0) return false;
@@ -26,6 +27,8 @@ void UnloadDriver(Driver& driver) {
   }
   driver.imageSegment = 0;
 }
+
+#endif
 
 CallStatus CallSlot(Driver& driver, unsigned slot, std::span<const std::uint16_t> words,
                     std::uint32_t* result) {

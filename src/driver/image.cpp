@@ -4,13 +4,16 @@
 
 namespace t2k {
 namespace {
+constexpr std::uint16_t kSlotEntriesOffset = kEntryCodeOffset + 4;
+constexpr std::uint16_t kEntryStride = 4;
+}  // namespace
+
+#if !defined(T2K_REAL_MODE)
+namespace {
 
 constexpr std::uint8_t kFarReturn = 0xCB;          // RETF
 constexpr std::uint8_t kFarReturnRelease = 0xCA;   // RETF imm16
 constexpr std::uint8_t kBreakpoint = 0xCC;         // INT 3, filling the unused code area
-
-constexpr std::uint16_t kSlotEntriesOffset = kEntryCodeOffset + 4;
-constexpr std::uint16_t kEntryStride = 4;
 
 // Each entry is a far return that releases the entry's argument words: a machine that calls the
 // image directly comes back with its stack as the convention leaves it. The driver's work is done
@@ -28,11 +31,16 @@ std::uint8_t* PutFarReturn(std::uint8_t* at, unsigned words) {
 
 }  // namespace
 
+// The real-mode image lays itself out and counts its own paragraphs.
+std::uint16_t ResidentParagraphs() { return kResidentParagraphs; }
+#endif
+
 std::uint16_t EntryOffset(unsigned slot) {
   if (slot == 48) slot = 46;  // the second SetXorMode entry is the first one
   return static_cast<std::uint16_t>(kSlotEntriesOffset + kEntryStride * slot);
 }
 
+#if !defined(T2K_REAL_MODE)
 void LayImage(Driver& driver, std::uint16_t blockParagraphs) {
   BlockView block(driver.platform->Memory(), driver.imageSegment, blockParagraphs);
   std::uint8_t* image = block.Data();
@@ -68,6 +76,8 @@ void LayImage(Driver& driver, std::uint16_t blockParagraphs) {
   std::memcpy(data + kDescriptionStringOffset, kDescriptionString, sizeof kDescriptionString);
 }
 
+#endif
+
 std::uint16_t DriverEntry(Driver& driver, FarPtr block) {
   constexpr std::uint16_t kMagicQuiet = 0xA55A;
   constexpr std::uint16_t kMagicValue = 0xA55B;
@@ -79,7 +89,8 @@ std::uint16_t DriverEntry(Driver& driver, FarPtr block) {
   if (hostMagic == kMagicQuiet || hostMagic == kMagicValue) {
     host.WriteWord(Advance(block, 8), kDriverValue);
   }
-  const std::uint16_t resident = kResidentParagraphs;
+  const std::uint16_t resident =
+      driver.residentParagraphs != 0 ? driver.residentParagraphs : ResidentParagraphs();
   if (hostMagic != kMagicQuiet) {
     // A refused resize (an image not at the start of a DOS block) is ignored.
     driver.platform->DosResize(driver.imageSegment, resident);

@@ -45,6 +45,9 @@ std::uint16_t EntryOffset(unsigned slot);
 // Writes the header, stubs, table, entry code and data into the loaded image block.
 void LayImage(Driver& driver, std::uint16_t blockParagraphs);
 
+// The paragraphs the driver keeps, counted from the first byte of the image.
+std::uint16_t ResidentParagraphs();
+
 // The handshake at offset 0: block is the host's HandshakeBlock. Returns ResidentParagraphs.
 std::uint16_t DriverEntry(Driver& driver, FarPtr block);
 

@@ -1,7 +1,6 @@
 #include "raster/blocks.hpp"
 
 #include <algorithm>
-#include <cstring>
 
 #include "raster/tables.hpp"
 #include "raster/work_buffer.hpp"
@@ -59,10 +58,10 @@ void SaveBlock(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2
   s.savedBlockWidth = static_cast<std::uint16_t>(width);
   s.savedBlockRows = static_cast<std::uint16_t>(rows);
 
-  const std::uint8_t* screen = driver.FrameBuffer().data() + offset;
-  std::uint8_t* saved = work.Data();
+  const FrameByte* screen = driver.FrameBuffer().data() + offset;
+  BlockBytes saved = work.Data();
   for (std::size_t row = 0; row < rows; ++row, screen += kRowBytes, saved += width) {
-    std::memcpy(saved, screen, width);
+    CopyBytes(saved, screen, width);
   }
 }
 
@@ -78,10 +77,10 @@ void RestoreBlock(Driver& driver) {
   const std::size_t width = s.savedBlockWidth;
   const std::size_t rows = FittingRows(s.savedBlockOffset, width, s.savedBlockRows, work.Size());
 
-  std::uint8_t* screen = driver.FrameBuffer().data() + s.savedBlockOffset;
-  const std::uint8_t* saved = work.Data();
+  FrameByte* screen = driver.FrameBuffer().data() + s.savedBlockOffset;
+  BlockBytes saved = work.Data();
   for (std::size_t row = 0; row < rows; ++row, screen += kRowBytes, saved += width) {
-    std::memcpy(screen, saved, width);
+    CopyBytes(screen, saved, width);
   }
 }
 
@@ -99,14 +98,14 @@ void ReadRows(Driver& driver, std::int16_t firstRow, std::int16_t count, FarPtr 
   const BlockView work = WorkBufferView(driver);
   if (count <= 0 || work.Size() == 0) return;
   const std::size_t bytes = std::min(static_cast<std::size_t>(count) * kRowBytes, work.Size());
-  std::memset(work.Data(), 0, bytes);
+  FillBytes(work.Data(), 0, bytes);
 
-  const std::uint8_t* frame = driver.FrameBuffer().data();
+  const FrameByte* frame = driver.FrameBuffer().data();
   for (std::size_t at = 0, row = 0; at < bytes; at += kRowBytes, ++row) {
     const std::int32_t screenRow = firstRow + static_cast<std::int32_t>(row);
     if (screenRow < 0 || screenRow > kMaxY) continue;
     const std::size_t n = std::min<std::size_t>(kRowBytes, bytes - at);
-    std::memcpy(work.Data() + at, frame + RowTable[static_cast<std::size_t>(screenRow)], n);
+    CopyBytes(work.Data() + at, frame + RowTable[static_cast<std::size_t>(screenRow)], n);
   }
 }
 

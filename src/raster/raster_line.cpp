@@ -108,7 +108,7 @@ void RasterPoint(Driver& driver, std::int16_t x, std::int16_t y) {
   T2K_ASSERT(OnScreen(x, y));
   const PixelPosition at =
       PixelAddress(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y));
-  std::uint8_t& byte = driver.FrameBuffer()[at.offset];
+  FrameByte& byte = driver.FrameBuffer()[at.offset];
   WithCombineOp(driver.state.combineOp,
                 [&](auto op) { Combine<decltype(op)::value>(byte, BitMask[at.k]); });
 }

@@ -19,7 +19,7 @@ namespace t2k {
 
 // OR sets the mask's bits, XOR toggles them; a zero mask leaves the byte as it was in both modes.
 template <CombineOp Op>
-inline void Combine(std::uint8_t& byte, std::uint8_t mask) {
+inline void Combine(FrameByte& byte, std::uint8_t mask) {
   if constexpr (Op == CombineOp::Xor) {
     byte ^= mask;
   } else {
@@ -41,21 +41,21 @@ inline void WithCombineOp(CombineOp mode, Body&& body) {
 
 template <CombineOp Op>
 struct CombineWriter {
-  static void Partial(std::uint8_t& byte, std::uint8_t mask) { Combine<Op>(byte, mask); }
-  static void Whole(std::uint8_t& byte) { Combine<Op>(byte, 0xFF); }
+  static void Partial(FrameByte& byte, std::uint8_t mask) { Combine<Op>(byte, mask); }
+  static void Whole(FrameByte& byte) { Combine<Op>(byte, 0xFF); }
 };
 
 // Clearing never depends on the old value of a whole byte, so it stores 00h without reading.
 struct ClearWriter {
-  static void Partial(std::uint8_t& byte, std::uint8_t mask) {
+  static void Partial(FrameByte& byte, std::uint8_t mask) {
     byte &= static_cast<std::uint8_t>(~mask);
   }
-  static void Whole(std::uint8_t& byte) { byte = 0x00; }
+  static void Whole(FrameByte& byte) { byte = 0x00; }
 };
 
 struct InvertWriter {
-  static void Partial(std::uint8_t& byte, std::uint8_t mask) { byte ^= mask; }
-  static void Whole(std::uint8_t& byte) { byte ^= 0xFF; }
+  static void Partial(FrameByte& byte, std::uint8_t mask) { byte ^= mask; }
+  static void Whole(FrameByte& byte) { byte ^= 0xFF; }
 };
 
 // Pixels x1..x2 (x1 <= x2, both on one row) starting at `offset`, the byte that holds x1: a

@@ -10,12 +10,9 @@
 #include <span>
 
 #include "t2kdrv/geometry.hpp"
+#include "t2kdrv/platform.hpp"
 
 namespace t2k {
-
-// The frame buffer as the raster routines see it: a plain block, so selecting it as the target of
-// the following accesses is holding this span.
-using FrameBytes = std::span<std::uint8_t, kFrameBufferSize>;
 
 namespace detail {
 constexpr std::array<std::uint16_t, kScreenHeight> MakeRowTable() {

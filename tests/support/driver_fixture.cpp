@@ -23,7 +23,7 @@ HostSession::HostSession(std::uint16_t arenaFirst, std::uint16_t arenaEnd,
   }
   drv_ = t2k_load(pc_);
   if (drv_ == nullptr) {
-    ADD_FAILURE() << "no driver";
+    ADD_FAILURE() << "no driver " << t2k_load_error();
     return;
   }
   // The handshake block at the start of the host segment's last paragraph.
@@ -31,7 +31,7 @@ HostSession::HostSession(std::uint16_t arenaFirst, std::uint16_t arenaEnd,
   SetHostWord(block + 6, hostMagic);
   const std::uint16_t words[2] = {kHostSegment, block};
   uint32_t result = 0;
-  EXPECT_EQ(t2k_far_call(drv_, 0, words, 2, &result), T2K_OK);
+  EXPECT_EQ(t2k_far_call(drv_, 0, words, 2, &result), T2K_OK) << t2k_last_error(drv_);
 }
 
 HostSession::~HostSession() {

@@ -121,6 +121,8 @@ int Run(const Options& options) {
     config.hostMagic = options.hostMagic;
     config.arenaFirst = options.arenaFirst;
     config.arenaEnd = options.arenaEnd;
+    config.engine = options.engine;
+    config.image = options.image;
     config.name = ScriptName(options.scripts[i]);
     config.trace = options.trace ? &std::cerr : nullptr;
     config.progress = options.trace ? nullptr : &std::cerr;

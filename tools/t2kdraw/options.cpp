@@ -199,6 +199,11 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
       ->type_name("FIRST:END");
   app.add_flag("--list-slots", o.listSlots,
                "List the slots: number, name, words, result, arguments with their kinds");
+  app.add_option("--engine", o.engine,
+                 "native: the driver core; image: T2KHIRES.DRV on an emulated CPU "
+                 "(default: as T2K_ENGINE says, else native)")
+      ->check(CLI::IsMember({"native", "image"}));
+  app.add_option("--image", o.image, "The image file for --engine image")->type_name("FILE");
   app.add_flag("--reference-markdown", o.referenceMarkdown,
                "Write the slot reference, docs/slots.md, to standard output")
       ->group("");  // for scripts/make-docs.sh

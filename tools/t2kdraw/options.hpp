@@ -28,6 +28,8 @@ struct Options {
   std::uint16_t hostMagic = 0xA55A;
   std::uint16_t arenaFirst = 0;  // 0: the default arena
   std::uint16_t arenaEnd = 0;
+  std::string engine;  // --engine: "native" or "image"; "" for what T2K_ENGINE says
+  std::string image;   // --image: the image file the image engine loads
 };
 
 // Exit codes.

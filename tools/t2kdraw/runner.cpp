@@ -71,8 +71,17 @@ SessionResult RunSession(const Script& script, const SessionConfig& config) {
     throw SessionError(fmt::format("the arena {:04X}:{:04X} makes no DOS arena", config.arenaFirst,
                                    config.arenaEnd));
   }
-  std::unique_ptr<t2k_driver, DriverDeleter> drv(t2k_load(pc.get()));
-  if (!drv) throw SessionError("the DOS arena has no room for the driver image");
+  std::unique_ptr<t2k_driver, DriverDeleter> drv;
+  if (config.engine == "image") {
+    t2k_driver* loaded = nullptr;
+    const int status =
+        t2k_load_image(pc.get(), config.image.empty() ? nullptr : config.image.c_str(), &loaded);
+    if (status != 0) throw SessionError(t2k_load_error());
+    drv.reset(loaded);
+  } else {
+    drv.reset(config.engine == "native" ? t2k_load_native(pc.get()) : t2k_load(pc.get()));
+    if (!drv) throw SessionError("the DOS arena has no room for the driver image");
+  }
   std::uint8_t* memory = t2k_pc_memory(pc.get());
   const std::uint32_t dataStart = std::uint32_t{kHostDataFirst} << 4;
   std::memset(memory + dataStart, 0, (std::uint32_t{kHostDataEnd} << 4) - dataStart);
@@ -84,7 +93,8 @@ SessionResult RunSession(const Script& script, const SessionConfig& config) {
   const std::uint16_t handshake[2] = {kHandshakeSegment, 0};
   std::uint32_t resident = 0;
   if (t2k_far_call(drv.get(), 0, handshake, 2, &resident) != T2K_OK) {
-    throw std::logic_error("the driver refused the handshake");
+    throw std::logic_error(
+        fmt::format("the driver refused the handshake {}", t2k_last_error(drv.get())));
   }
   if (config.trace != nullptr) {
     *config.trace << TraceHandshake(config.name, handshake, resident, block) << '\n';
@@ -114,8 +124,8 @@ SessionResult RunSession(const Script& script, const SessionConfig& config) {
     std::uint32_t result = 0;
     const int status = t2k_call(drv.get(), call.slot, words.data(), words.size(), &result);
     if (status != T2K_OK) {
-      throw std::logic_error(
-          fmt::format("line {}: the driver refused slot {} ({})", call.line, call.slot, status));
+      throw std::logic_error(fmt::format("line {}: the driver refused slot {} ({}) {}", call.line,
+                                         call.slot, status, t2k_last_error(drv.get())));
     }
     if (config.trace != nullptr) {
       *config.trace << TraceCall(config.name, call, words, result, memory) << '\n';

@@ -18,6 +18,8 @@ struct SessionConfig {
   std::uint16_t hostMagic = 0xA55A;  // the handshake's hostMagic
   std::uint16_t arenaFirst = 0;      // 0: the PC's default arena
   std::uint16_t arenaEnd = 0;
+  std::string engine;                // "native", "image", or "" for what T2K_ENGINE says
+  std::string image;                 // the image file for the image engine; "" for the default
   std::string name;                  // the script's name, for the trace and progress lines
   std::ostream* trace = nullptr;     // one line per call when set
   std::ostream* progress = nullptr;  // a line per 100,000 calls for longer scripts when set

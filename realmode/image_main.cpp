@@ -1,0 +1,307 @@
+// The real-mode image's own part: the platform over DOS and the video BIOS, the one Driver, and
+// the C++ side of the entry thunk. Built only for the image (clang -m16, T2K_REAL_MODE).
+#include <cstddef>
+#include <cstdint>
+
+#include "driver/dispatch.hpp"
+#include "driver/image.hpp"
+#include "driver/state_fields.hpp"
+#include "t2kdrv/driver.hpp"
+
+namespace t2k {
+namespace {
+
+// DOS (interrupt 21h) and the video BIOS (interrupt 10h), called as a real-mode program calls
+// them. DS, SS and ES are the driver's own segment around every call.
+class RealModePlatform final : public Platform {
+ public:
+  constexpr RealModePlatform() = default;
+
+  std::uint8_t* Memory() override { return nullptr; }
+
+  DosReply DosAllocate(std::uint16_t paragraphs) override {
+    std::uint16_t ax = 0x4800;
+    std::uint16_t bx = paragraphs;
+    std::uint8_t refused = 0;
+    asm volatile("int $0x21\n\tsetc %2" : "+a"(ax), "+b"(bx), "=q"(refused) : : "cc", "memory");
+    if (refused != 0) return DosReply{ax, 0, bx};
+    return DosReply{0, ax, 0};
+  }
+
+  std::uint16_t DosFree(std::uint16_t segment) override {
+    std::uint16_t ax = 0x4900;
+    std::uint8_t refused = 0;
+    asm volatile("pushw %%es\n\tmovw %w2, %%es\n\tint $0x21\n\tsetc %1\n\tpopw %%es"
+                 : "+a"(ax), "=q"(refused)
+                 : "r"(segment)
+                 : "cc", "memory");
+    return refused != 0 ? ax : 0;
+  }
+
+  DosReply DosResize(std::uint16_t segment, std::uint16_t paragraphs) override {
+    std::uint16_t ax = 0x4A00;
+    std::uint16_t bx = paragraphs;
+    std::uint8_t refused = 0;
+    asm volatile("pushw %%es\n\tmovw %w3, %%es\n\tint $0x21\n\tsetc %2\n\tpopw %%es"
+                 : "+a"(ax), "+b"(bx), "=q"(refused)
+                 : "r"(segment)
+                 : "cc", "memory");
+    if (refused != 0) return DosReply{ax, 0, bx};
+    return DosReply{0, segment, 0};
+  }
+
+  void DosPrint(FarPtr text) override {
+    std::uint16_t ax = 0x0900;
+    asm volatile("pushw %%ds\n\tmovw %w1, %%ds\n\tint $0x21\n\tpopw %%ds"
+                 : "+a"(ax)
+                 : "r"(text.segment), "d"(text.offset)
+                 : "cc", "memory");
+  }
+
+  VideoState VideoReadState() override {
+    const Registers r = VideoBios(0x0F00, 0, 0);
+    return VideoState{static_cast<std::uint8_t>(r.ax), static_cast<std::uint8_t>(r.bx >> 8)};
+  }
+
+  void VideoSetMode(std::uint8_t mode) override { VideoBios(mode, 0, 0); }
+
+  void VideoSelectPage(std::uint8_t page) override {
+    VideoBios(static_cast<std::uint16_t>(0x0500 | page), 0, 0);
+  }
+
+  void VideoSetCursor(std::uint8_t page, std::uint8_t row, std::uint8_t col) override {
+    VideoBios(0x0200, static_cast<std::uint16_t>(page << 8),
+              static_cast<std::uint16_t>((row << 8) | col));
+  }
+
+ private:
+  struct Registers {
+    std::uint32_t ax, bx;
+  };
+  // Some video BIOSes do not keep SI, DI, BP or the upper halves of the registers: the call
+  // gives up all of them.
+  static Registers VideoBios(std::uint16_t ax, std::uint16_t bx, std::uint16_t dx) {
+    std::uint32_t a = ax, b = bx, c = 0, d = dx;
+    asm volatile("pushl %%ebp\n\tint $0x10\n\tpopl %%ebp"
+                 : "+a"(a), "+b"(b), "+c"(c), "+d"(d)
+                 :
+                 : "esi", "edi", "cc", "memory");
+    return Registers{a, b};
+  }
+};
+
+constinit RealModePlatform thePlatform;
+constinit Driver theDriver{&thePlatform, 0, DriverState{}};
+
+// The handshake's selector; slots are 0 to 51.
+constexpr std::uint32_t kHandshake = 0xFFFF;
+constexpr unsigned kMostWords = 9;
+
+template <std::size_t N>
+struct Text {
+  char c[N];
+};
+template <std::size_t N>
+constexpr Text<N - 1> Unterminated(const char (&s)[N]) {
+  Text<N - 1> t{};
+  for (std::size_t i = 0; i + 1 < N; ++i) t.c[i] = s[i];
+  return t;
+}
+template <std::size_t N>
+constexpr Text<N> Terminated(const char (&s)[N]) {
+  Text<N> t{};
+  for (std::size_t i = 0; i < N; ++i) t.c[i] = s[i];
+  return t;
+}
+
+#define T2K_COUNT(field) +1
+constexpr unsigned short kStateFieldCount = 0 T2K_DRIVER_STATE_FIELDS(T2K_COUNT);
+#undef T2K_COUNT
+
+}  // namespace
+
+struct StateTable {
+  char signature[8];
+  const Driver* driver;     // the image offset of the one Driver
+  const char* stackBottom;  // the driver's own stack
+  const char* stackTop;
+  unsigned short count;
+  StateFieldPlace places[kStateFieldCount];
+};
+
+extern "C" const char t2k_stack_bottom[];
+extern "C" const char t2k_stack_top[];
+
+namespace {
+
+constexpr StateTable MakeStateTable() {
+  StateTable t{};
+  for (std::size_t i = 0; i < sizeof t.signature; ++i) t.signature[i] = kStateTableSignature[i];
+  t.driver = &theDriver;
+  t.stackBottom = t2k_stack_bottom;
+  t.stackTop = t2k_stack_top;
+  t.count = kStateFieldCount;
+  unsigned i = 0;
+#define T2K_PLACE(field)                                                                   \
+  t.places[i++] = StateFieldPlace{                                                         \
+      static_cast<unsigned short>(offsetof(Driver, state) + offsetof(DriverState, field)), \
+      static_cast<unsigned short>(sizeof(DriverState{}.field))};
+  T2K_DRIVER_STATE_FIELDS(T2K_PLACE)
+#undef T2K_PLACE
+  return t;
+}
+
+}  // namespace
+}  // namespace t2k
+
+extern "C" {
+
+// Laid out by the link: the sign-on notice at offset 7, the description the pointer at offset 3
+// addresses, and the end of the image (stack included).
+[[gnu::section(".header.notice")]] extern constinit const auto t2k_sign_on =
+    t2k::Unterminated(t2k::kSignOnNotice);
+extern constinit const auto t2k_description = t2k::Terminated(t2k::kDescriptionString);
+static_assert(sizeof t2k_sign_on == t2k::kSignOnLength);
+extern const char t2k_image_end[];
+
+// Where each DriverState field lies in the image: the image engine finds this table by its
+// signature and reads the record back through it.
+[[gnu::used]] extern constinit const t2k::StateTable t2k_state_table = t2k::MakeStateTable();
+
+// The offset of the header's return stub that the thunk leaves through: the one that removes
+// this call's argument words.
+std::uint16_t t2k_return_stub = t2k::kReturnStubsOffset;
+
+// Called by the entry thunk on the driver's stack. The host's argument words lie from
+// hostSs:argOffset on, the last one first; codeSegment is where the image was loaded.
+std::uint32_t t2k_enter(std::uint32_t selector, std::uint32_t hostSs, std::uint32_t argOffset,
+                        std::uint32_t codeSegment) {
+  using namespace t2k;
+  Driver& driver = theDriver;
+  driver.imageSegment = static_cast<std::uint16_t>(codeSegment);
+  const unsigned count =
+      selector == kHandshake ? 2 : (selector < kSlotCount ? DescribeSlot(selector)->words : 0);
+  // The stubs are one RETF, then RETF 2, RETF 4, ... of three bytes each.
+  t2k_return_stub =
+      static_cast<std::uint16_t>(kReturnStubsOffset + (count == 0 ? 0 : 3 * count - 2));
+
+  // The host's stack is read as the CPU addresses it, not as a far pointer the host passed.
+  std::uint16_t words[kMostWords] = {};
+  const FarPtr args{static_cast<std::uint16_t>(argOffset), static_cast<std::uint16_t>(hostSs)};
+  for (unsigned i = 0; i < count; ++i) {
+    const FarPtr at = Advance(args, static_cast<std::uint16_t>(2 * (count - 1 - i)));
+    words[i] =
+        static_cast<std::uint16_t>(realmode::Load(at) | (realmode::Load(Advance(at, 1)) << 8));
+  }
+  if (selector == kHandshake) return DriverEntry(driver, FarPtr{words[1], words[0]});
+  std::uint32_t result = 0;
+  CallSlot(driver, selector, {words, count}, &result);
+  return result;
+}
+
+// What the compiler may call in freestanding code.
+void* memcpy(void* to, const void* from, std::size_t n) {
+  auto* d = static_cast<unsigned char*>(to);
+  const auto* s = static_cast<const unsigned char*>(from);
+  while (n-- != 0) *d++ = *s++;
+  return to;
+}
+void* memmove(void* to, const void* from, std::size_t n) {
+  auto* d = static_cast<unsigned char*>(to);
+  const auto* s = static_cast<const unsigned char*>(from);
+  if (d < s) {
+    while (n-- != 0) *d++ = *s++;
+  } else {
+    while (n-- != 0) d[n] = s[n];
+  }
+  return to;
+}
+void* memset(void* to, int value, std::size_t n) {
+  auto* d = static_cast<unsigned char*>(to);
+  while (n-- != 0) *d++ = static_cast<unsigned char>(value);
+  return to;
+}
+int memcmp(const void* a, const void* b, std::size_t n) {
+  const auto* x = static_cast<const unsigned char*>(a);
+  const auto* y = static_cast<const unsigned char*>(b);
+  for (; n != 0; --n, ++x, ++y) {
+    if (*x != *y) return *x < *y ? -1 : 1;
+  }
+  return 0;
+}
+void __cxa_pure_virtual() { __builtin_trap(); }
+
+// 64-bit shifts by a variable count, from the 32-bit halves (a shift by 32 is only moves).
+static std::uint64_t Join(std::uint32_t high, std::uint32_t low) {
+  return (std::uint64_t{high} << 32) | low;
+}
+std::uint64_t __lshrdi3(std::uint64_t a, int b) {
+  const auto high = static_cast<std::uint32_t>(a >> 32);
+  const auto low = static_cast<std::uint32_t>(a);
+  if (b == 0) return a;
+  if (b >= 32) return Join(0, high >> (b - 32));
+  return Join(high >> b, (high << (32 - b)) | (low >> b));
+}
+std::uint64_t __ashldi3(std::uint64_t a, int b) {
+  const auto high = static_cast<std::uint32_t>(a >> 32);
+  const auto low = static_cast<std::uint32_t>(a);
+  if (b == 0) return a;
+  if (b >= 32) return Join(low << (b - 32), 0);
+  return Join((high << b) | (low >> (32 - b)), low << b);
+}
+long long __ashrdi3(long long a, int b) {
+  const auto high = static_cast<std::int32_t>(static_cast<std::uint64_t>(a) >> 32);
+  const auto low = static_cast<std::uint32_t>(static_cast<std::uint64_t>(a));
+  if (b == 0) return a;
+  if (b >= 32) {
+    return static_cast<long long>(
+        Join(static_cast<std::uint32_t>(high >> 31), static_cast<std::uint32_t>(high >> (b - 32))));
+  }
+  return static_cast<long long>(Join(static_cast<std::uint32_t>(high >> b),
+                                     (static_cast<std::uint32_t>(high) << (32 - b)) | (low >> b)));
+}
+
+// 64-bit division, which a 16-bit target has no instruction for: one bit per step.
+static std::uint64_t DivideUnsigned(std::uint64_t n, std::uint64_t d, std::uint64_t* remainder) {
+  std::uint64_t q = 0;
+  std::uint64_t r = 0;
+  for (int bit = 63; bit >= 0; --bit) {
+    r = (r << 1) | ((n >> bit) & 1);
+    if (r >= d) {
+      r -= d;
+      q |= std::uint64_t{1} << bit;
+    }
+  }
+  if (remainder != nullptr) *remainder = r;
+  return q;
+}
+static std::uint64_t Magnitude(long long v) {
+  return v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+}
+std::uint64_t __udivdi3(std::uint64_t n, std::uint64_t d) { return DivideUnsigned(n, d, nullptr); }
+std::uint64_t __umoddi3(std::uint64_t n, std::uint64_t d) {
+  std::uint64_t r = 0;
+  DivideUnsigned(n, d, &r);
+  return r;
+}
+long long __divdi3(long long n, long long d) {
+  const std::uint64_t q = DivideUnsigned(Magnitude(n), Magnitude(d), nullptr);
+  return static_cast<long long>((n < 0) != (d < 0) ? 0 - q : q);
+}
+long long __moddi3(long long n, long long d) {
+  std::uint64_t r = 0;
+  DivideUnsigned(Magnitude(n), Magnitude(d), &r);
+  return static_cast<long long>(n < 0 ? 0 - r : r);
+}
+
+}  // extern "C"
+
+namespace t2k {
+std::uint16_t ResidentParagraphs() {
+  return static_cast<std::uint16_t>((reinterpret_cast<std::uintptr_t>(t2k_image_end) + 15) >> 4);
+}
+}  // namespace t2k
+
+// The platform is never deleted; its virtual destructor still names these.
+void operator delete(void*) noexcept { __builtin_trap(); }
+void operator delete(void*, std::size_t) noexcept { __builtin_trap(); }

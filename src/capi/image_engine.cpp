@@ -1,0 +1,429 @@
+#include "capi/image_engine.hpp"
+
+#include <unicorn/unicorn.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "driver/state_fields.hpp"
+#include "t2kdrv/driver.hpp"
+
+namespace t2k {
+namespace {
+
+constexpr std::uint16_t kDispatchTable = 0x0073;
+constexpr std::uint32_t kHostArea = 0x100000;  // 64 KB above the 1 MiB: the host's stack and return
+constexpr std::uint32_t kHostAreaSize = 0x10000;
+constexpr std::uint16_t kHostSegment = 0xFFFF;  // FFFF:0010 is the first byte above the 1 MiB
+constexpr std::uint16_t kReturnOffset = 0x0010;
+constexpr std::uint16_t kHostStackTop = 0xFFF0;
+constexpr std::uint8_t kStackFill = 0xA5;  // what the driver's stack holds before its first call
+
+// The host's registers around a call: any value serves; the call must give back the same.
+constexpr std::uint16_t kHostDs = 0x1357;
+constexpr std::uint16_t kHostEs = 0x2468;
+constexpr std::uint16_t kHostSi = 0x5A5A;
+constexpr std::uint16_t kHostDi = 0xA5A5;
+constexpr std::uint16_t kHostBp = 0x6C6C;
+
+constexpr std::uint64_t kDefaultBudget = 200'000'000;
+
+#define T2K_COUNT(field) +1
+constexpr unsigned kStateFieldCount = 0 T2K_DRIVER_STATE_FIELDS(T2K_COUNT);
+#undef T2K_COUNT
+constexpr std::size_t kStateTableFields = 22;  // signature, driver, stack bottom and top, count
+
+std::uint16_t Word(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint32_t Dword(const std::uint8_t* p) {
+  return std::uint32_t{Word(p)} | (std::uint32_t{Word(p + 2)} << 16);
+}
+
+std::string Hex(unsigned value, int digits) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string s;
+  for (int i = digits - 1; i >= 0; --i) s += kDigits[(value >> (4 * i)) & 15];
+  return s;
+}
+
+}  // namespace
+
+struct ImageEngine::Emulator {
+  uc_engine* uc = nullptr;
+  SimulatedPc* pc = nullptr;
+  std::uint64_t count = 0;
+  std::uint64_t address = 0;  // the linear address of the instruction running
+  std::uint64_t budget = kDefaultBudget;
+  std::string fault;
+
+  ~Emulator() {
+    if (uc != nullptr) uc_close(uc);
+  }
+
+  std::uint16_t Reg16(int reg) const {
+    std::uint16_t v = 0;
+    uc_reg_read(uc, reg, &v);
+    return v;
+  }
+  void SetReg16(int reg, std::uint16_t v) const { uc_reg_write(uc, reg, &v); }
+  std::uint32_t Reg32(int reg) const {
+    std::uint32_t v = 0;
+    uc_reg_read(uc, reg, &v);
+    return v;
+  }
+  void SetReg32(int reg, std::uint32_t v) const { uc_reg_write(uc, reg, &v); }
+  void SetCarry(bool carry) const {
+    std::uint32_t flags = Reg32(UC_X86_REG_EFLAGS);
+    flags = carry ? (flags | 1u) : (flags & ~1u);
+    SetReg32(UC_X86_REG_EFLAGS, flags);
+  }
+
+  void Stop(std::string why) {
+    if (fault.empty()) {
+      const std::uint16_t cs = Reg16(UC_X86_REG_CS);
+      fault = std::move(why) + " at " + Hex(cs, 4) + ":" +
+              Hex(static_cast<unsigned>(address - (std::uint64_t{cs} << 4)) & 0xFFFF, 4);
+    }
+    uc_emu_stop(uc);
+  }
+
+  // The DOS and video BIOS functions the driver calls, served by the PC.
+  void Interrupt(std::uint32_t number) {
+    const std::uint16_t ax = Reg16(UC_X86_REG_AX);
+    const std::uint16_t bx = Reg16(UC_X86_REG_BX);
+    const std::uint16_t dx = Reg16(UC_X86_REG_DX);
+    const auto ah = static_cast<std::uint8_t>(ax >> 8);
+    const auto al = static_cast<std::uint8_t>(ax);
+    if (number == 0x21) {
+      switch (ah) {
+        case 0x09:
+          pc->DosPrint(FarPtr{dx, Reg16(UC_X86_REG_DS)});
+          return;
+        case 0x48: {
+          const DosReply r = pc->DosAllocate(bx);
+          SetReg16(UC_X86_REG_AX, r.error != 0 ? r.error : r.segment);
+          if (r.error != 0) SetReg16(UC_X86_REG_BX, r.largest);
+          SetCarry(r.error != 0);
+          return;
+        }
+        case 0x49: {
+          const std::uint16_t error = pc->DosFree(Reg16(UC_X86_REG_ES));
+          if (error != 0) SetReg16(UC_X86_REG_AX, error);
+          SetCarry(error != 0);
+          return;
+        }
+        case 0x4A: {
+          const DosReply r = pc->DosResize(Reg16(UC_X86_REG_ES), bx);
+          if (r.error != 0) {
+            SetReg16(UC_X86_REG_AX, r.error);
+            SetReg16(UC_X86_REG_BX, r.largest);
+          }
+          SetCarry(r.error != 0);
+          return;
+        }
+        default:
+          break;
+      }
+    } else if (number == 0x10) {
+      switch (ah) {
+        case 0x0F: {
+          const VideoState v = pc->VideoReadState();
+          SetReg16(UC_X86_REG_AX, static_cast<std::uint16_t>((80 << 8) | v.mode));
+          SetReg16(UC_X86_REG_BX, static_cast<std::uint16_t>((v.page << 8) | (bx & 0xFF)));
+          return;
+        }
+        case 0x00:
+          pc->VideoSetMode(al);
+          return;
+        case 0x05:
+          pc->VideoSelectPage(al);
+          return;
+        case 0x02:
+          pc->VideoSetCursor(static_cast<std::uint8_t>(bx >> 8), static_cast<std::uint8_t>(dx >> 8),
+                             static_cast<std::uint8_t>(dx));
+          return;
+        default:
+          break;
+      }
+    }
+    Stop("interrupt " + Hex(number, 2) + "h function " + Hex(ah, 2) + "h, which no one serves,");
+  }
+};
+
+namespace {
+
+void OnInterrupt(uc_engine*, std::uint32_t number, void* user) {
+  static_cast<ImageEngine::Emulator*>(user)->Interrupt(number);
+}
+
+void OnInstruction(uc_engine*, std::uint64_t address, std::uint32_t, void* user) {
+  auto* e = static_cast<ImageEngine::Emulator*>(user);
+  e->address = address;
+  if (++e->count > e->budget) e->Stop("more than " + std::to_string(e->budget) + " instructions");
+}
+
+bool OnBadMemory(uc_engine*, uc_mem_type, std::uint64_t address, int, std::int64_t, void* user) {
+  static_cast<ImageEngine::Emulator*>(user)->Stop("an access to unmapped address " +
+                                                  Hex(static_cast<unsigned>(address), 6));
+  return false;
+}
+
+}  // namespace
+
+ImageEngine::ImageEngine(SimulatedPc& pc, std::uint16_t segment, std::uint16_t paragraphs)
+    : pc_(pc), segment_(segment), paragraphs_(paragraphs) {}
+
+ImageEngine::~ImageEngine() = default;
+
+std::unique_ptr<ImageEngine> ImageEngine::Load(SimulatedPc& pc, const std::string& path,
+                                               ImageLoadStatus& status, std::string& why) {
+  status = ImageLoadStatus::Malformed;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    status = ImageLoadStatus::Missing;
+    why = "cannot open the image file " + path;
+    return nullptr;
+  }
+  const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), {}};
+
+  // The MZ header: its size and the load module's, as DOS computes them.
+  if (file.size() < 28 ||
+      !((file[0] == 'M' && file[1] == 'Z') || (file[0] == 'Z' && file[1] == 'M'))) {
+    why = path + " is no MZ image";
+    return nullptr;
+  }
+  const std::uint16_t lastPage = Word(&file[2]);
+  const std::uint16_t pages = Word(&file[4]);
+  const std::uint16_t relocations = Word(&file[6]);
+  const std::uint32_t headerBytes = std::uint32_t{Word(&file[8])} * 16;
+  const std::uint16_t relocationTable = Word(&file[24]);
+  const std::uint32_t imageBytes =
+      std::uint32_t{pages} * 512 - (lastPage == 0 ? 0 : 512 - std::uint32_t{lastPage});
+  if (pages == 0 || lastPage >= 512 || imageBytes > file.size() || headerBytes < 28 ||
+      headerBytes >= imageBytes) {
+    why = path + ": the MZ header's sizes do not fit the file";
+    return nullptr;
+  }
+  if (std::uint32_t{relocationTable} + 4u * relocations > headerBytes) {
+    why = path + ": the relocation table lies outside the header";
+    return nullptr;
+  }
+  const std::uint32_t moduleBytes = imageBytes - headerBytes;
+  const std::uint8_t* module = file.data() + headerBytes;
+  for (unsigned i = 0; i < relocations; ++i) {
+    const std::uint8_t* r = &file[relocationTable + 4u * i];
+    const std::uint32_t at = (std::uint32_t{Word(r + 2)} << 4) + Word(r);
+    if (at + 2 > moduleBytes) {
+      why = path + ": relocation " + std::to_string(i) + " points outside the load module";
+      return nullptr;
+    }
+  }
+  // The table of where the DriverState fields lie, found by its signature.
+  const auto* found = std::search(module, module + moduleBytes, std::begin(kStateTableSignature),
+                                  std::end(kStateTableSignature));
+  const auto table = static_cast<std::uint32_t>(found - module);
+  if (found == module + moduleBytes || table + kStateTableFields > moduleBytes ||
+      Word(found + 20) != kStateFieldCount ||
+      table + kStateTableFields + 4u * kStateFieldCount > moduleBytes) {
+    why = path + " holds no state field table of this driver";
+    return nullptr;
+  }
+  if (moduleBytes > 0xFFFF0) {
+    status = ImageLoadStatus::TooLarge;
+    why = path + ": the load module is larger than any DOS block";
+    return nullptr;
+  }
+
+  const auto paragraphs = static_cast<std::uint16_t>((moduleBytes + 15) / 16);
+  const DosReply block = pc.DosAllocate(paragraphs);
+  if (block.error != 0) {
+    status = ImageLoadStatus::TooLarge;
+    why = "the arena has no block of " + std::to_string(paragraphs) + " paragraphs for " + path +
+          " (the largest is " + std::to_string(block.largest) + ")";
+    return nullptr;
+  }
+
+  std::uint8_t* memory = pc.Memory();
+  const std::uint32_t base = std::uint32_t{block.segment} << 4;
+  std::memcpy(memory + base, module, moduleBytes);
+  for (unsigned i = 0; i < relocations; ++i) {
+    const std::uint8_t* r = &file[relocationTable + 4u * i];
+    std::uint8_t* word = memory + base + (std::uint32_t{Word(r + 2)} << 4) + Word(r);
+    const auto fixed = static_cast<std::uint16_t>(Word(word) + block.segment);
+    word[0] = static_cast<std::uint8_t>(fixed);
+    word[1] = static_cast<std::uint8_t>(fixed >> 8);
+  }
+
+  auto engine = std::unique_ptr<ImageEngine>(new ImageEngine(pc, block.segment, paragraphs));
+  engine->stateTable_ = base + table;
+  // The driver's stack starts filled, so the deepest use shows afterwards.
+  const std::uint32_t stackBottom = Dword(found + 12);
+  const std::uint32_t stackTop = Dword(found + 16);
+  if (stackBottom < stackTop && stackTop <= moduleBytes) {
+    std::memset(memory + base + stackBottom, kStackFill, stackTop - stackBottom);
+  }
+
+  auto e = std::make_unique<Emulator>();
+  e->pc = &pc;
+  bool ok = uc_open(UC_ARCH_X86, UC_MODE_16, &e->uc) == UC_ERR_OK &&
+            uc_mem_map_ptr(e->uc, 0, kMemorySize, UC_PROT_ALL, memory) == UC_ERR_OK &&
+            uc_mem_map(e->uc, kHostArea, kHostAreaSize, UC_PROT_ALL) == UC_ERR_OK;
+  uc_hook hook;
+  ok = ok &&
+       uc_hook_add(e->uc, &hook, UC_HOOK_INTR, reinterpret_cast<void*>(&OnInterrupt), e.get(), 1,
+                   0) == UC_ERR_OK &&
+       uc_hook_add(e->uc, &hook, UC_HOOK_CODE, reinterpret_cast<void*>(&OnInstruction), e.get(), 1,
+                   0) == UC_ERR_OK &&
+       uc_hook_add(e->uc, &hook, UC_HOOK_MEM_INVALID, reinterpret_cast<void*>(&OnBadMemory),
+                   e.get(), 1, 0) == UC_ERR_OK;
+  const std::uint8_t halt = 0xF4;  // HLT where the driver returns to
+  ok = ok && uc_mem_write(e->uc, kHostArea, &halt, 1) == UC_ERR_OK;
+  if (!ok) {
+    pc.DosFree(block.segment);
+    status = ImageLoadStatus::Malformed;
+    why = "the x86 emulator could not start";
+    return nullptr;
+  }
+  engine->emulator_ = std::move(e);
+  status = ImageLoadStatus::Ok;
+  return engine;
+}
+
+void ImageEngine::Unload() {
+  if (segment_ != 0) pc_.DosFree(segment_);
+  segment_ = 0;
+}
+
+ImageCallStatus ImageEngine::CallSlot(unsigned slot, std::span<const std::uint16_t> words,
+                                      std::uint32_t* result) {
+  if (slot >= kSlotCount) return ImageCallStatus::BadOffset;
+  const std::uint8_t* image = pc_.Memory() + (std::uint32_t{segment_} << 4);
+  return FarCall(Word(image + kDispatchTable + 2 * slot), words, result);
+}
+
+ImageCallStatus ImageEngine::FarCall(std::uint16_t offset, std::span<const std::uint16_t> words,
+                                     std::uint32_t* result) {
+  if (segment_ == 0) return ImageCallStatus::BadOffset;
+  const std::uint8_t* image = pc_.Memory() + (std::uint32_t{segment_} << 4);
+  unsigned expected = 2;  // the handshake's far pointer
+  if (offset != 0) {
+    const SlotDescription* slot = nullptr;
+    for (unsigned s = 0; s < kSlotCount && slot == nullptr; ++s) {
+      if (Word(image + kDispatchTable + 2 * s) == offset) slot = DescribeSlot(s);
+    }
+    if (slot == nullptr) return ImageCallStatus::BadOffset;
+    expected = slot->words;
+  }
+  if (words.size() != expected) return ImageCallStatus::BadWordCount;
+
+  Emulator& e = *emulator_;
+  e.fault.clear();
+  e.count = 0;
+  lastError_.clear();
+
+  // The host pushes its words in declaration order, then the far return address.
+  std::vector<std::uint8_t> pushed;
+  for (auto it = words.rbegin(); it != words.rend(); ++it) {
+    pushed.push_back(static_cast<std::uint8_t>(*it));
+    pushed.push_back(static_cast<std::uint8_t>(*it >> 8));
+  }
+  const std::uint16_t ret[2] = {kReturnOffset, kHostSegment};
+  std::vector<std::uint8_t> frame{
+      static_cast<std::uint8_t>(ret[0]), static_cast<std::uint8_t>(ret[0] >> 8),
+      static_cast<std::uint8_t>(ret[1]), static_cast<std::uint8_t>(ret[1] >> 8)};
+  frame.insert(frame.end(), pushed.begin(), pushed.end());
+  const auto sp = static_cast<std::uint16_t>(kHostStackTop - frame.size());
+  const std::uint32_t stackLinear = (std::uint32_t{kHostSegment} << 4) + sp;
+  uc_mem_write(e.uc, stackLinear, frame.data(), frame.size());
+
+  e.SetReg32(UC_X86_REG_EFLAGS, 0x0002);
+  e.SetReg16(UC_X86_REG_CS, segment_);
+  e.SetReg32(UC_X86_REG_EIP, offset);
+  e.SetReg16(UC_X86_REG_SS, kHostSegment);
+  e.SetReg32(UC_X86_REG_ESP, sp);
+  e.SetReg16(UC_X86_REG_DS, kHostDs);
+  e.SetReg16(UC_X86_REG_ES, kHostEs);
+  e.SetReg16(UC_X86_REG_FS, 0);
+  e.SetReg16(UC_X86_REG_GS, 0);
+  e.SetReg32(UC_X86_REG_ESI, kHostSi);
+  e.SetReg32(UC_X86_REG_EDI, kHostDi);
+  e.SetReg32(UC_X86_REG_EBP, kHostBp);
+  for (int reg : {UC_X86_REG_EAX, UC_X86_REG_EBX, UC_X86_REG_ECX, UC_X86_REG_EDX})
+    e.SetReg32(reg, 0);
+
+  const std::uint32_t returnLinear = (std::uint32_t{kHostSegment} << 4) + kReturnOffset;
+  const uc_err err =
+      uc_emu_start(e.uc, (std::uint32_t{segment_} << 4) + offset, returnLinear, 0, 0);
+  lastInstructions_ = e.count;
+
+  const std::uint16_t cs = e.Reg16(UC_X86_REG_CS);
+  const std::uint16_t ip = e.Reg16(UC_X86_REG_IP);
+  if (e.fault.empty() && err != UC_ERR_OK) {
+    e.fault = std::string(uc_strerror(err)) + " at " + Hex(cs, 4) + ":" + Hex(ip, 4);
+  }
+  if (e.fault.empty() && (cs != kHostSegment || ip != kReturnOffset)) {
+    e.fault = "the driver stopped at " + Hex(cs, 4) + ":" + Hex(ip, 4) + " without returning";
+  }
+  if (e.fault.empty()) {
+    struct Kept {
+      int reg;
+      const char* name;
+      std::uint16_t value;
+    };
+    const Kept kept[] = {{UC_X86_REG_SS, "SS", kHostSegment}, {UC_X86_REG_SP, "SP", kHostStackTop},
+                         {UC_X86_REG_DS, "DS", kHostDs},
+                         {UC_X86_REG_ES, "ES", kHostEs},      {UC_X86_REG_SI, "SI", kHostSi},
+                         {UC_X86_REG_DI, "DI", kHostDi},      {UC_X86_REG_BP, "BP", kHostBp}};
+    for (const Kept& k : kept) {
+      const std::uint16_t now = e.Reg16(k.reg);
+      if (now != k.value && e.fault.empty()) {
+        e.fault = std::string("the driver returned with the host's ") + k.name + " changed from " +
+                  Hex(k.value, 4) + " to " + Hex(now, 4);
+      }
+    }
+  }
+  if (!e.fault.empty()) {
+    lastError_ = e.fault;
+    return ImageCallStatus::Fault;
+  }
+  if (result != nullptr) {
+    *result = (std::uint32_t{e.Reg16(UC_X86_REG_DX)} << 16) | e.Reg16(UC_X86_REG_AX);
+  }
+  return ImageCallStatus::Ok;
+}
+
+void ImageEngine::SetBudget(std::uint64_t instructions) { emulator_->budget = instructions; }
+
+DriverState ImageEngine::State() const {
+  DriverState s{};
+  const std::uint8_t* memory = pc_.Memory();
+  const std::uint8_t* table = memory + stateTable_;
+  const std::uint32_t driver = (std::uint32_t{segment_} << 4) + Dword(table + 8);
+  const std::uint8_t* place = table + kStateTableFields;
+  auto read = [&](auto& field) {
+    const std::uint16_t offset = Word(place);
+    const std::uint16_t size = Word(place + 2);
+    place += 4;
+    if (size == sizeof field && driver + offset + size <= kMemorySize) {
+      std::memcpy(&field, memory + driver + offset, sizeof field);
+    }
+  };
+#define T2K_READ(field) read(s.field);
+  T2K_DRIVER_STATE_FIELDS(T2K_READ)
+#undef T2K_READ
+  return s;
+}
+
+std::uint64_t ImageEngine::MostStackBytes() const {
+  const std::uint8_t* table = pc_.Memory() + stateTable_;
+  const std::uint32_t image = std::uint32_t{segment_} << 4;
+  const std::uint32_t bottom = Dword(table + 12);
+  const std::uint32_t top = Dword(table + 16);
+  std::uint32_t at = bottom;
+  while (at < top && pc_.Memory()[image + at] == kStackFill) ++at;
+  return top - at;
+}
+
+}  // namespace t2k

@@ -1,0 +1,69 @@
+// The image engine: the real-mode image file loaded into a SimulatedPc as DOS loads an overlay,
+// and far calls into it run on an emulated x86 CPU over the PC's own memory. INT 21h and INT 10h
+// are served by the same SimulatedPc code the native engine calls.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "t2kdrv/driver_state.hpp"
+#include "t2kdrv/simulated_pc.hpp"
+
+namespace t2k {
+
+enum class ImageLoadStatus { Ok, Missing, Malformed, TooLarge };
+
+enum class ImageCallStatus { Ok, BadOffset, BadWordCount, Fault };
+
+class ImageEngine {
+ public:
+  ~ImageEngine();
+  ImageEngine(const ImageEngine&) = delete;
+  ImageEngine& operator=(const ImageEngine&) = delete;
+
+  // Reads the MZ file at `path`, takes a DOS block of its load module's size from `pc`'s arena,
+  // copies the module there and applies its relocations. On any failure nothing in the PC has
+  // changed and `why` says what was wrong.
+  static std::unique_ptr<ImageEngine> Load(SimulatedPc& pc, const std::string& path,
+                                           ImageLoadStatus& status, std::string& why);
+
+  // Releases the image block.
+  void Unload();
+
+  // A far call to segment:offset with the argument words in push order; DX:AX into *result.
+  // Offset 0 is the handshake, a dispatch-table word is that slot's entry.
+  ImageCallStatus FarCall(std::uint16_t offset, std::span<const std::uint16_t> words,
+                          std::uint32_t* result);
+  // The same through the image's own dispatch table.
+  ImageCallStatus CallSlot(unsigned slot, std::span<const std::uint16_t> words,
+                           std::uint32_t* result);
+
+  // The DriverState as the image holds it, read through the image's field table.
+  DriverState State() const;
+
+  // The most instructions one call may run before it counts as a runaway.
+  void SetBudget(std::uint64_t instructions);
+
+  std::uint16_t Segment() const { return segment_; }
+  std::uint16_t Paragraphs() const { return paragraphs_; }
+  std::uint64_t LastInstructions() const { return lastInstructions_; }
+  std::uint64_t MostStackBytes() const;  // the deepest the driver's own stack has been used
+  const std::string& LastError() const { return lastError_; }
+
+  struct Emulator;
+
+ private:
+  ImageEngine(SimulatedPc& pc, std::uint16_t segment, std::uint16_t paragraphs);
+
+  SimulatedPc& pc_;
+  std::uint16_t segment_;
+  std::uint16_t paragraphs_;
+  std::uint32_t stateTable_ = 0;  // linear address of the field table
+  std::uint64_t lastInstructions_ = 0;
+  std::string lastError_;
+  std::unique_ptr<Emulator> emulator_;
+};
+
+}  // namespace t2k
