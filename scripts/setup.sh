@@ -12,14 +12,16 @@ declare -A groups=(
   [test]="googletest libgtest-dev nlohmann-json3-dev dosbox"
   [bench]="libbenchmark-dev"
   [fuzz]="clang libclang-rt-14-dev"
+  [web]="emscripten chromium python3"
 )
 declare -A about=(
   [build]="the libraries, the real-mode image, t2kdraw and the showcase (release preset)"
   [test]="the unit tests and the DOS runs (dev and asan presets; with build)"
   [bench]="the benchmarks (bench preset, or release when installed)"
   [fuzz]="the libFuzzer targets (fuzz preset, clang)"
+  [web]="the browser playground and its tests in headless chromium (web preset, scripts/web.sh)"
 )
-order=(build test bench fuzz)
+order=(build test bench fuzz web)
 for name in "${!groups[@]}"; do
   [[ " ${order[*]} " == *" $name "* ]] || order+=("$name")
 done

@@ -105,6 +105,9 @@ SessionResult RunSession(const Script& script, const SessionConfig& config) {
   const std::size_t total = script.calls.size();
   std::size_t done = 0;
   for (const Call& call : script.calls) {
+    if (config.stop && config.stop()) {
+      throw SessionStopped(call.line, fmt::format("the run was stopped before line {}", call.line));
+    }
     words.clear();
     for (const Argument& arg : call.args) {
       if (!IsFarPointer(arg.decl.kind)) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -22,6 +23,7 @@ struct SessionConfig {
   std::string name;                  // the script's name, for the trace and progress lines
   std::ostream* trace = nullptr;     // one line per call when set
   std::ostream* progress = nullptr;  // a line per 100,000 calls for longer scripts when set
+  std::function<bool()> stop;        // asked before every call when set: true ends the run
 };
 
 // What the last ReadRows call of a session handed the host: its record and the rows it points
@@ -45,6 +47,16 @@ struct SessionResult {
 class SessionError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+};
+
+// The session was ended by SessionConfig::stop before the call on `line`.
+class SessionStopped : public std::runtime_error {
+ public:
+  SessionStopped(int line, const std::string& message) : std::runtime_error(message), line_(line) {}
+  int line() const { return line_; }
+
+ private:
+  int line_;
 };
 
 SessionResult RunSession(const Script& script, const SessionConfig& config);

@@ -1,0 +1,48 @@
+// The playground's side in WebAssembly: the page hands over a script as UTF-8 text and reads
+// back what t2kdraw's runner made of it. Every result stays valid until the next run.
+#include <emscripten/emscripten.h>
+
+#include <cstdint>
+#include <string>
+
+#include "text_run.hpp"
+
+namespace {
+
+t2k::draw::TextRun last;    // the latest run, good or not
+std::string lastGoodFrame;  // the frame buffer of the latest good run
+std::string slots;
+
+}  // namespace
+
+extern "C" {
+
+// Runs `text` (`size` bytes) as t2kdraw runs a script called `name`. 1 when it ran, 0 when the
+// script has a mistake or the session could not run; the error functions then tell why.
+EMSCRIPTEN_KEEPALIVE int t2kweb_run(const char* text, int size, const char* name) {
+  last = t2k::draw::RunScriptText(std::string_view(text, static_cast<std::size_t>(size)), name,
+                                  t2k::draw::TextLimits{});
+  if (last.ok) lastGoodFrame.assign(last.frameBuffer.begin(), last.frameBuffer.end());
+  return last.ok ? 1 : 0;
+}
+
+// The 32,000 bytes of the latest good run's frame buffer (all dark before the first).
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* t2kweb_frame() {
+  if (lastGoodFrame.size() != 32000) lastGoodFrame.assign(32000, '\0');
+  return reinterpret_cast<const std::uint8_t*>(lastGoodFrame.data());
+}
+
+EMSCRIPTEN_KEEPALIVE int t2kweb_error_line() { return last.line; }
+EMSCRIPTEN_KEEPALIVE int t2kweb_error_column() { return last.column; }
+EMSCRIPTEN_KEEPALIVE const char* t2kweb_error() { return last.error.c_str(); }
+EMSCRIPTEN_KEEPALIVE const char* t2kweb_trace() { return last.trace.c_str(); }
+EMSCRIPTEN_KEEPALIVE const char* t2kweb_state() { return last.state.c_str(); }
+EMSCRIPTEN_KEEPALIVE const char* t2kweb_console() { return last.console.c_str(); }
+
+// The slot table as JSON, for the help.
+EMSCRIPTEN_KEEPALIVE const char* t2kweb_slots() {
+  if (slots.empty()) slots = t2k::draw::SlotListJson();
+  return slots.c_str();
+}
+
+}  // extern "C"
