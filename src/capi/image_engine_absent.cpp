@@ -19,7 +19,10 @@ std::unique_ptr<ImageEngine> ImageEngine::Load(SimulatedPc&, const std::string&,
 }
 
 // No engine is ever made, so none of these is reached.
-void ImageEngine::Unload() {}
+void ImageEngine::Unload() {
+  static_cast<void>(pc_);
+  static_cast<void>(stateTable_);
+}
 ImageCallStatus ImageEngine::FarCall(std::uint16_t, std::span<const std::uint16_t>,
                                      std::uint32_t*) {
   return ImageCallStatus::Fault;
