@@ -1,10 +1,13 @@
-// The image engine of the WebAssembly build: there is no emulated CPU to run the real-mode image
-// on, so loading it fails and says why; the native engine is the only one in the playground.
+// The image engine of a build without an emulated CPU (the WebAssembly playground): no image can
+// be loaded, so t2k_load_image reports that and every driver runs on the native core.
 #include "capi/image_engine.hpp"
 
 namespace t2k {
 
 struct ImageEngine::Emulator {};
+
+ImageEngine::ImageEngine(SimulatedPc& pc, std::uint16_t segment, std::uint16_t paragraphs)
+    : pc_(pc), segment_(segment), paragraphs_(paragraphs) {}
 
 ImageEngine::~ImageEngine() = default;
 
@@ -16,7 +19,10 @@ std::unique_ptr<ImageEngine> ImageEngine::Load(SimulatedPc&, const std::string&,
 }
 
 // No engine is ever made, so none of these is reached.
-void ImageEngine::Unload() {}
+void ImageEngine::Unload() {
+  static_cast<void>(pc_);
+  static_cast<void>(stateTable_);
+}
 ImageCallStatus ImageEngine::FarCall(std::uint16_t, std::span<const std::uint16_t>,
                                      std::uint32_t*) {
   return ImageCallStatus::Fault;
