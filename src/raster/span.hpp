@@ -26,10 +26,60 @@ inline void Combine(std::uint8_t& byte, std::uint8_t mask) {
   }
 }
 
+// Runs of whole bytes, written a word at a time. Each equals the byte-by-byte loop it replaces:
+// storing v into n bytes is n single stores, and XOR with FFh commutes with grouping the bytes
+// into words, since every bit of every byte is toggled alike.
+inline void StoreRun(std::uint8_t* p, std::size_t n, std::uint8_t v) {
+  if (n >= 32) {
+    __builtin_memset(p, v, n);
+    return;
+  }
+  const std::uint64_t word = 0x0101010101010101u * v;
+  for (; n >= 8; n -= 8, p += 8) __builtin_memcpy(p, &word, 8);
+  for (; n != 0; --n) *p++ = v;
+}
+
+// 16 bytes as one value, for the inverting run (the compiler's vector extension: plain SSE2 on
+// x86-64, and ordinary code on any other target).
+using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
+
+inline void InvertRun(std::uint8_t* p, std::size_t n) {
+  for (; n >= 64; n -= 64, p += 64) {
+    Bytes16 a, b, c, d;
+    __builtin_memcpy(&a, p, 16);
+    __builtin_memcpy(&b, p + 16, 16);
+    __builtin_memcpy(&c, p + 32, 16);
+    __builtin_memcpy(&d, p + 48, 16);
+    a = ~a;
+    b = ~b;
+    c = ~c;
+    d = ~d;
+    __builtin_memcpy(p, &a, 16);
+    __builtin_memcpy(p + 16, &b, 16);
+    __builtin_memcpy(p + 32, &c, 16);
+    __builtin_memcpy(p + 48, &d, 16);
+  }
+  for (; n >= 8; n -= 8, p += 8) {
+    std::uint64_t w;
+    __builtin_memcpy(&w, p, 8);
+    w = ~w;
+    __builtin_memcpy(p, &w, 8);
+  }
+  for (; n != 0; --n, ++p) *p = static_cast<std::uint8_t>(~*p);
+}
+
+// Partial: one byte under a mask. Run: n whole bytes; OR with FFh sets them whatever they held,
+// so the OR run is a store of FFh.
 template <CombineOp Op>
 struct CombineWriter {
   static void Partial(std::uint8_t& byte, std::uint8_t mask) { Combine<Op>(byte, mask); }
-  static void Whole(std::uint8_t& byte) { Combine<Op>(byte, 0xFF); }
+  static void Run(std::uint8_t* p, std::size_t n) {
+    if constexpr (Op == CombineOp::Xor) {
+      InvertRun(p, n);
+    } else {
+      StoreRun(p, n, 0xFF);
+    }
+  }
 };
 
 // Clearing never depends on the old value of a whole byte, so it stores 00h without reading.
@@ -37,32 +87,59 @@ struct ClearWriter {
   static void Partial(std::uint8_t& byte, std::uint8_t mask) {
     byte &= static_cast<std::uint8_t>(~mask);
   }
-  static void Whole(std::uint8_t& byte) { byte = 0x00; }
+  static void Run(std::uint8_t* p, std::size_t n) { StoreRun(p, n, 0x00); }
 };
 
 struct InvertWriter {
   static void Partial(std::uint8_t& byte, std::uint8_t mask) { byte ^= mask; }
-  static void Whole(std::uint8_t& byte) { byte ^= 0xFF; }
+  static void Run(std::uint8_t* p, std::size_t n) { InvertRun(p, n); }
 };
 
-// Pixels x1..x2 (x1 <= x2, both on one row) starting at `offset`, the byte that holds x1: a
-// first partial byte when x1 is not byte-aligned, whole bytes, then the last byte's mask. The last
-// step always runs, so a span ends with a partial or full byte and x1 = x2 yields one pixel.
-template <class Writer>
-inline void WriteSpan(FrameBytes frame, std::size_t offset, unsigned x1, unsigned x2) {
+// How the pixels x1..x2 (x1 <= x2, both on one row) split into bytes: a first partial byte when
+// x1 is not byte-aligned, whole bytes, then the last byte's mask. That last step always runs, so
+// a span ends with a partial or full byte and x1 = x2 yields one pixel; a full last byte is
+// counted with the whole ones (the same FFh mask on the same byte). A span inside one byte is the
+// single mask LeftMask[k] AND RightMask[n + k] in `first`. A zero mask is a byte not touched:
+// no mask of a span is ever zero.
+struct SpanPlan {
+  std::uint8_t first = 0;  // the partial byte at x1's byte, or 0
+  std::uint8_t last = 0;   // the partial byte after the whole ones, or 0
+  unsigned whole = 0;      // whole bytes after `first`
+};
+
+constexpr SpanPlan PlanSpan(unsigned x1, unsigned x2) {
+  SpanPlan plan;
   unsigned n = x2 - x1;
   const unsigned k = x1 & 7;
   if (k != 0) {
     if (n + k <= 7) {  // the whole span lies in this byte
-      Writer::Partial(frame[offset], LeftMask[k] & RightMask[n + k]);
-      return;
+      plan.first = static_cast<std::uint8_t>(LeftMask[k] & RightMask[n + k]);
+      return plan;
     }
-    Writer::Partial(frame[offset], LeftMask[k]);
-    ++offset;
+    plan.first = LeftMask[k];
     n = x2 - ((x1 & ~7u) + 8);  // pixels left after the first byte, minus one
   }
-  for (unsigned whole = n >> 3; whole != 0; --whole) Writer::Whole(frame[offset++]);
-  Writer::Partial(frame[offset], RightMask[n & 7]);
+  plan.whole = n >> 3;
+  plan.last = RightMask[n & 7];
+  if (plan.last == 0xFF) {
+    ++plan.whole;
+    plan.last = 0;
+  }
+  return plan;
+}
+
+// One row of a planned span from p, the byte that holds x1.
+template <class Writer>
+inline void WritePlanned(std::uint8_t* p, const SpanPlan& plan) {
+  if (plan.first != 0) Writer::Partial(*p++, plan.first);
+  Writer::Run(p, plan.whole);
+  if (plan.last != 0) Writer::Partial(p[plan.whole], plan.last);
+}
+
+// Pixels x1..x2 of one row starting at `offset`, the byte that holds x1.
+template <class Writer>
+inline void WriteSpan(FrameBytes frame, std::size_t offset, unsigned x1, unsigned x2) {
+  WritePlanned<Writer>(frame.data() + offset, PlanSpan(x1, x2));
 }
 
 }  // namespace t2k
