@@ -15,6 +15,7 @@
 #include "raster/raster.hpp"
 #include "raster/tables.hpp"
 #include "support/direct_driver.hpp"
+#include "support/memory_check.hpp"
 #include "support/raster_calls.hpp"
 #include "support/picture.hpp"
 #include "support/reference_raster.hpp"
@@ -396,6 +397,63 @@ TEST(RasterBoxes, RandomBoxesMatchReference) {
           << ")";
     }
     ASSERT_EQ(reference.Diff(d.frame()), "") << "seed " << seed;
+  }
+}
+
+// Every alignment of both ends of a span (x1 over two bytes, x2 - x1 from 0 to 90, so x2 meets
+// every bit of its byte with 0 to 11 whole bytes between), on the top and bottom rows of the
+// screen, in every box routine and mode. These reach each form of the row split: one mask, first
+// and last partial bytes, whole bytes in short and long runs, and boxes one byte wide.
+TEST(RasterBoxes, EveryAlignmentOfTheEndsMatchesReference) {
+  for (const CombineOp op : kBothModes) {
+    for (const BoxKind kind : {BoxKind::Clear, BoxKind::Fill, BoxKind::Invert}) {
+      DirectDriver d;
+      d.Scribble(77);
+      d.SetMode(op);
+      ReferenceScreen reference(d.frame());
+      for (int x1 = 0; x1 < 16; ++x1) {
+        for (int n = 0; n <= 90; ++n) {
+          const bool top = (x1 + n) % 2 == 0;
+          const int y1 = top ? 0 : 397;
+          const int y2 = top ? n % 3 : 399;
+          const int x = x1 + 8 * (n * 7 % 79);  // spread over the row, up to its last byte
+          const int x2 = std::min(639, x + n);
+          DrawBox(d, kind, x, y1, x2, y2);
+          ReferenceBox(reference, op, kind, x, y1, x2, y2);
+          ASSERT_EQ(reference.Diff(d.frame(), x - 8, y1 - 1, x2 + 8, y2 + 1), "")
+              << "kind " << static_cast<int>(kind) << " mode " << static_cast<int>(op) << ": ("
+              << x << "," << y1 << ")-(" << x2 << "," << y2 << ")";
+        }
+      }
+      ASSERT_EQ(reference.Diff(d.frame()), "");
+    }
+  }
+}
+
+// Boxes of the full width are written as one run of whole rows: the run starts and stops at the
+// box's own rows, down to the last byte of the frame buffer, and the boxes one pixel short of the
+// full width on either side keep their partial bytes.
+TEST(RasterBoxes, FullWidthRowsMatchReferenceUpToTheLastByte) {
+  const Ends boxes[] = {
+      {0, 0, 639, 399}, {0, 0, 639, 0},   {0, 399, 639, 399}, {0, 123, 639, 257},
+      {1, 0, 639, 399}, {0, 0, 638, 399}, {1, 398, 638, 399}, {0, 390, 639, 399},
+  };
+  for (const CombineOp op : kBothModes) {
+    for (const BoxKind kind : {BoxKind::Clear, BoxKind::Fill, BoxKind::Invert}) {
+      for (const Ends& b : boxes) {
+        DirectDriver d;
+        d.Scribble(static_cast<std::uint32_t>(b.y1 * 7 + b.x2));
+        d.SetMode(op);
+        ReferenceScreen reference(d.frame());
+        const std::vector<std::uint8_t> before(d.memory(), d.memory() + kMemorySize);
+        DrawBox(d, kind, b.x1, b.y1, b.x2, b.y2);
+        ReferenceBox(reference, op, kind, b.x1, b.y1, b.x2, b.y2);
+        ASSERT_EQ(reference.Diff(d.frame()), "")
+            << "kind " << static_cast<int>(kind) << " mode " << static_cast<int>(op) << ": ("
+            << b.x1 << "," << b.y1 << ")-(" << b.x2 << "," << b.y2 << ")";
+        ASSERT_EQ(ChangedOutside(d.memory(), before, {kFrameRegion}), "");
+      }
+    }
   }
 }
 
