@@ -11,7 +11,10 @@
 // constant overhead and the cost per unit, and each size's own cost per unit shows whether it is
 // flat.
 //
-//   t2k_peers [--rounds N] [--json FILE] [--quick]
+//   t2k_peers [--rounds N] [--json FILE] [--quick] [--only ID]
+//
+// --only ID runs the driver's batches of one workload for 200 rounds and nothing else: a steady
+// load for a profiler.
 #include <cairo.h>
 #include <pixman.h>
 
@@ -363,17 +366,21 @@ int main(int argc, char** argv) {
   int rounds = 9;
   double target = 2e-3;  // seconds per batch
   std::string jsonPath = "peers.json";
+  std::string only;  // one workload's id, driver only, for profiling
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--rounds" && i + 1 < argc) {
       rounds = std::max(1, std::atoi(argv[++i]));
     } else if (a == "--json" && i + 1 < argc) {
       jsonPath = argv[++i];
+    } else if (a == "--only" && i + 1 < argc) {
+      only = argv[++i];
+      rounds = 200;
     } else if (a == "--quick") {
       rounds = 3;
       target = 5e-4;
     } else {
-      std::fprintf(stderr, "usage: t2k_peers [--rounds N] [--json FILE] [--quick]\n");
+      std::fprintf(stderr, "usage: t2k_peers [--rounds N] [--json FILE] [--quick] [--only ID]\n");
       return 2;
     }
   }
@@ -739,6 +746,19 @@ int main(int argc, char** argv) {
     } else if (r.family != "line") {
       r.units = lit;
     }
+  }
+
+  if (!only.empty()) {
+    for (Workload& w : work) {
+      if (w.id != only) continue;
+      const std::size_t n = Calibrate(w.batch[kT2k], target);
+      std::size_t c = 0;
+      for (int round = 0; round < rounds; ++round) w.best[kT2k] = std::min(w.best[kT2k], TimeBatch(w.batch[kT2k], c, n, true));
+      std::printf("%s: %s ns\n", w.id.c_str(), Fmt(w.best[kT2k]).c_str());
+      return 0;
+    }
+    std::fprintf(stderr, "t2k_peers: no workload %s\n", only.c_str());
+    return 2;
   }
 
   // --- Calibrate, then the interleaved rounds ---
