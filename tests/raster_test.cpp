@@ -226,6 +226,35 @@ TEST(RasterLine, MatchesReferenceOnRandomLines) {
 }
 
 // A line and its reverse set the same pixels, and a line sets max(adx, ady) + 1 of them.
+// x-major lines are drawn a row's run at a time: short runs through a two-byte mask, long ones
+// through the span writer. Lines whose runs end in the last byte of a row, down to the last byte
+// of the frame buffer, in both directions and modes, with slopes giving runs of 1 to 640 pixels.
+TEST(RasterLine, XMajorRunsAtTheScreenEdgesMatchReference) {
+  const Ends lines[] = {
+      {600, 399, 639, 398}, {630, 395, 639, 399}, {0, 0, 639, 1},    {0, 399, 639, 0},
+      {632, 0, 639, 1},     {0, 0, 17, 8},        {625, 390, 639, 397}, {1, 398, 638, 399},
+      {560, 300, 639, 309}, {7, 10, 72, 18},      {633, 2, 639, 5},     {0, 200, 639, 203},
+  };
+  for (const CombineOp op : kBothModes) {
+    for (const Ends& l : lines) {
+      for (const bool reverse : {false, true}) {
+        const Ends e = reverse ? Ends{l.x2, l.y2, l.x1, l.y1} : l;
+        DirectDriver d;
+        d.Scribble(static_cast<std::uint32_t>(e.x1 + 3 * e.y2));
+        d.SetMode(op);
+        ReferenceScreen reference(d.frame());
+        const std::vector<std::uint8_t> before(d.memory(), d.memory() + kMemorySize);
+        Line(d, e.x1, e.y1, e.x2, e.y2);
+        reference.Line(op, e.x1, e.y1, e.x2, e.y2);
+        ASSERT_EQ(reference.Diff(d.frame()), "")
+            << "mode " << static_cast<int>(op) << ": (" << e.x1 << "," << e.y1 << ")-(" << e.x2
+            << "," << e.y2 << ")";
+        ASSERT_EQ(ChangedOutside(d.memory(), before, {kFrameRegion}), "");
+      }
+    }
+  }
+}
+
 TEST(RasterLine, ReverseSetsTheSamePixels) {
   const std::uint32_t seed = 77;
   std::mt19937 random(seed);

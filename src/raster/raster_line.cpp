@@ -3,6 +3,8 @@
 //
 // Each entry reads combineOp once and runs the OR or the XOR instance of its body, so the mode is
 // never tested inside a pixel loop.
+#include <algorithm>
+
 #include "driver/assert.hpp"
 #include "raster/line_walk.hpp"
 #include "raster/raster.hpp"
@@ -61,6 +63,68 @@ void Diagonal(FrameBytes frame, Ends e) {
   }
 }
 
+// The x-major walk of WalkXMajor, one row's run of pixels at a time instead of one pixel.
+//
+// The walk (error e, straight increment s = 2 ady, diagonal s - 2 adx) stays on its row while
+// e <= 0, adding s, and steps a row when e > 0. From a pixel with error e <= 0 it therefore takes
+// k = floor(-e / s) + 1 more pixels on that row, and k = 0 when e > 0. With the error f = e + k s
+// (0 < f <= s) that leaves the row, and 2 adx = Q s + R (0 <= R < s), the next row's pixel after
+// the diagonal step has e' = f + s - Q s - R, so its k' = Q + floor((R - f) / s): Q when f <= R,
+// else Q - 1, and its f' = f + s - R or f - R. So only the first row needs a division; the runs
+// cover exactly the walk's pixels, each once, and the walk ends at x2.
+//
+// A run is combined with the masks of its bytes: the same bits as one pixel at a time, each once,
+// so OR and XOR give what the walk gives. (The same for the y-major walk, by columns, measured
+// slower: its runs are short for most slopes, so it keeps the pixel walk.)
+template <CombineOp Op>
+void XMajorRuns(FrameBytes frame, Ends e) {
+  if (e.x1 > e.x2) e = {e.x2, e.y2, e.x1, e.y1};
+  const std::int32_t adx = e.x2 - e.x1;
+  const std::int32_t ady = WalkAbs(e.y2 - e.y1);
+  const std::int32_t s = 2 * ady;
+  const std::int32_t q = (2 * adx) / s;
+  const std::int32_t r = (2 * adx) % s;
+  const std::ptrdiff_t rowStep = e.y1 <= e.y2 ? kRowBytes : -std::ptrdiff_t{kRowBytes};
+  const std::int32_t e0 = 2 * ady - adx;
+  std::int32_t k = e0 > 0 ? 0 : -e0 / s + 1;
+  std::int32_t f = e0 + k * s;
+  std::uint8_t* row = frame.data() + RowTable[static_cast<unsigned>(e.y1)];
+  auto x = static_cast<unsigned>(e.x1);
+  const auto x2 = static_cast<unsigned>(e.x2);
+  if (q < 8) {
+    // Runs of at most 8 pixels (k <= q), so each lies in one byte or two: one 16-bit mask over the
+    // run's byte and the next. The second byte is combined even when its half of the mask is empty
+    // (a zero mask changes nothing), except in a row's last byte, where the next byte would be the
+    // next row's (or past the frame buffer at the screen's last byte).
+    for (;;) {
+      const unsigned end = std::min(x + static_cast<unsigned>(k), x2);
+      std::uint8_t* p = row + (x >> 3);
+      const unsigned start = x & 7;
+      const unsigned stop = end - (x & ~7u);  // the run's last pixel in the window, 0..14
+      const unsigned m = (0xFFFFu >> start) & (0xFFFF8000u >> stop);
+      Combine<Op>(p[0], static_cast<std::uint8_t>(m >> 8));
+      if ((x >> 3) != 79) Combine<Op>(p[1], static_cast<std::uint8_t>(m));
+      if (end == x2) return;
+      x = end + 1;
+      row += rowStep;
+      const bool shorter = f > r;
+      k = shorter ? q - 1 : q;
+      f = shorter ? f - r : f + s - r;
+    }
+  }
+  // Longer runs: the span writer, whole bytes and all.
+  for (;;) {
+    const unsigned end = std::min(x + static_cast<unsigned>(k), x2);
+    WritePlanned<CombineWriter<Op>>(row + (x >> 3), PlanSpan(x, end));
+    if (end == x2) return;
+    x = end + 1;
+    row += rowStep;
+    const bool shorter = f > r;
+    k = shorter ? q - 1 : q;
+    f = shorter ? f - r : f + s - r;
+  }
+}
+
 template <CombineOp Op>
 void Line(FrameBytes frame, Ends e) {
   if (e.y1 == e.y2) {
@@ -76,13 +140,12 @@ void Line(FrameBytes frame, Ends e) {
   }
   const int adx = WalkAbs(e.x2 - e.x1);
   const int ady = WalkAbs(e.y2 - e.y1);
-  const auto plot = [frame](int x, int y) { PlotPixel<Op>(frame, x, y); };
   if (adx == ady) {
     Diagonal<Op>(frame, e);
   } else if (adx > ady) {
-    WalkXMajor(e, plot);
+    XMajorRuns<Op>(frame, e);
   } else {
-    WalkYMajor(e, plot);
+    WalkYMajor(e, [frame](int x, int y) { PlotPixel<Op>(frame, x, y); });
   }
 }
 
