@@ -145,22 +145,34 @@ TEST(RasterGlyph, ShiftedCellsWriteTwoBytesPerRow) {
 
 // --- Bitmap rows --------------------------------------------------------------------------------
 
+// Every shift, in rows of up to 7 bytes (combined as one word each) and longer ones, placed in the
+// middle of the screen and in the bottom-right corner (the last row ends at the frame buffer's
+// last byte), with a source in one piece and one whose offset wraps inside its segment.
 TEST(RasterBitmap, EveryShiftMatchesTheSourceBits) {
   std::mt19937 random(99);
+  enum class Place { Middle, BottomRight, SourceWraps };
   for (const CombineOp op : kBothModes) {
     for (int k = 0; k < 8; ++k) {
-      for (const auto& [rows, width] : {std::pair{1, 1}, {3, 2}, {5, 4}}) {
-        DirectDriver d;
-        d.Scribble(static_cast<std::uint32_t>(k + 10 * rows));
-        d.SetMode(op);
-        std::vector<std::uint8_t> source(static_cast<std::size_t>(rows * width));
-        for (auto& b : source) b = static_cast<std::uint8_t>(random());
-        PutSource(d, 0x0040, source);
-        ReferenceScreen reference(d.frame());
-        Bitmap(d, 0x0040, rows, width, 64 + k, 100);
-        reference.Bitmap(op, source, rows, width, 64 + k, 100);
-        ASSERT_EQ(reference.Diff(d.frame()), "") << "k " << k << " rows " << rows << " width "
-                                                 << width << " mode " << static_cast<int>(op);
+      for (const auto& [rows, width] :
+           {std::pair{1, 1}, {3, 2}, {5, 4}, {2, 7}, {3, 8}, {4, 12}}) {
+        for (const Place place : {Place::Middle, Place::BottomRight, Place::SourceWraps}) {
+          DirectDriver d;
+          d.Scribble(static_cast<std::uint32_t>(k + 10 * rows));
+          d.SetMode(op);
+          std::vector<std::uint8_t> source(static_cast<std::size_t>(rows * width));
+          for (auto& b : source) b = static_cast<std::uint8_t>(random());
+          const std::uint16_t offset = place == Place::SourceWraps ? 0xFFFA : 0x0040;
+          PutSource(d, offset, source);
+          const int x = place == Place::BottomRight ? 640 - 8 * (width + (k != 0 ? 1 : 0)) + k
+                                                    : 64 + k;
+          const int y = place == Place::BottomRight ? 400 - rows : 100;
+          ReferenceScreen reference(d.frame());
+          Bitmap(d, offset, rows, width, x, y);
+          reference.Bitmap(op, source, rows, width, x, y);
+          ASSERT_EQ(reference.Diff(d.frame()), "")
+              << "k " << k << " rows " << rows << " width " << width << " mode "
+              << static_cast<int>(op) << " place " << static_cast<int>(place);
+        }
       }
     }
   }
