@@ -2,6 +2,8 @@
 
 #include "lines/lines.hpp"
 #include "lines/pipeline.hpp"
+#include "raster/span.hpp"
+#include "raster/tables.hpp"
 #include "shapes/point_list.hpp"
 #include "shapes/track.hpp"
 
@@ -40,6 +42,50 @@ struct Midpoint {
   }
 };
 
+// Whether the box of half-sizes (rx, ry) round (x, y) lies inside the drawable window at zoom 1.
+// Every point an oval of these radii plots, and every span a filled circle draws, lies in that
+// box, so nothing of it is clipped: each point and span maps to the screen by one offset from
+// the mapped centre, with no 16-bit wrap (the window lies on the screen).
+bool InsideAtZoomOne(const Driver& driver, const DrawWindow& w, std::int16_t x, std::int16_t y,
+                     std::int16_t rx, std::int16_t ry) {
+  if (driver.state.zoomDivisor != 1 || w.empty) return false;
+  const std::int32_t cx = x;
+  const std::int32_t cy = y;
+  return cx - rx >= w.xMin && cx + rx <= w.xMax && cy - ry >= w.yMin && cy + ry <= w.yMax;
+}
+
+// The outline's points written straight into the frame buffer, when the whole oval is inside the
+// window at zoom 1 (InsideAtZoomOne). It plots the same points in the same order as
+// PlotEightWay through PlotRelativePoint: no point would be dropped, and each maps to the mapped
+// centre plus its offset. The order and the repeats matter in XOR mode, and are kept.
+template <CombineOp Op>
+void FastOutlinePoints(FrameBytes frame, ScreenPoint c, Kind kind, std::int16_t d,
+                       std::int16_t r) {
+  const int sx = kind == Kind::Wide ? d : 0;
+  const int sy = kind == Kind::Tall ? d : 0;
+  const auto plot = [&](int ox, int oy) {
+    const auto px = static_cast<unsigned>(c.x + ox);
+    const auto py = static_cast<unsigned>(c.y + oy);
+    Combine<Op>(frame[RowTable[py] + (px >> 3)], BitMask[px & 7]);
+  };
+  const auto eight = [&](int px, int py) {
+    plot(px + sx, py + sy);
+    plot(py + sx, px + sy);
+    plot(py + sx, -px - sy);
+    plot(-py - sx, -px - sy);
+    plot(-py - sx, px + sy);
+    plot(px + sx, -py - sy);
+    plot(-px - sx, -py - sy);
+    plot(-px - sx, py + sy);
+  };
+  Midpoint m(r);
+  do {
+    eight(m.px, m.py);
+    m.Step();
+  } while (m.px < m.py);
+  if (m.px == m.py) eight(m.px, m.py);
+}
+
 void PlotEightWay(Driver& driver, const DrawWindow& window, Kind kind, std::int16_t d,
                   std::int16_t px, std::int16_t py) {
   const std::int16_t sx = kind == Kind::Wide ? d : std::int16_t{0};
@@ -74,6 +120,15 @@ void DrawOutline(Driver& driver, std::int16_t x, std::int16_t y, std::int16_t rx
   s.currentY = y;
 
   const DrawWindow window = DrawableWindow(driver);
+  if (InsideAtZoomOne(driver, window, x, y, rx, ry)) {
+    const ScreenPoint c = MapToScreen(driver, x, y);
+    if (driver.state.combineOp == CombineOp::Xor) {
+      FastOutlinePoints<CombineOp::Xor>(driver.FrameBuffer(), c, kind, d, r);
+    } else {
+      FastOutlinePoints<CombineOp::Or>(driver.FrameBuffer(), c, kind, d, r);
+    }
+    return;
+  }
   Midpoint m(r);
   do {
     PlotEightWay(driver, window, kind, d, m.px, m.py);
@@ -82,9 +137,55 @@ void DrawOutline(Driver& driver, std::int16_t x, std::int16_t y, std::int16_t rx
   if (m.px == m.py) PlotEightWay(driver, window, kind, d, m.px, m.py);
 }
 
+// The filled circle's spans written straight into the frame buffer, when the whole circle is
+// inside the window at zoom 1 (InsideAtZoomOne). DrawFilledCircle draws each span with DrawLine:
+// a row, which nothing clips and which maps to the mapped centre's row and columns plus the
+// span's offsets, handed to RasterLine's row path (a span of one pixel is RasterPoint's pixel).
+// This writes the same spans in the same order, repeats included (they matter in XOR mode), and
+// leaves the CurrentPosition where the last DrawLine leaves it: that span's right end.
+template <CombineOp Op>
+HostPoint FastFilledCircle(FrameBytes frame, ScreenPoint c, std::int16_t x, std::int16_t y,
+                           std::int16_t r) {
+  HostPoint last{};
+  const auto span = [&](int half, int dy) {
+    const auto row = static_cast<unsigned>(c.y + dy);
+    const auto left = static_cast<unsigned>(c.x - half);
+    WriteSpan<CombineWriter<Op>>(frame, RowTable[row] + (left >> 3), left,
+                                 static_cast<unsigned>(c.x + half));
+    last = {Add16(x, half), Add16(y, dy)};
+  };
+  Midpoint m(r);
+  do {
+    const std::int16_t px = m.px;
+    const std::int16_t py = m.py;
+    span(py, px);
+    span(py, -px);
+    if (m.d >= 0) {
+      span(px, py);
+      span(px, -py);
+    }
+    m.Step();
+  } while (m.px < m.py);
+  if (m.px == m.py) {
+    span(m.py, m.px);
+    span(m.py, -m.px);
+  }
+  return last;
+}
+
 // Spans are scaled by the zoom divisor before the pipeline divides by it, so the filled circle
 // keeps r pixels of radius on the screen at every zoom.
 void DrawFilledCircle(Driver& driver, std::int16_t x, std::int16_t y, std::int16_t r) {
+  const DrawWindow window = DrawableWindow(driver);
+  if (InsideAtZoomOne(driver, window, x, y, r, r)) {
+    const ScreenPoint c = MapToScreen(driver, x, y);
+    const HostPoint last = driver.state.combineOp == CombineOp::Xor
+                               ? FastFilledCircle<CombineOp::Xor>(driver.FrameBuffer(), c, x, y, r)
+                               : FastFilledCircle<CombineOp::Or>(driver.FrameBuffer(), c, x, y, r);
+    driver.state.currentX = last.x;
+    driver.state.currentY = last.y;
+    return;
+  }
   const auto z = static_cast<std::int16_t>(driver.state.zoomDivisor);
   const auto scale = [z](std::int16_t v) { return static_cast<std::int16_t>(v * z); };
   const auto across = [&](std::int16_t px, std::int16_t py) {
