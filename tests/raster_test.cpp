@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "driver/assert.hpp"
+#include "raster/line_walk.hpp"
 #include "raster/raster.hpp"
 #include "raster/tables.hpp"
 #include "support/direct_driver.hpp"
@@ -252,6 +253,31 @@ TEST(RasterLine, XMajorRunsAtTheScreenEdgesMatchReference) {
         ASSERT_EQ(ChangedOutside(d.memory(), before, {kFrameRegion}), "");
       }
     }
+  }
+}
+
+// The row-by-row form of the x-major walk gives each row's run of exactly the points the
+// point-by-point walk visits, for screen-sized and host-sized (16-bit) lines alike.
+TEST(LineWalk, RunsAreThePointWalksRows) {
+  std::mt19937 random(515);
+  for (int i = 0; i < 3000; ++i) {
+    const int span = i % 3 == 0 ? 32767 : (i % 3 == 1 ? 700 : 20);
+    const auto pick = [&] { return std::uniform_int_distribution<int>(-span, span)(random); };
+    WalkEnds e{pick(), pick(), pick(), pick()};
+    if (i % 7 == 0) e.y2 = e.y1;  // one row
+    if (WalkAbs(e.x2 - e.x1) <= WalkAbs(e.y2 - e.y1)) std::swap(e.x2, e.y2);
+    if (WalkAbs(e.x2 - e.x1) <= WalkAbs(e.y2 - e.y1)) continue;
+    std::vector<std::array<int, 3>> expected;  // {xStart, xEnd, y}, in walk order
+    WalkXMajor(e, [&](int x, int y) {
+      if (!expected.empty() && expected.back()[2] == y && expected.back()[1] == x - 1) {
+        expected.back()[1] = x;
+      } else {
+        expected.push_back({x, x, y});
+      }
+    });
+    std::vector<std::array<int, 3>> runs;
+    WalkXMajorRuns(e, [&](int xa, int xb, int y) { runs.push_back({xa, xb, y}); });
+    ASSERT_EQ(runs, expected) << "(" << e.x1 << "," << e.y1 << ")-(" << e.x2 << "," << e.y2 << ")";
   }
 }
 

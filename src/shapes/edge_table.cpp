@@ -27,34 +27,43 @@ EdgeTable::EdgeTable(Driver& driver) : driver_(driver) {
   if (static_cast<std::size_t>(std::max(rows_, 0) * kEntryBytes) > buffer_.Size()) rows_ = 0;
 }
 
+std::int16_t EdgeTable::Word(std::int32_t i, int half) const {
+  const std::uint8_t* at = buffer_.Data() + i * kEntryBytes + 2 * half;
+  return static_cast<std::int16_t>(at[0] | (at[1] << 8));
+}
+
+void EdgeTable::SetWord(std::int32_t i, int half, std::int16_t value) {
+  std::uint8_t* at = buffer_.Data() + i * kEntryBytes + 2 * half;
+  const auto v = static_cast<std::uint16_t>(value);
+  at[0] = static_cast<std::uint8_t>(v);
+  at[1] = static_cast<std::uint8_t>(v >> 8);
+}
+
 void EdgeTable::Clear() {
   const DriverState& s = driver_.state;
-  const auto minX = static_cast<std::uint16_t>(s.clipXMax + 2);
-  const auto maxX = static_cast<std::uint16_t>(s.clipXMin - 2);
+  const auto minX = static_cast<std::int16_t>(s.clipXMax + 2);
+  const auto maxX = static_cast<std::int16_t>(s.clipXMin - 2);
   for (std::int32_t i = 0; i < rows_; ++i) {
-    const auto at = static_cast<std::size_t>(i * kEntryBytes);
-    buffer_.WriteWord(at, minX);
-    buffer_.WriteWord(at + 2, maxX);
+    SetWord(i, 0, minX);
+    SetWord(i, 1, maxX);
   }
+  lowest_ = rows_;
+  highest_ = -1;
+  clearedIsEmpty_ = minX > maxX;
 }
 
 EdgeTable::Span EdgeTable::At(std::int32_t i) const {
   if (i < 0 || i >= rows_) return {1, 0};
-  const auto at = static_cast<std::size_t>(i * kEntryBytes);
-  return {static_cast<std::int16_t>(buffer_.ReadWord(at)),
-          static_cast<std::int16_t>(buffer_.ReadWord(at + 2))};
+  return {Word(i, 0), Word(i, 1)};
 }
 
 void EdgeTable::Record(std::int16_t x, std::int16_t y) {
   const std::int32_t i = y - firstRow_;
   if (i < 0 || i >= rows_) return;
-  const auto at = static_cast<std::size_t>(i * kEntryBytes);
-  if (x < static_cast<std::int16_t>(buffer_.ReadWord(at))) {
-    buffer_.WriteWord(at, static_cast<std::uint16_t>(x));
-  }
-  if (x > static_cast<std::int16_t>(buffer_.ReadWord(at + 2))) {
-    buffer_.WriteWord(at + 2, static_cast<std::uint16_t>(x));
-  }
+  if (x < Word(i, 0)) SetWord(i, 0, x);
+  if (x > Word(i, 1)) SetWord(i, 1, x);
+  lowest_ = std::min(lowest_, i);
+  highest_ = std::max(highest_, i);
 }
 
 // The walk counts in 32 bits, so an edge of any length ends after at most 65,536 points.
@@ -73,18 +82,30 @@ void EdgeTable::WalkEdge(std::int16_t xa, std::int16_t ya, std::int16_t xb, std:
     }
     for (std::int32_t y = y0, x = x0; y <= y1; ++y, x += step) record(x, y);
   } else if (ax > ay) {
-    WalkXMajor({x0, y0, x1, y1}, record);
+    // Only the least and greatest x of a row can widen its entry, so each row's run of points
+    // records its two ends: the same entries result as from recording every point.
+    WalkXMajorRuns({x0, y0, x1, y1}, [&](std::int32_t xa2, std::int32_t xb2, std::int32_t y) {
+      record(xa2, y);
+      record(xb2, y);
+    });
   } else {
     WalkYMajor({x0, y0, x1, y1}, record);
   }
 }
 
+// When Clear's values are skipped by the minX > maxX test, only the entries Record touched can
+// draw anything, so the loop runs over those alone: the same rows drawn in the same order.
 void EdgeTable::DrawSpans() {
   const DriverState& s = driver_.state;
-  for (std::int32_t i = 0; i < rows_; ++i) {
-    const auto at = static_cast<std::size_t>(i * kEntryBytes);
-    const auto minX = static_cast<std::int16_t>(buffer_.ReadWord(at));
-    const auto maxX = static_cast<std::int16_t>(buffer_.ReadWord(at + 2));
+  std::int32_t first = 0;
+  std::int32_t last = rows_ - 1;
+  if (clearedIsEmpty_) {
+    first = lowest_;
+    last = highest_;
+  }
+  for (std::int32_t i = first; i <= last; ++i) {
+    const std::int16_t minX = Word(i, 0);
+    const std::int16_t maxX = Word(i, 1);
     if (minX > maxX) continue;
     std::int32_t left = minX - s.clipXMin + s.originX;
     std::int32_t right = maxX - s.clipXMin + s.originX;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "t2kdrv/driver.hpp"
 #include "t2kdrv/platform.hpp"
@@ -35,6 +36,13 @@ class EdgeTable {
     std::int16_t maxX;
   };
   Span At(std::int32_t i) const;
+  // The entries Record has widened since Clear: Touched().first to Touched().second, empty when
+  // first > second. Every other entry holds what Clear wrote.
+  std::pair<std::int32_t, std::int32_t> Touched() const { return {lowest_, highest_}; }
+  // Whether an entry as Clear leaves it is skipped by the minX > maxX test (true unless the
+  // ClipWindow's columns reach the ends of the 16-bit range, where clipXMax + 2 or clipXMin - 2
+  // wraps).
+  bool ClearedIsEmpty() const { return clearedIsEmpty_; }
   // Resets every entry to minX = clipXMax + 2, maxX = clipXMin - 2 (no point yet).
   void Clear();
   // Widens the entry of host row y to include x; rows outside the table are ignored.
@@ -50,9 +58,17 @@ class EdgeTable {
 
  private:
   Driver& driver_;
+  // The entries' words, read and written little-endian through the WorkBuffer's own bytes: the
+  // constructor has checked that all Rows() entries lie inside it.
+  std::int16_t Word(std::int32_t i, int half) const;
+  void SetWord(std::int32_t i, int half, std::int16_t value);
+
   BlockView buffer_;
   std::int32_t firstRow_ = 0;  // host row of entry 0
   std::int32_t rows_ = 0;
+  std::int32_t lowest_ = 0;    // the entries Record widened, lowest_ > highest_ for none
+  std::int32_t highest_ = -1;
+  bool clearedIsEmpty_ = false;
 };
 
 }  // namespace t2k
