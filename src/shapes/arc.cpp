@@ -87,17 +87,41 @@ class ArcTable {
   // The circle of radius rho on one side, for every y from ya to yb (either order). Only rows of
   // the table can take a point, so the loop runs over them, at most 400, and not over the up to
   // 65,535 values of y: host row cy + y (16-bit) belongs to exactly one y of the range.
+  //
+  // Entry i is host row FirstRow() + i, whose y = (FirstRow() + i - cy) as a 16-bit value rises
+  // by one from entry to entry and wraps at most once in 400 entries (from 32,767 to -32,768).
+  // So the entries with y in the range are at most two runs of consecutive entries, found by
+  // subtraction, and visited in the same order as entry by entry. Along a run, rho^2 - y^2 moves
+  // by 2|y| + 1 a row, so its rounded root (IntSqrt, which gives the g >= 1 with
+  // g (g - 1) <= n < g (g + 1) for every n the arcs pass) is carried from row to row by moving g
+  // until that holds again: the same value, found without a division.
   void RecordCircle(std::int32_t side, std::uint32_t rho2, std::int32_t ya, std::int32_t yb) {
     const std::int32_t low = std::min(ya, yb);
     const std::int32_t high = std::max(ya, yb);
-    for (std::int32_t i = 0; i < table_.Rows(); ++i) {
-      const auto row = static_cast<std::int16_t>(table_.FirstRow() + i);
-      const std::int32_t y = static_cast<std::int16_t>(row - cy_);
-      if (y < low || y > high) continue;
-      const auto y2 = static_cast<std::uint32_t>(y * y);
-      table_.Record(static_cast<std::int16_t>(cx_ + side * IntSqrt(rho2 - std::min(y2, rho2))),
-                    row);
-    }
+    const std::int32_t rows = table_.Rows();
+    const auto y0 = static_cast<std::int16_t>(table_.FirstRow() - cy_);  // y of entry 0
+    const std::int32_t wrapAt = 32768 - std::int32_t{y0};  // the first entry whose y wrapped
+    const auto visit = [&](std::int32_t from, std::int32_t to, std::int32_t yOfZero) {
+      from = std::max<std::int32_t>(from, 0);
+      to = std::min(to, rows - 1);
+      std::uint32_t g = 0;  // the root of the last row, 0 before the first
+      for (std::int32_t i = from; i <= to; ++i) {
+        const std::int32_t y = yOfZero + i;
+        const auto y2 = static_cast<std::uint32_t>(y * y);
+        const std::uint32_t n = rho2 - std::min(y2, rho2);
+        if (g == 0) {
+          g = IntSqrt(n);
+        } else {
+          while (std::uint64_t{g} * (g - 1) > n) --g;
+          while (std::uint64_t{n} >= std::uint64_t{g} * (g + 1)) ++g;
+        }
+        table_.Record(static_cast<std::int16_t>(cx_ + side * static_cast<std::int32_t>(g)),
+                      static_cast<std::int16_t>(table_.FirstRow() + i));
+      }
+    };
+    // Entries before the wrap have y = y0 + i, those from wrapAt on y = y0 + i - 65,536.
+    visit(std::max(low - y0, std::int32_t{0}), std::min(high - y0, wrapAt - 1), y0);
+    visit(std::max(low - y0 + 65536, wrapAt), high - y0 + 65536, y0 - 65536);
   }
 
  private:
