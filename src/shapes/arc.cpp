@@ -195,7 +195,17 @@ void DrawArc(Driver& driver, std::int16_t cx, std::int16_t cy, std::int16_t sx, 
   arc.RecordCircle(side, inner * inner, innerStart.y, innerEnd.y);
   arc.RecordCircle(side, outerR * outerR, outerStart.y, outerEnd.y);
 
-  for (std::int32_t i = 0; i < table.Rows(); ++i) {
+  // An entry as Clear leaves it (minX = clipXMax + 2, maxX = clipXMin - 2) fails the test below
+  // unless both sums wrap, so then only the entries the circles and edges touched are visited:
+  // the same rows drawn in the same order.
+  std::int32_t first = 0;
+  std::int32_t last = table.Rows() - 1;
+  if (static_cast<std::int16_t>(s.clipXMax + 2) > s.clipXMax ||
+      static_cast<std::int16_t>(s.clipXMin - 2) < s.clipXMin) {
+    first = table.Touched().first;
+    last = table.Touched().second;
+  }
+  for (std::int32_t i = first; i <= last; ++i) {
     const EdgeTable::Span span = table.At(i);
     if (span.minX > s.clipXMax || span.maxX < s.clipXMin) continue;
     const auto row = static_cast<std::int16_t>(table.FirstRow() + i);
