@@ -34,32 +34,6 @@ constexpr std::uint32_t kWorkBufferBytes = std::uint32_t{kWorkBufferParagraphs} 
 constexpr std::size_t kMaxHostBlocks = 32;
 constexpr std::size_t kMaxWords = 24;
 
-// The far pointers among a slot's arguments. `word` is the index of the segment word (the offset
-// follows it); `writes` is how many bytes the driver writes through the pointer, 0 for a pointer
-// it only reads (a point list, a string, a bitmap).
-struct PointerArg {
-  std::uint8_t slot;
-  std::uint8_t word;
-  std::uint8_t writes;
-};
-constexpr PointerArg kPointerArgs[] = {
-    {0, 0, 2},  {0, 3, 1},                           // OpenDisplay: workSegmentOut, status
-    {2, 0, 2},  {2, 3, 1},                           // OpenWorkspace: the same
-    {6, 0, 2},  {6, 2, 2},                           // GetScreenLimits: the two limit words
-    {27, 1, 0},                                      // DrawPointList: the points
-    {32, 0, 0},                                      // DrawBitmap: the bitmap
-    {33, 1, 0}, {34, 1, 0}, {35, 1, 0}, {36, 1, 0},  // NUL-terminated strings
-    {37, 0, 0}, {38, 0, 0}, {39, 0, 0}, {40, 0, 0},  // counted strings
-    {51, 2, 6},                                      // ReadRows: the three-word result record
-};
-
-const PointerArg* PointerAt(unsigned slot, unsigned word) {
-  for (const PointerArg& p : kPointerArgs) {
-    if (p.slot == slot && p.word == word) return &p;
-  }
-  return nullptr;
-}
-
 // Reads the input front to back; past its end every value is 0.
 class Reader {
  public:
@@ -253,59 +227,57 @@ class Session {
     }
   }
 
+  // The far pointers among the arguments come from the dispatch table: one it writes through
+  // reaches the bytes its kind says, one it only reads (data, a string) may also lie anywhere.
   bool CallSlot(unsigned slot) {
     const SlotDescription& description = *DescribeSlot(slot);
     BeginStep("slot", slot);
     slotCall_ = true;
     struct Target {
       FarPtr at;
-      std::uint8_t bytes;
+      unsigned bytes;
     };
-    Target targets[2]{};
+    Target targets[kMaxSlotFarPointers]{};
     unsigned targetCount = 0;
-    for (unsigned i = 0; i < description.words; ++i) {
-      const PointerArg* pointer = PointerAt(slot, i);
-      if (pointer == nullptr) {
+    for (const SlotArg& arg : description.Args()) {
+      if (!IsFarPointer(arg.kind)) {
         words_[wordCount_++] = in_.Word();
         continue;
       }
-      bool anywhere = false;
-      if (pointer->writes == 0) anywhere = (in_.Byte() & 1) != 0;
+      const unsigned writes = OutBytes(arg.kind);
+      const bool anywhere = writes == 0 && (in_.Byte() & 1) != 0;
       std::uint16_t segment = in_.Word();
       const std::uint16_t offset = in_.Word();
-      if (pointer->writes != 0 && (segment >> 8) == kAimAtDriverBlock) {
+      if (writes != 0 && (segment >> 8) == kAimAtDriverBlock) {
         // The host may aim a pointer the driver writes through at the driver's own blocks (the
         // WorkBuffer it was given, the ZoomTable it can find in the chain): what the driver reads
         // back from them later must still keep it inside its memory.
         const DriverState& st = driver_.state;
-        const std::uint16_t block = (segment & 1) != 0 ? st.zoomTableSegment : st.workBuffer.segment;
+        const std::uint16_t block =
+            (segment & 1) != 0 ? st.zoomTableSegment : st.workBuffer.segment;
         segment = block != 0 ? block : kHostSegment;
       } else if (!anywhere) {
         segment = static_cast<std::uint16_t>(kHostSegment + segment % kHostSegments);
       }
       words_[wordCount_++] = segment;
       words_[wordCount_++] = offset;
-      ++i;
-      if (pointer->writes != 0) targets[targetCount++] = {FarPtr{offset, segment}, pointer->writes};
+      if (writes != 0) targets[targetCount++] = {FarPtr{offset, segment}, writes};
     }
 
-    const DriverBlocks before = Blocks();
-    platform_.headers.clear();
-    std::uint32_t result = 0xDEADBEEF;
-    const CallStatus status = t2k::CallSlot(driver_, slot, {words_, wordCount_}, &result);
-    ++verdict_.calls;
-    if (status != CallStatus::Ok) return Fail("the call was refused");
-    if (!CheckResult(slot, description.result, result)) return false;
-    if (!CheckBlocks()) return false;
-
-    AllowDriver(before);
-    for (unsigned t = 0; t < targetCount; ++t) {
-      for (std::uint16_t i = 0; i < targets[t].bytes; ++i) {
-        const std::uint32_t at = Linear(Advance(targets[t].at, i));
-        AllowAndRefresh({at, at + 1});
+    return CheckedStep([&] {
+      std::uint32_t result = 0xDEADBEEF;
+      const CallStatus status = t2k::CallSlot(driver_, slot, {words_, wordCount_}, &result);
+      ++verdict_.calls;
+      if (status != CallStatus::Ok) return Fail("the call was refused");
+      if (!CheckResult(slot, description.result, result)) return false;
+      for (unsigned t = 0; t < targetCount; ++t) {
+        for (unsigned i = 0; i < targets[t].bytes; ++i) {
+          const std::uint32_t at = Linear(Advance(targets[t].at, static_cast<std::uint16_t>(i)));
+          AllowAndRefresh({at, at + 1});
+        }
       }
-    }
-    return CheckMemory();
+      return true;
+    });
   }
 
   bool CheckResult(unsigned slot, ResultKind kind, std::uint32_t result) {
@@ -338,17 +310,15 @@ class Session {
     const SlotDescription* description = DescribeSlot(slot);
     if (description != nullptr && wordCount_ == description->words) ++wordCount_;
     for (unsigned i = 0; i < wordCount_; ++i) words_[i] = in_.Word();
-    const DriverBlocks before = Blocks();
-    platform_.headers.clear();
-    std::uint32_t result = 0xDEADBEEF;
-    const CallStatus status = t2k::CallSlot(driver_, slot, {words_, wordCount_}, &result);
-    const CallStatus expected =
-        description == nullptr ? CallStatus::BadOffset : CallStatus::BadWordCount;
-    if (status != expected) return Fail("the call was not refused as it should be");
-    if (result != 0xDEADBEEF) return Fail("a refused call gave a result");
-    if (!CheckBlocks()) return false;
-    AllowDriver(before);
-    return CheckMemory();
+    return CheckedStep([&] {
+      std::uint32_t result = 0xDEADBEEF;
+      const CallStatus status = t2k::CallSlot(driver_, slot, {words_, wordCount_}, &result);
+      const CallStatus expected =
+          description == nullptr ? CallStatus::BadOffset : CallStatus::BadWordCount;
+      if (status != expected) return Fail("the call was not refused as it should be");
+      if (result != 0xDEADBEEF) return Fail("a refused call gave a result");
+      return true;
+    });
   }
 
   bool Handshake(std::uint8_t choice, std::uint16_t word) {
@@ -358,38 +328,46 @@ class Session {
     const std::uint32_t at = Linear(kHandshakeBlock);
     std::memcpy(snapshot_.data() + at, pc_.Memory() + at, kHandshakeBytes);
 
-    const DriverBlocks before = Blocks();
-    platform_.headers.clear();
-    const std::uint16_t words[2] = {kHandshakeBlock.segment, kHandshakeBlock.offset};
-    std::uint32_t result = 0;
-    if (FarCall(driver_, 0, words, &result) != CallStatus::Ok) return Fail("handshake refused");
-    if (result != kResidentParagraphs) return Fail("handshake gave the wrong paragraph count");
-    if (!CheckBlocks()) return false;
-    AllowDriver(before);
-    AllowAndRefresh({at, at + kHandshakeBytes});
-    return CheckMemory();
+    return CheckedStep([&] {
+      const std::uint16_t words[2] = {kHandshakeBlock.segment, kHandshakeBlock.offset};
+      std::uint32_t result = 0;
+      if (FarCall(driver_, 0, words, &result) != CallStatus::Ok) return Fail("handshake refused");
+      if (result != kResidentParagraphs) return Fail("handshake gave the wrong paragraph count");
+      AllowAndRefresh({at, at + kHandshakeBytes});
+      return true;
+    });
   }
 
   bool HostAllocate(std::uint16_t paragraphs) {
     if (hostBlocks_.size() >= kMaxHostBlocks) return true;
     BeginStep("host allocates paragraphs", paragraphs);
-    const DriverBlocks before = Blocks();
-    platform_.headers.clear();
-    const DosReply reply = platform_.DosAllocate(paragraphs);
-    if (reply.error == 0) hostBlocks_.push_back({reply.segment, paragraphs});
-    if (!CheckBlocks()) return false;
-    AllowDriver(before);
-    return CheckMemory();
+    return CheckedStep([&] {
+      const DosReply reply = platform_.DosAllocate(paragraphs);
+      if (reply.error == 0) hostBlocks_.push_back({reply.segment, paragraphs});
+      return true;
+    });
   }
 
   bool HostFree(std::uint8_t index) {
     if (hostBlocks_.empty()) return true;
     const auto block = hostBlocks_.begin() + index % hostBlocks_.size();
     BeginStep("host frees its block at segment", block->segment);
+    return CheckedStep([&] {
+      if (platform_.DosFree(block->segment) != 0) return Fail("DOS refused to free a host block");
+      hostBlocks_.erase(block);
+      return true;
+    });
+  }
+
+  // One step of the session: `act` does it (and may fail the session, or allow what it writes
+  // through the host's pointers); then the chain must be intact, and nothing may have changed
+  // outside the driver's blocks as they stood before and after, the frame buffer, the control
+  // blocks DOS rewrote and what `act` allowed.
+  template <typename Act>
+  bool CheckedStep(Act&& act) {
     const DriverBlocks before = Blocks();
     platform_.headers.clear();
-    if (platform_.DosFree(block->segment) != 0) return Fail("DOS refused to free a host block");
-    hostBlocks_.erase(block);
+    if (!act()) return false;
     if (!CheckBlocks()) return false;
     AllowDriver(before);
     return CheckMemory();

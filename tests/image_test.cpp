@@ -5,6 +5,7 @@
 #include <string>
 
 #include "support/driver_fixture.hpp"
+#include "t2kdrv/driver.hpp"
 
 namespace t2k::test {
 namespace {
@@ -81,6 +82,22 @@ TEST(Image, FarCallDispatchesByTableWord) {
   EXPECT_EQ(t2k_slot_words(52), -1);
   EXPECT_STREQ(t2k_slot_name(48), "SetXorMode");
   EXPECT_EQ(t2k_slot_words(32), 9);
+}
+
+// The argument words each entry removes and the slots that answer, as the host counts on them:
+// an operation whose parameters change changes these.
+TEST(Image, SlotWordsAndResultsAreTheHostInterface) {
+  const int words[52] = {5, 0, 5, 0, 0, 0, 4, 0, 1, 0, 1, 4, 2, 3, 2, 0, 0, 8,
+                         3, 4, 2, 5, 5, 4, 2, 1, 3, 3, 4, 2, 2, 2, 9, 5, 5, 6,
+                         6, 4, 4, 5, 5, 6, 4, 4, 4, 4, 0, 0, 0, 4, 0, 4};
+  for (unsigned slot = 0; slot < 52; ++slot) {
+    EXPECT_EQ(t2k_slot_words(slot), words[slot]) << t2k_slot_name(slot);
+    const ResultKind expected = slot == 0 || slot == 2 || slot == 9 ? ResultKind::Word
+                                : slot == 4                         ? ResultKind::FarPointer
+                                : slot == 7                         ? ResultKind::Byte
+                                                                    : ResultKind::None;
+    EXPECT_EQ(DescribeSlot(slot)->result, expected) << t2k_slot_name(slot);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // End-to-end runs of the t2kdraw executable: scripts in, pictures, JSON, traces and errors out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include <sys/wait.h>
@@ -147,6 +149,27 @@ TEST_F(T2kdrawCli, ScriptErrorsExitTwoAndWriteNothing) {
     EXPECT_FALSE(fs::exists(Path("out.pbm")));
     EXPECT_FALSE(fs::exists(Path("state.json")));
   }
+}
+
+// One line per slot from the dispatch table: number, name, words, result, arguments with kinds.
+TEST_F(T2kdrawCli, ListSlotsReadsTheDispatchTable) {
+  const Outcome o = Run("--list-slots");
+  EXPECT_EQ(o.status, 0);
+  const char* const lines[] = {
+      "slot  name                      words  result       arguments\n",
+      "   0  OpenDisplay                   5  word         workSegmentOut:out-word "
+      "maxZoom:unsigned status:out-byte\n",
+      "   4  GetWorkBuffer                 0  far-pointer  -\n",
+      "   7  GetColor                      0  byte         -\n",
+      "  27  DrawPointList                 3  -            count:signed points:data\n",
+      "  39  DrawCountedStrokeText         5  -            text:counted x:signed y:signed "
+      "size:signed\n",
+      "  48  SetXorMode                    0  -            -\n",
+      "  51  ReadRows                      4  -            firstRow:signed count:signed "
+      "result:out-record\n",
+  };
+  for (const char* line : lines) EXPECT_NE(o.out.find(line), std::string::npos) << line;
+  EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 53);
 }
 
 TEST_F(T2kdrawCli, FileAndOptionProblemsAreMessagesNotCrashes) {

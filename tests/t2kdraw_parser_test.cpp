@@ -7,7 +7,7 @@
 
 #include "host_data.hpp"
 #include "parser.hpp"
-#include "signatures.hpp"
+#include "slots.hpp"
 #include "t2kdrv/t2kdrv.h"
 
 namespace t2k::draw {
@@ -33,17 +33,15 @@ std::string Render(const Call& call) {
   return out;
 }
 
-TEST(T2kdrawSignatures, AgreeWithTheDispatchTable) {
-  EXPECT_EQ(CheckSignatures(), "");
-  for (unsigned slot = 0; slot < 52; ++slot) {
-    EXPECT_EQ(ArgWords(SlotArgs(slot)), t2k_slot_words(slot)) << t2k_slot_name(slot);
-  }
+TEST(T2kdrawSlots, SpelledFromTheDispatchTable) {
   EXPECT_EQ(SpellArgs(28), "x1 y1 x2 y2");
   EXPECT_EQ(SpellArgs(0), "@workSegmentOut maxZoom @status");
   EXPECT_EQ(SpellArgs(33), "maxLength text:string x y");
   EXPECT_EQ(SpellArgs(39), "text:counted x y size");
   EXPECT_EQ(SpellArgs(32), "bitmap:data rows bytesPerRow dx dy lastColumn lastRow transform");
+  EXPECT_EQ(SpellArgs(51), "firstRow count @result");
   EXPECT_EQ(SpellArgs(1), "no arguments");
+  EXPECT_EQ(SpellArgs(52), "no arguments");
 }
 
 struct GoodLine {

@@ -26,11 +26,47 @@ enum class ResultKind : std::uint8_t { None, Word, Byte, FarPointer };
 
 enum class CallStatus : int { Ok = 0, BadOffset = -1, BadWordCount = -2 };
 
+// What one argument of a slot is. A word kind takes one argument word (a byte is the low byte of
+// its word); every other kind is a far pointer and takes two, segment first.
+enum class ArgKind : std::uint8_t {
+  SignedWord,     // a coordinate, size or count
+  UnsignedWord,   // a zoom divisor, spacing or transform word
+  Byte,           // a flag, colour or kind
+  Data,           // far pointer to data the slot reads (a point list, a bitmap)
+  OutByte,        // far pointer to a byte the slot writes (a status byte)
+  OutWord,        // far pointer to a word the slot writes
+  OutRecord,      // far pointer to the three-word record ReadRows writes
+  NulString,      // far pointer to a NUL-terminated string
+  CountedString,  // far pointer to a length byte followed by the characters
+};
+
+constexpr bool IsFarPointer(ArgKind kind) { return kind >= ArgKind::Data; }
+constexpr unsigned ArgWords(ArgKind kind) { return IsFarPointer(kind) ? 2 : 1; }
+// Bytes the slot writes through a pointer of this kind; 0 for the kinds it only reads.
+constexpr unsigned OutBytes(ArgKind kind) {
+  return kind == ArgKind::OutByte     ? 1
+         : kind == ArgKind::OutWord   ? 2
+         : kind == ArgKind::OutRecord ? 6
+                                      : 0;
+}
+
+struct SlotArg {
+  const char* name = "";
+  ArgKind kind = ArgKind::SignedWord;
+};
+
+inline constexpr unsigned kMaxSlotArgs = 8;
+inline constexpr unsigned kMaxSlotFarPointers = 2;  // no slot takes more
+
 // What the dispatch table says of one slot.
 struct SlotDescription {
-  const char* name;   // the operation's name; slots 46 and 48 share one
-  std::uint8_t words; // argument words the entry removes
+  const char* name;    // the operation's name; slots 46 and 48 share one
+  std::uint8_t words;  // argument words the entry removes
   ResultKind result;
+  std::uint8_t argCount;
+  SlotArg args[kMaxSlotArgs];  // in declaration (push) order
+
+  constexpr std::span<const SlotArg> Args() const { return {args, argCount}; }
 };
 
 // Loads the image into a new DOS block (as a host loads an overlay) and lays out its header.

@@ -1,5 +1,6 @@
 // The dispatch table: the one description of the 52 slots. The dispatcher, the C API's argument
-// check, the command-line tool's names and its --list-slots all read it.
+// check, the command-line tool's parser, help and --list-slots, and the fuzzer's pointer
+// arguments all read it (see slot_table.hpp for how an entry is written).
 #pragma once
 
 #include <array>
@@ -13,16 +14,12 @@ namespace t2k {
 // pointer as segment then offset). The value goes back in DX:AX; slots without a result give 0.
 using SlotHandler = std::uint32_t (*)(Driver& driver, const std::uint16_t* words);
 
+// The handler comes first so that a call reads it and the word count from one cache line.
 struct SlotEntry {
-  SlotDescription description;
   SlotHandler handler;  // nullptr: the entry removes its arguments and does nothing
+  SlotDescription description;
 };
 
 extern const std::array<SlotEntry, kSlotCount> DispatchTable;
-
-// Argument words as the types the operations take.
-constexpr std::int16_t Signed(std::uint16_t word) { return static_cast<std::int16_t>(word); }
-constexpr std::uint8_t LowByte(std::uint16_t word) { return static_cast<std::uint8_t>(word); }
-constexpr FarPtr Far(const std::uint16_t* words) { return FarPtr{words[1], words[0]}; }
 
 }  // namespace t2k

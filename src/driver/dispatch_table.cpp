@@ -1,12 +1,12 @@
-// The 52 slots in table order: name, argument words, result kind and the entry's body. A slot
-// whose body is nullptr (Reserved18) removes its arguments and does nothing.
+// The 52 slots in table order: each operation with the names and kinds of its arguments. The
+// words, the result and the unpacking of each entry follow from the operation's type.
 #include "bitmaps/bitmap.hpp"
 #include "cursor/cursor.hpp"
 #include "display/attributes.hpp"
 #include "display/display.hpp"
 #include "display/write_mode.hpp"
 #include "display/zoom.hpp"
-#include "driver/dispatch.hpp"
+#include "driver/slot_table.hpp"
 #include "lines/lines.hpp"
 #include "lines/rectangles.hpp"
 #include "raster/blocks.hpp"
@@ -20,183 +20,100 @@
 #include "text/stroke_text.hpp"
 
 namespace t2k {
-namespace {
+namespace slots {
 
-using W = const std::uint16_t*;
-constexpr ResultKind kNone = ResultKind::None;
-
-// The four signed words of a two-point call.
-#define T2K_FOUR(op)                                               \
-  [](Driver& d, W w) -> std::uint32_t {                            \
-    op(d, Signed(w[0]), Signed(w[1]), Signed(w[2]), Signed(w[3])); \
-    return 0;                                                      \
+// A counted string is read where the host keeps it.
+template <>
+struct Param<CountedText> {
+  static constexpr unsigned kWords = 2;
+  static constexpr bool Fits(ArgKind k) { return k == ArgKind::CountedString; }
+  static CountedText From(Driver& d, const std::uint16_t* w) {
+    return CountedText::InHost(d.Host(), FarPtr{w[1], w[0]});
   }
-#define T2K_TWO(op)                     \
-  [](Driver& d, W w) -> std::uint32_t { \
-    op(d, Signed(w[0]), Signed(w[1]));  \
-    return 0;                           \
-  }
-#define T2K_NONE(op)                  \
-  [](Driver& d, W) -> std::uint32_t { \
-    op(d);                            \
-    return 0;                         \
-  }
+};
 
-}  // namespace
+}  // namespace slots
 
-const std::array<SlotEntry, kSlotCount> DispatchTable{{
-    {{"OpenDisplay", 5, ResultKind::Word},
-     [](Driver& d, W w) -> std::uint32_t { return OpenDisplay(d, Far(w), w[2], Far(w + 3)); }},
-    {{"CloseDisplay", 0, kNone}, T2K_NONE(CloseDisplay)},
-    {{"OpenWorkspace", 5, ResultKind::Word},
-     [](Driver& d, W w) -> std::uint32_t { return OpenWorkspace(d, Far(w), w[2], Far(w + 3)); }},
-    {{"CloseWorkspace", 0, kNone}, T2K_NONE(CloseWorkspace)},
-    {{"GetWorkBuffer", 0, ResultKind::FarPointer},
-     [](Driver& d, W) -> std::uint32_t { return PackFarPtr(GetWorkBuffer(d)); }},
-    {{"ShowDriverIdentity", 0, kNone}, T2K_NONE(ShowDriverIdentity)},
-    {{"GetScreenLimits", 4, kNone},
-     [](Driver& d, W w) -> std::uint32_t {
-       GetScreenLimits(d, Far(w), Far(w + 2));
-       return 0;
-     }},
-    {{"GetColor", 0, ResultKind::Byte}, [](Driver& d, W) -> std::uint32_t { return GetColor(d); }},
-    {{"SetColor", 1, kNone},
-     [](Driver& d, W w) -> std::uint32_t {
-       SetColor(d, LowByte(w[0]));
-       return 0;
-     }},
-    {{"GetZoom", 0, ResultKind::Word}, [](Driver& d, W) -> std::uint32_t { return GetZoom(d); }},
-    {{"SetZoom", 1, kNone},
-     [](Driver& d, W w) -> std::uint32_t {
-       SetZoom(d, w[0]);
-       return 0;
-     }},
-    {{"SetClipWindow", 4, kNone}, T2K_FOUR(SetClipWindow)},
-    {{"SetOrigin", 2, kNone}, T2K_TWO(SetOrigin)},
-    {{"DrawCursor", 3, kNone},
-     [](Driver& d, W w) -> std::uint32_t {
-       DrawCursor(d, LowByte(w[0]), Signed(w[1]), Signed(w[2]));
-       return 0;
-     }},
-    {{"SetCursorShape", 2, kNone},
-     [](Driver& d, W w) -> std::uint32_t {
-       SetCursorShape(d, LowByte(w[0]), Signed(w[1]));
-       return 0;
-     }},
-    {{"PushAttributes", 0, kNone}, T2K_NONE(PushAttributes)},
-    {{"PopAttributes", 0, kNone}, T2K_NONE(PopAttributes)},
-    {{"DrawArc", 8, kNone},
-     [](Driver& d, W w) -> std::uint32_t {
-       DrawArc(d, Signed(w[0]), Signed(w[1]), Signed(w[2]), Signed(w[3]), Signed(w[4]),
-               Signed(w[5]), Signed(w[6]), Signed(w[7]));
-       return 0;
-     }},
-    {{"Reserved18", 3, kNone}, nullptr},
-    {{"DrawBoldLine", 4, kNone}, T2K_FOUR(DrawBoldLine)},
-    {{"DrawBoldLineRel", 2, kNone}, T2K_TWO(DrawBoldLineRel)},
-    {{"DrawOval", 5, kNone},
-     [](Driver& d, W w) -> std::uint32_t {
-       DrawOval(d, Signed(w[0]), Signed(w[1]), Signed(w[2]), Signed(w[3]), LowByte(w[4]));
-       return 0;
-     }},
-    {{"DrawOvalRel", 5, kNone},
-     [](Driver& d, W w) -> std::uint32_t {
-       DrawOvalRel(d, Signed(w[0]), Signed(w[1]), Signed(w[2]), Signed(w[3]), LowByte(w[4]));
-       return 0;
-     }},
-    {{"DrawDashedLine", 4, kNone}, T2K_FOUR(DrawDashedLine)},
-    {{"DrawDashedLineRel", 2, kNone}, T2K_TWO(DrawDashedLineRel)},
-    {{"DrawGrid", 1, kNone},
-     [](Driver& d, W w) -> std::uint32_t {
-       DrawGrid(d, w[0]);
-       return 0;
-     }},
-    {{"DrawGridOffset", 3, kNone},
-     [](Driver& d, W w) -> std::uint32_t {
-       DrawGridOffset(d, w[0], w[1], w[2]);
-       return 0;
-     }},
-    {{"DrawPointList", 3, kNone},
-     [](Driver& d, W w) -> std::uint32_t {
-       DrawPointList(d, Signed(w[0]), Far(w + 1));
-       return 0;
-     }},
-    {{"DrawLine", 4, kNone}, T2K_FOUR(DrawLine)},
-    {{"DrawLineRel", 2, kNone}, T2K_TWO(DrawLineRel)},
-    {{"MoveTo", 2, kNone}, T2K_TWO(MoveTo)},
-    {{"MoveRel", 2, kNone}, T2K_TWO(MoveRel)},
-    {{"DrawBitmap", 9, kNone},
-     [](Driver& d, W w) -> std::uint32_t {
-       DrawBitmap(d, Far(w), Signed(w[2]), Signed(w[3]), Signed(w[4]), Signed(w[5]), Signed(w[6]),
-                  Signed(w[7]), w[8]);
-       return 0;
-     }},
-    {{"DrawText", 5, kNone},
-     [](Driver& d, W w) -> std::uint32_t {
-       DrawText(d, Signed(w[0]), Far(w + 1), Signed(w[3]), Signed(w[4]));
-       return 0;
-     }},
-    {{"DrawTextRel", 5, kNone},
-     [](Driver& d, W w) -> std::uint32_t {
-       DrawTextRel(d, Signed(w[0]), Far(w + 1), Signed(w[3]), Signed(w[4]));
-       return 0;
-     }},
-    {{"DrawStrokeText", 6, kNone},
-     [](Driver& d, W w) -> std::uint32_t {
-       DrawStrokeText(d, Signed(w[0]), Far(w + 1), Signed(w[3]), Signed(w[4]), Signed(w[5]));
-       return 0;
-     }},
-    {{"DrawStrokeTextRel", 6, kNone},
-     [](Driver& d, W w) -> std::uint32_t {
-       DrawStrokeTextRel(d, Signed(w[0]), Far(w + 1), Signed(w[3]), Signed(w[4]), Signed(w[5]));
-       return 0;
-     }},
-    {{"DrawCountedText", 4, kNone},
-     [](Driver& d, W w) -> std::uint32_t {
-       DrawCountedText(d, CountedText::InHost(d.Host(), Far(w)), Signed(w[2]), Signed(w[3]));
-       return 0;
-     }},
-    {{"DrawCountedTextRel", 4, kNone},
-     [](Driver& d, W w) -> std::uint32_t {
-       DrawCountedTextRel(d, CountedText::InHost(d.Host(), Far(w)), Signed(w[2]), Signed(w[3]));
-       return 0;
-     }},
-    {{"DrawCountedStrokeText", 5, kNone},
-     [](Driver& d, W w) -> std::uint32_t {
-       DrawCountedStrokeText(d, CountedText::InHost(d.Host(), Far(w)), Signed(w[2]), Signed(w[3]),
-                             Signed(w[4]));
-       return 0;
-     }},
-    {{"DrawCountedStrokeTextRel", 5, kNone},
-     [](Driver& d, W w) -> std::uint32_t {
-       DrawCountedStrokeTextRel(d, CountedText::InHost(d.Host(), Far(w)), Signed(w[2]),
-                                Signed(w[3]), Signed(w[4]));
-       return 0;
-     }},
-    {{"DrawTrack", 6, kNone},
-     [](Driver& d, W w) -> std::uint32_t {
-       DrawTrack(d, Signed(w[0]), Signed(w[1]), Signed(w[2]), Signed(w[3]), Signed(w[4]),
-                 LowByte(w[5]));
-       return 0;
-     }},
-    {{"DrawTrackRel", 4, kNone},
-     [](Driver& d, W w) -> std::uint32_t {
-       DrawTrackRel(d, Signed(w[0]), Signed(w[1]), Signed(w[2]), LowByte(w[3]));
-       return 0;
-     }},
-    {{"ClearRect", 4, kNone}, T2K_FOUR(ClearRect)},
-    {{"FillRect", 4, kNone}, T2K_FOUR(FillRect)},
-    {{"InvertRect", 4, kNone}, T2K_FOUR(InvertRect)},
-    {{"SetXorMode", 0, kNone}, T2K_NONE(SetXorMode)},
-    {{"SetOrMode", 0, kNone}, T2K_NONE(SetOrMode)},
-    {{"SetXorMode", 0, kNone}, T2K_NONE(SetXorMode)},
-    {{"SaveBlock", 4, kNone}, T2K_FOUR(SaveBlock)},
-    {{"RestoreBlock", 0, kNone}, T2K_NONE(RestoreBlock)},
-    {{"ReadRows", 4, kNone},
-     [](Driver& d, W w) -> std::uint32_t {
-       ReadRows(d, Signed(w[0]), Signed(w[1]), Far(w + 2));
-       return 0;
-     }},
+using namespace slots;
+
+constexpr std::array<SlotEntry, kSlotCount> DispatchTable{{
+    Slot<&OpenDisplay>("OpenDisplay", WritesWord("workSegmentOut"), Unsigned("maxZoom"),
+                       WritesByte("status")),
+    Slot<&CloseDisplay>("CloseDisplay"),
+    Slot<&OpenWorkspace>("OpenWorkspace", WritesWord("workSegmentOut"), Unsigned("maxZoom"),
+                         WritesByte("status")),
+    Slot<&CloseWorkspace>("CloseWorkspace"),
+    Slot<&GetWorkBuffer>("GetWorkBuffer"),
+    Slot<&ShowDriverIdentity>("ShowDriverIdentity"),
+    Slot<&GetScreenLimits>("GetScreenLimits", WritesWord("xOut"), WritesWord("yOut")),
+    Slot<&GetColor>("GetColor"),
+    Slot<&SetColor>("SetColor", Byte("color")),
+    Slot<&GetZoom>("GetZoom"),
+    Slot<&SetZoom>("SetZoom", Unsigned("zoom")),
+    Slot<&SetClipWindow>("SetClipWindow", Signed("xMin"), Signed("yMin"), Signed("xMax"),
+                         Signed("yMax")),
+    Slot<&SetOrigin>("SetOrigin", Signed("x"), Signed("y")),
+    Slot<&DrawCursor>("DrawCursor", Byte("show"), Signed("x"), Signed("y")),
+    Slot<&SetCursorShape>("SetCursorShape", Byte("kind"), Signed("size")),
+    Slot<&PushAttributes>("PushAttributes"),
+    Slot<&PopAttributes>("PopAttributes"),
+    Slot<&DrawArc>("DrawArc", Signed("cx"), Signed("cy"), Signed("sx"), Signed("sy"), Signed("ex"),
+                   Signed("ey"), Signed("r"), Signed("width")),
+    Reserved("Reserved18", Unsigned("unused1"), Unsigned("unused2"), Unsigned("unused3")),
+    Slot<&DrawBoldLine>("DrawBoldLine", Signed("x1"), Signed("y1"), Signed("x2"), Signed("y2")),
+    Slot<&DrawBoldLineRel>("DrawBoldLineRel", Signed("dx"), Signed("dy")),
+    Slot<&DrawOval>("DrawOval", Signed("x"), Signed("y"), Signed("rx"), Signed("ry"), Byte("fill")),
+    Slot<&DrawOvalRel>("DrawOvalRel", Signed("dx"), Signed("dy"), Signed("rx"), Signed("ry"),
+                       Byte("fill")),
+    Slot<&DrawDashedLine>("DrawDashedLine", Signed("x1"), Signed("y1"), Signed("x2"), Signed("y2")),
+    Slot<&DrawDashedLineRel>("DrawDashedLineRel", Signed("dx"), Signed("dy")),
+    Slot<&DrawGrid>("DrawGrid", Unsigned("spacing")),
+    Slot<&DrawGridOffset>("DrawGridOffset", Unsigned("spacing"), Unsigned("offsetX"),
+                          Unsigned("offsetY")),
+    Slot<&DrawPointList>("DrawPointList", Signed("count"), Reads("points")),
+    Slot<&DrawLine>("DrawLine", Signed("x1"), Signed("y1"), Signed("x2"), Signed("y2")),
+    Slot<&DrawLineRel>("DrawLineRel", Signed("dx"), Signed("dy")),
+    Slot<&MoveTo>("MoveTo", Signed("x"), Signed("y")),
+    Slot<&MoveRel>("MoveRel", Signed("dx"), Signed("dy")),
+    Slot<&DrawBitmap>("DrawBitmap", Reads("bitmap"), Signed("rows"), Signed("bytesPerRow"),
+                      Signed("dx"), Signed("dy"), Signed("lastColumn"), Signed("lastRow"),
+                      Unsigned("transform")),
+    Slot<&DrawText>("DrawText", Signed("maxLength"), String("text"), Signed("x"), Signed("y")),
+    Slot<&DrawTextRel>("DrawTextRel", Signed("maxLength"), String("text"), Signed("dx"),
+                       Signed("dy")),
+    Slot<&DrawStrokeText>("DrawStrokeText", Signed("maxLength"), String("text"), Signed("x"),
+                          Signed("y"), Signed("size")),
+    Slot<&DrawStrokeTextRel>("DrawStrokeTextRel", Signed("maxLength"), String("text"), Signed("dx"),
+                             Signed("dy"), Signed("size")),
+    Slot<&DrawCountedText>("DrawCountedText", Counted("text"), Signed("x"), Signed("y")),
+    Slot<&DrawCountedTextRel>("DrawCountedTextRel", Counted("text"), Signed("dx"), Signed("dy")),
+    Slot<&DrawCountedStrokeText>("DrawCountedStrokeText", Counted("text"), Signed("x"), Signed("y"),
+                                 Signed("size")),
+    Slot<&DrawCountedStrokeTextRel>("DrawCountedStrokeTextRel", Counted("text"), Signed("dx"),
+                                    Signed("dy"), Signed("size")),
+    Slot<&DrawTrack>("DrawTrack", Signed("x1"), Signed("y1"), Signed("x2"), Signed("y2"),
+                     Signed("width"), Byte("flags")),
+    Slot<&DrawTrackRel>("DrawTrackRel", Signed("dx"), Signed("dy"), Signed("width"), Byte("flags")),
+    Slot<&ClearRect>("ClearRect", Signed("x1"), Signed("y1"), Signed("x2"), Signed("y2")),
+    Slot<&FillRect>("FillRect", Signed("x1"), Signed("y1"), Signed("x2"), Signed("y2")),
+    Slot<&InvertRect>("InvertRect", Signed("x1"), Signed("y1"), Signed("x2"), Signed("y2")),
+    Slot<&SetXorMode>("SetXorMode"),  // slots 46 and 48 are one entry of the image
+    Slot<&SetOrMode>("SetOrMode"),
+    Slot<&SetXorMode>("SetXorMode"),
+    Slot<&SaveBlock>("SaveBlock", Signed("x1"), Signed("y1"), Signed("x2"), Signed("y2")),
+    Slot<&RestoreBlock>("RestoreBlock"),
+    Slot<&ReadRows>("ReadRows", Signed("firstRow"), Signed("count"), WritesRecord("result")),
 }};
+
+constexpr bool FarPointersWithinLimit() {
+  for (const SlotEntry& entry : DispatchTable) {
+    unsigned pointers = 0;
+    for (const SlotArg& arg : entry.description.Args())
+      pointers += IsFarPointer(arg.kind) ? 1u : 0u;
+    if (pointers > kMaxSlotFarPointers) return false;
+  }
+  return true;
+}
+static_assert(FarPointersWithinLimit());
 
 }  // namespace t2k

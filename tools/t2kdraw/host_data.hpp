@@ -19,9 +19,8 @@ inline constexpr std::uint16_t kHostDataFirst = 0xA000;
 inline constexpr std::uint16_t kHostDataEnd = 0xE000;  // the frame buffer's segment
 inline constexpr std::uint16_t kHandshakeSegment = kHostDataFirst;
 inline constexpr std::size_t kMaxCells = 1024;
-inline constexpr std::size_t kMaxFarPointers =
-    2;  // per call; CheckSignatures holds the table to it
-inline constexpr std::size_t kMaxLiteralBytes = 0x10000;  // what one far pointer reaches
+inline constexpr std::size_t kMaxFarPointers = kMaxSlotFarPointers;  // per call
+inline constexpr std::size_t kMaxLiteralBytes = 0x10000;             // what one far pointer reaches
 
 constexpr std::uint16_t CellSegment(std::size_t index) {
   return static_cast<std::uint16_t>(kHostDataFirst + 1 + index);

@@ -12,7 +12,6 @@
 #include "parser.hpp"
 #include "picture.hpp"
 #include "runner.hpp"
-#include "signatures.hpp"
 
 namespace {
 
@@ -121,10 +120,6 @@ int Run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const std::string mismatch = CheckSignatures(); !mismatch.empty()) {
-    fmt::print(stderr, "t2kdraw: internal error: {}\n", mismatch);
-    return kExitFailure;
-  }
   int exitCode = kExitOk;
   const std::optional<Options> options = ParseOptions(argc, argv, exitCode);
   if (!options) return exitCode;

@@ -6,7 +6,7 @@
 #include <cctype>
 
 #include "host_data.hpp"
-#include "signatures.hpp"
+#include "slots.hpp"
 #include "t2kdrv/t2kdrv.h"
 
 #ifndef T2KDRV_VERSION
@@ -35,8 +35,9 @@ std::string Footer() {
     words(1 -2)   16-bit words, little-endian
     @name         a host cell, zero at the start, kept from call to call under its name;
                   the trace shows what the slot wrote into it
-  In --list-slots, @name marks a cell the slot writes, name:data data it reads, name:string
-  a NUL-terminated and name:counted a counted string.
+  --list-slots gives each argument as name:kind. signed, unsigned and byte take an integer;
+  the other kinds take a far pointer: data (the slot reads it), out-byte, out-word and
+  out-record (a cell the slot writes, usually @name), string (NUL-terminated) and counted.
 
 Example:
   OpenDisplay @work 4 @status      # open the display; the trace shows @work and @status
@@ -96,11 +97,30 @@ std::optional<std::uint32_t> ParseColor(const std::string& text) {
   return value;
 }
 
+std::string_view ResultName(ResultKind result) {
+  switch (result) {
+    case ResultKind::None:
+      return "-";
+    case ResultKind::Word:
+      return "word";
+    case ResultKind::Byte:
+      return "byte";
+    case ResultKind::FarPointer:
+      return "far-pointer";
+  }
+  return "?";
+}
+
 std::string SlotList() {
-  std::string out = "slot  name                      words  arguments\n";
-  for (unsigned slot = 0; const char* name = t2k_slot_name(slot); ++slot) {
-    fmt::format_to(std::back_inserter(out), "{:4}  {:<24}  {:5}  {}\n", slot, name,
-                   t2k_slot_words(slot), SpellArgs(slot));
+  std::string out = "slot  name                      words  result       arguments\n";
+  for (unsigned slot = 0; const SlotDescription* d = DescribeSlot(slot); ++slot) {
+    std::string args;
+    for (const SlotArg& arg : d->Args()) {
+      fmt::format_to(std::back_inserter(args), "{}{}:{}", args.empty() ? "" : " ", arg.name,
+                     KindName(arg.kind));
+    }
+    fmt::format_to(std::back_inserter(out), "{:4}  {:<24}  {:5}  {:<11}  {}\n", slot, d->name,
+                   d->words, ResultName(d->result), args.empty() ? "-" : args);
   }
   return out;
 }
@@ -132,7 +152,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
       ->type_name("HEX");
   app.add_option("--arena", arena, "The DOS arena in hex segments (default 0800:A000)")
       ->type_name("FIRST:END");
-  app.add_flag("--list-slots", o.listSlots, "List the slots: number, name, words, arguments");
+  app.add_flag("--list-slots", o.listSlots,
+               "List the slots: number, name, words, result, arguments with their kinds");
 
   auto fail = [&](const std::string& message) {
     fmt::print(stderr, "t2kdraw: {}\n", message);

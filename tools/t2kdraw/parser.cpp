@@ -218,7 +218,7 @@ class LineParser {
     if (Peek() == '"') {
       lit.kind = Literal::Kind::String;
       const std::string s = ParseString();
-      if (decl.kind == ArgKind::CountedText) {
+      if (decl.kind == ArgKind::CountedString) {
         if (s.size() > 255) {
           Fail(column, fmt::format("a counted string holds at most 255 characters, this one has {}",
                                    s.size()));

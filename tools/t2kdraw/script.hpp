@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "signatures.hpp"
+#include "slots.hpp"
 
 namespace t2k::draw {
 

@@ -43,7 +43,7 @@ std::string TraceCall(std::string_view name, const Call& call, std::span<const s
   }
   bool first = true;
   for (const Argument& arg : call.args) {
-    const int bytes = OutCellBytes(arg.decl.kind);
+    const int bytes = static_cast<int>(OutBytes(arg.decl.kind));
     if (bytes == 0) continue;
     out += first ? "  " : " ";
     first = false;
