@@ -143,6 +143,40 @@ TEST(RasterGlyph, ShiftedCellsWriteTwoBytesPerRow) {
   EXPECT_EQ(ChangedBytes(before, aligned.frame()), expected);
 }
 
+// A run of cells draws what one RasterGlyph per cell draws: every shift, both modes, blank codes
+// and bars among the cells, runs from one cell to a full row, on the screen's top text row (the
+// bar above the screen) and its bottom row, up to the right edge.
+TEST(RasterGlyphRun, EqualsOneCellAtATime) {
+  std::mt19937 random(31);
+  for (const CombineOp op : kBothModes) {
+    for (int k = 0; k < 8; ++k) {
+      for (const int count : {1, 2, 3, 10, 79}) {
+        for (const int y : {7, 9, 200, 399}) {
+          std::vector<std::uint8_t> codes(static_cast<std::size_t>(count));
+          for (auto& c : codes) c = static_cast<std::uint8_t>(random());
+          const int x = std::min(k + 8 * (count % 5), 640 - 8 * count - (k != 0 ? 1 : 0));
+          DirectDriver one;
+          DirectDriver run;
+          one.Scribble(static_cast<std::uint32_t>(k * 100 + count));
+          run.Scribble(static_cast<std::uint32_t>(k * 100 + count));
+          one.SetMode(op);
+          run.SetMode(op);
+          std::vector<GlyphCell> cells;
+          for (int i = 0; i < count; ++i) {
+            const std::uint8_t c = codes[static_cast<std::size_t>(i)];
+            DrawGlyph(one, c, x + 8 * i, y);
+            cells.push_back({(c & 0x7F) < 0x20 ? nullptr : FontGlyph(c).data(), (c & 0x80) != 0});
+          }
+          RasterGlyphRun(run.driver(), cells, static_cast<I>(x), static_cast<I>(y));
+          ASSERT_EQ(std::memcmp(one.frame(), run.frame(), 32000), 0)
+              << "k " << k << " count " << count << " y " << y << " mode "
+              << static_cast<int>(op);
+        }
+      }
+    }
+  }
+}
+
 // --- Bitmap rows --------------------------------------------------------------------------------
 
 // Every shift, in rows of up to 7 bytes (combined as one word each) and longer ones, placed in the

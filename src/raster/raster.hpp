@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "t2kdrv/driver.hpp"
 
@@ -27,6 +28,17 @@ void RasterDashedLine(Driver& driver, std::int16_t x1, std::int16_t y1, std::int
 // One 8 x 8 cell of the bitmap font with its bottom-left pixel at (x, y): rows y-7..y, columns
 // x..x+7; bit 7 of the code adds an 8-pixel bar on row y-9. Callers keep x <= 632 and y >= 7.
 void RasterGlyph(Driver& driver, std::uint8_t code, std::int16_t x, std::int16_t y);
+
+// Cells side by side on one text row, the first with its bottom-left pixel at (x, y): cell i is
+// drawn as RasterGlyph draws rows[i] (eight bytes, bottom row first; nullptr for a blank cell,
+// which draws nothing) at x + 8i, with its bar when `bar` is set. Callers keep every cell on the
+// screen: x + 8 * count <= 640, y >= 7.
+struct GlyphCell {
+  const std::uint8_t* rows;
+  bool bar;
+};
+void RasterGlyphRun(Driver& driver, std::span<const GlyphCell> cells, std::int16_t x,
+                    std::int16_t y);
 
 // rows x widthBytes bytes of host memory from `source`, row after row, drawn from row y down.
 // A non-aligned x touches one byte more at the right of each row; callers keep that on the screen.

@@ -1,0 +1,73 @@
+// A run of 8 x 8 cells side by side on one text row: what RasterGlyph draws for each cell in
+// turn, written row by row across the run.
+//
+// Why it equals one RasterGlyph per cell: at a byte-aligned x each cell owns one byte per row,
+// and the run combines the same byte with the same value. At a shift k = 1..7 a cell puts g >> k
+// into its own byte and its low k bits, (g << (8 - k)) & FFh, into the next one, where they meet
+// the next cell's g >> k. The two parts occupy different bits of that byte (the k leftmost and the
+// 8 - k rightmost), so combining their union once sets, or toggles, exactly the bits the two
+// separate combines do. A blank cell and a cell without a bar contribute nothing, and combining a
+// zero part leaves its byte as it was. The bar row (y - 9) is left out above the screen, as
+// RasterGlyph leaves it out.
+#include "driver/assert.hpp"
+#include "raster/raster.hpp"
+#include "raster/span.hpp"
+
+namespace t2k {
+namespace {
+
+constexpr unsigned kBarRowsAbove = 9;
+
+// One screen row of the run: part(i) is cell i's byte for this row (0 for nothing).
+template <CombineOp Op, class Part>
+inline void RunRow(std::uint8_t* out, std::size_t cells, unsigned k, Part part) {
+  if (k == 0) {
+    for (std::size_t i = 0; i < cells; ++i) Combine<Op>(out[i], part(i));
+    return;
+  }
+  unsigned carry = 0;  // the low bits of the cell before, already in place
+  for (std::size_t i = 0; i < cells; ++i) {
+    const unsigned wide = static_cast<unsigned>(part(i)) << 8 >> k;
+    Combine<Op>(out[i], static_cast<std::uint8_t>(carry | (wide >> 8)));
+    carry = wide & 0xFFu;
+  }
+  Combine<Op>(out[cells], static_cast<std::uint8_t>(carry));
+}
+
+template <CombineOp Op>
+void Run(FrameBytes frame, std::span<const GlyphCell> cells, unsigned x, unsigned y) {
+  const PixelPosition at =
+      PixelAddress(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y));
+  std::uint8_t* out = frame.data() + at.offset;
+  for (unsigned row = 0; row < 8; ++row, out -= kRowBytes) {
+    RunRow<Op>(out, cells.size(), at.k, [&](std::size_t i) -> std::uint8_t {
+      return cells[i].rows != nullptr ? cells[i].rows[row] : 0;
+    });
+  }
+  if (y < kBarRowsAbove) return;
+  bool anyBar = false;
+  for (const GlyphCell& c : cells) anyBar = anyBar || (c.rows != nullptr && c.bar);
+  if (!anyBar) return;
+  RunRow<Op>(frame.data() + at.offset - kBarRowsAbove * kRowBytes, cells.size(), at.k,
+             [&](std::size_t i) -> std::uint8_t {
+               return cells[i].rows != nullptr && cells[i].bar ? 0xFF : 0;
+             });
+}
+
+}  // namespace
+
+void RasterGlyphRun(Driver& driver, std::span<const GlyphCell> cells, std::int16_t x,
+                    std::int16_t y) {
+  if (cells.empty()) return;
+  T2K_ASSERT(x >= 0 && x + 8 * static_cast<std::int32_t>(cells.size()) <= 640 && y >= 7 &&
+             y <= kScreenMaxY);
+  const auto ux = static_cast<unsigned>(x);
+  const auto uy = static_cast<unsigned>(y);
+  if (driver.state.combineOp == CombineOp::Xor) {
+    Run<CombineOp::Xor>(driver.FrameBuffer(), cells, ux, uy);
+  } else {
+    Run<CombineOp::Or>(driver.FrameBuffer(), cells, ux, uy);
+  }
+}
+
+}  // namespace t2k
