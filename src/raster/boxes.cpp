@@ -31,6 +31,21 @@ void Box(FrameBytes frame, std::int16_t x1, std::int16_t y1, std::int16_t x2, st
     Writer::Run(row, std::size_t{rows} * kRowBytes);
     return;
   }
+  if (plan.whole == 0) {
+    // A box at most two bytes wide: the first mask and the last (when there is one) on each row,
+    // the whole-byte run being empty.
+    if (plan.last == 0) {
+      for (unsigned r = rows; r != 0; --r, row += kRowBytes) Writer::Partial(row[0], plan.first);
+    } else if (plan.first == 0) {
+      for (unsigned r = rows; r != 0; --r, row += kRowBytes) Writer::Partial(row[0], plan.last);
+    } else {
+      for (unsigned r = rows; r != 0; --r, row += kRowBytes) {
+        Writer::Partial(row[0], plan.first);
+        Writer::Partial(row[1], plan.last);
+      }
+    }
+    return;
+  }
   for (unsigned r = rows; r != 0; --r, row += kRowBytes) WritePlanned<Writer>(row, plan);
 }
 
