@@ -34,21 +34,46 @@ inline void RunRow(std::uint8_t* out, std::size_t cells, unsigned k, Part part) 
   Combine<Op>(out[cells], static_cast<std::uint8_t>(carry));
 }
 
+// The eight rows of a cell as one 64-bit value, row r (r rows above the bottom) in byte r.
+inline std::uint64_t CellRows(const GlyphCell& cell) {
+  if (cell.rows == nullptr) return 0;
+  std::uint64_t g = 0;
+  for (unsigned r = 0; r < 8; ++r) g |= std::uint64_t{cell.rows[r]} << (8 * r);
+  return g;
+}
+
+// The glyph rows are taken a cell at a time, all eight rows at once: shifting the 64-bit value
+// right by k and masking each byte to its low 8 - k bits gives every row's g >> k, and shifting it
+// left by 8 - k and masking each byte to its top k bits gives every row's (g << (8 - k)) & FFh, no
+// bit crossing from one row's byte into another's.
 template <CombineOp Op>
 void Run(FrameBytes frame, std::span<const GlyphCell> cells, unsigned x, unsigned y) {
   const PixelPosition at =
       PixelAddress(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y));
-  std::uint8_t* out = frame.data() + at.offset;
-  for (unsigned row = 0; row < 8; ++row, out -= kRowBytes) {
-    RunRow<Op>(out, cells.size(), at.k, [&](std::size_t i) -> std::uint8_t {
-      return cells[i].rows != nullptr ? cells[i].rows[row] : 0;
-    });
+  const unsigned k = at.k;
+  constexpr std::uint64_t kEveryByte = 0x0101010101010101u;
+  const std::uint64_t highParts = kEveryByte * (0xFFu >> k);
+  const std::uint64_t lowParts = kEveryByte * ((0xFF00u >> k) & 0xFFu);
+  std::uint8_t* column = frame.data() + at.offset;  // the cell's byte on the bottom row
+  std::uint64_t carry = 0;  // the cell before's low parts, row r in byte r
+  const auto put = [](std::uint8_t* bottom, std::uint64_t rows) {
+    for (unsigned r = 0; r < 8; ++r) {
+      Combine<Op>(bottom[-static_cast<std::ptrdiff_t>(r * kRowBytes)],
+                  static_cast<std::uint8_t>(rows >> (8 * r)));
+    }
+  };
+  for (const GlyphCell& cell : cells) {
+    const std::uint64_t g = CellRows(cell);
+    put(column, ((g >> k) & highParts) | carry);
+    carry = k != 0 ? (g << (8 - k)) & lowParts : 0;
+    ++column;
   }
+  if (k != 0) put(column, carry);
   if (y < kBarRowsAbove) return;
   bool anyBar = false;
   for (const GlyphCell& c : cells) anyBar = anyBar || (c.rows != nullptr && c.bar);
   if (!anyBar) return;
-  RunRow<Op>(frame.data() + at.offset - kBarRowsAbove * kRowBytes, cells.size(), at.k,
+  RunRow<Op>(frame.data() + at.offset - kBarRowsAbove * kRowBytes, cells.size(), k,
              [&](std::size_t i) -> std::uint8_t {
                return cells[i].rows != nullptr && cells[i].bar ? 0xFF : 0;
              });

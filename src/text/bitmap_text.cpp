@@ -1,10 +1,14 @@
 #include "text/bitmap_text.hpp"
 
 #include <algorithm>
+#include <array>
+#include <span>
 
 #include "display/attributes.hpp"
+#include "driver/assert.hpp"
 #include "lines/pipeline.hpp"
 #include "raster/raster.hpp"
+#include "text/bitmap_font.hpp"
 
 namespace t2k {
 namespace {
@@ -12,6 +16,7 @@ namespace {
 constexpr std::int16_t kCellWidth = 8;
 constexpr std::int16_t kCellRowsAbove = 7;  // top row above the bottom row
 constexpr std::int32_t kMaxCount = 255;     // characters the buffer holds
+constexpr std::size_t kMaxCells = 80;       // cells side by side on a 640-pixel row
 
 }  // namespace
 
@@ -65,15 +70,27 @@ void DrawBitmapText(Driver& driver, CountedText text, std::int16_t x, std::int16
   const std::int16_t sx = Add16(Sub16(x, s.clipXMin), s.originX);
   const std::int16_t sy = Add16(Sub16(y, s.clipYMin), s.originY);
   if (sy < kCellRowsAbove || sy > kMaxY) return;  // only a wrapped y - 7 gets here
-  for (std::int32_t k = 0; k < n; ++k) {
-    const std::int16_t xk = Add16(x, kCellWidth * k);
-    if (xk < window.xMin) continue;                  // starts left of the window: skipped
-    if (Add16(xk, kCellWidth) > window.xMax) break;  // passes the right edge: the rest too
-    // A blank code (low seven bits below 20h) draws nothing but still takes its cell. The bar of
-    // bit 7 lies two rows above the cell and is not tested against the window; RasterGlyph
-    // leaves it out when that row is above the screen.
-    RasterGlyph(driver, text.Character(static_cast<unsigned>(k)), Add16(sx, kCellWidth * k), sy);
+  // The cells drawn are one run: those from the first that starts inside the window up to the
+  // last that ends inside it (x + 8k rises with k and does not wrap, see above).
+  std::int32_t first = 0;
+  while (first < n && Add16(x, kCellWidth * first) < window.xMin) ++first;  // left of the window
+  std::int32_t end = first;
+  while (end < n && Add16(Add16(x, kCellWidth * end), kCellWidth) <= window.xMax) ++end;
+  if (first == end) return;
+  T2K_ASSERT(end - first <= static_cast<std::int32_t>(kMaxCells));  // the window is on the screen
+  // A blank code (low seven bits below 20h) draws nothing but still takes its cell. The bar of
+  // bit 7 lies two rows above the cell and is not tested against the window; the glyph run
+  // leaves it out when that row is above the screen. The run draws what RasterGlyph draws for
+  // each of its cells in turn (see RasterGlyphRun).
+  std::array<GlyphCell, kMaxCells> cells;
+  for (std::int32_t k = first; k < end; ++k) {
+    const std::uint8_t code = text.Character(static_cast<unsigned>(k));
+    const unsigned c = code & 0x7Fu;
+    cells[static_cast<std::size_t>(k - first)] = {
+        c < kFirstGlyphCode ? nullptr : BitmapFont[c - kFirstGlyphCode].data(), (code & 0x80) != 0};
   }
+  RasterGlyphRun(driver, std::span<const GlyphCell>(cells.data(), static_cast<std::size_t>(end - first)),
+                 Add16(sx, kCellWidth * first), sy);
 }
 
 void DrawCountedText(Driver& driver, CountedText text, std::int16_t x, std::int16_t y) {
