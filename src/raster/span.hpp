@@ -136,6 +136,23 @@ inline void WritePlanned(std::uint8_t* p, const SpanPlan& plan) {
   if (plan.last != 0) Writer::Partial(p[plan.whole], plan.last);
 }
 
+// Pixels x1..x2 (x1 <= x2) of the row that starts at `row`, combined with the write mode: the
+// bytes and masks of WriteSpan<CombineWriter<Op>>. A span within one byte or two is the same bits
+// as one 16-bit mask over its first byte and the next (the second byte only when the span reaches
+// it, so a span in a row's last byte touches nothing after it).
+template <CombineOp Op>
+inline void CombineSpan(std::uint8_t* row, unsigned x1, unsigned x2) {
+  const unsigned b1 = x1 >> 3;
+  const unsigned b2 = x2 >> 3;
+  if (b2 - b1 <= 1) {
+    const unsigned mask = (0xFFFFu >> (x1 & 7)) & (0xFFFF8000u >> (x2 - (x1 & ~7u)));
+    Combine<Op>(row[b1], static_cast<std::uint8_t>(mask >> 8));
+    if (b2 != b1) Combine<Op>(row[b2], static_cast<std::uint8_t>(mask));
+    return;
+  }
+  WritePlanned<CombineWriter<Op>>(row + b1, PlanSpan(x1, x2));
+}
+
 // Pixels x1..x2 of one row starting at `offset`, the byte that holds x1.
 template <class Writer>
 inline void WriteSpan(FrameBytes frame, std::size_t offset, unsigned x1, unsigned x2) {

@@ -6,12 +6,23 @@
 #include "display/display.hpp"
 #include "raster/line_walk.hpp"
 #include "raster/raster.hpp"
+#include "raster/span.hpp"
 
 namespace t2k {
 namespace {
 
 constexpr std::int32_t kEntryBytes = 4;
 constexpr std::int32_t kMaxRows = 400;  // screen rows 0..399
+
+// A signed word of an entry, little-endian as the host reads it.
+inline std::int16_t Get16(const std::uint8_t* at) {
+  return static_cast<std::int16_t>(at[0] | (at[1] << 8));
+}
+inline void Put16(std::uint8_t* at, std::int16_t value) {
+  const auto v = static_cast<std::uint16_t>(value);
+  at[0] = static_cast<std::uint8_t>(v);
+  at[1] = static_cast<std::uint8_t>(v >> 8);
+}
 
 }  // namespace
 
@@ -28,25 +39,23 @@ EdgeTable::EdgeTable(Driver& driver) : driver_(driver) {
 }
 
 std::int16_t EdgeTable::Word(std::int32_t i, int half) const {
-  const std::uint8_t* at = buffer_.Data() + i * kEntryBytes + 2 * half;
-  return static_cast<std::int16_t>(at[0] | (at[1] << 8));
+  return Get16(buffer_.Data() + i * kEntryBytes + 2 * half);
 }
 
 void EdgeTable::SetWord(std::int32_t i, int half, std::int16_t value) {
-  std::uint8_t* at = buffer_.Data() + i * kEntryBytes + 2 * half;
-  const auto v = static_cast<std::uint16_t>(value);
-  at[0] = static_cast<std::uint8_t>(v);
-  at[1] = static_cast<std::uint8_t>(v >> 8);
+  Put16(buffer_.Data() + i * kEntryBytes + 2 * half, value);
 }
 
 void EdgeTable::Clear() {
   const DriverState& s = driver_.state;
   const auto minX = static_cast<std::int16_t>(s.clipXMax + 2);
   const auto maxX = static_cast<std::int16_t>(s.clipXMin - 2);
-  for (std::int32_t i = 0; i < rows_; ++i) {
-    SetWord(i, 0, minX);
-    SetWord(i, 1, maxX);
-  }
+  std::uint8_t entry[kEntryBytes];
+  Put16(entry, minX);
+  Put16(entry + 2, maxX);
+  std::uint8_t* const bytes = buffer_.Data();
+  const std::int32_t rows = rows_;
+  for (std::int32_t i = 0; i < rows; ++i) __builtin_memcpy(bytes + i * kEntryBytes, entry, kEntryBytes);
   lowest_ = rows_;
   highest_ = -1;
   clearedIsEmpty_ = minX > maxX;
@@ -60,8 +69,9 @@ EdgeTable::Span EdgeTable::At(std::int32_t i) const {
 void EdgeTable::Record(std::int16_t x, std::int16_t y) {
   const std::int32_t i = y - firstRow_;
   if (i < 0 || i >= rows_) return;
-  if (x < Word(i, 0)) SetWord(i, 0, x);
-  if (x > Word(i, 1)) SetWord(i, 1, x);
+  std::uint8_t* const entry = buffer_.Data() + i * kEntryBytes;
+  if (x < Get16(entry)) Put16(entry, x);
+  if (x > Get16(entry + 2)) Put16(entry + 2, x);
   lowest_ = std::min(lowest_, i);
   highest_ = std::max(highest_, i);
 }
@@ -94,8 +104,11 @@ void EdgeTable::WalkEdge(std::int16_t xa, std::int16_t ya, std::int16_t xb, std:
 }
 
 // When Clear's values are skipped by the minX > maxX test, only the entries Record touched can
-// draw anything, so the loop runs over those alone: the same rows drawn in the same order.
-void EdgeTable::DrawSpans() {
+// draw anything, so the loop runs over those alone: the same rows drawn in the same order. Each
+// row is what RasterLine's row path draws for it (left <= right, both on the screen), with the
+// write mode resolved once for the table.
+template <CombineOp Op>
+void EdgeTable::DrawSpansIn(std::span<std::uint8_t, kFrameBufferSize> frame) const {
   const DriverState& s = driver_.state;
   std::int32_t first = 0;
   std::int32_t last = rows_ - 1;
@@ -103,9 +116,10 @@ void EdgeTable::DrawSpans() {
     first = lowest_;
     last = highest_;
   }
+  const std::uint8_t* const bytes = buffer_.Data();
   for (std::int32_t i = first; i <= last; ++i) {
-    const std::int16_t minX = Word(i, 0);
-    const std::int16_t maxX = Word(i, 1);
+    const std::int16_t minX = Get16(bytes + i * kEntryBytes);
+    const std::int16_t maxX = Get16(bytes + i * kEntryBytes + 2);
     if (minX > maxX) continue;
     std::int32_t left = minX - s.clipXMin + s.originX;
     std::int32_t right = maxX - s.clipXMin + s.originX;
@@ -114,8 +128,16 @@ void EdgeTable::DrawSpans() {
     right = std::min<std::int32_t>(right, kMaxX);
     const std::int32_t row = firstRow_ + i - s.clipYMin + s.originY;
     if (row < 0 || row > kMaxY) continue;  // cannot happen for the rows kept; kept as a guard
-    RasterLine(driver_, static_cast<std::int16_t>(left), static_cast<std::int16_t>(row),
-               static_cast<std::int16_t>(right), static_cast<std::int16_t>(row));
+    CombineSpan<Op>(frame.data() + RowTable[static_cast<unsigned>(row)],
+                    static_cast<unsigned>(left), static_cast<unsigned>(right));
+  }
+}
+
+void EdgeTable::DrawSpans() {
+  if (driver_.state.combineOp == CombineOp::Xor) {
+    DrawSpansIn<CombineOp::Xor>(driver_.FrameBuffer());
+  } else {
+    DrawSpansIn<CombineOp::Or>(driver_.FrameBuffer());
   }
 }
 

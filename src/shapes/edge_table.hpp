@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <utility>
 
 #include "t2kdrv/driver.hpp"
@@ -61,6 +62,8 @@ class EdgeTable {
   // The entries' words, read and written little-endian through the WorkBuffer's own bytes: the
   // constructor has checked that all Rows() entries lie inside it.
   std::int16_t Word(std::int32_t i, int half) const;
+  template <CombineOp Op>
+  void DrawSpansIn(std::span<std::uint8_t, kFrameBufferSize> frame) const;
   void SetWord(std::int32_t i, int half, std::int16_t value);
 
   BlockView buffer_;
