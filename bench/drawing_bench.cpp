@@ -41,14 +41,14 @@ void BM_FillRectScreen(benchmark::State& state) {
   Bench b;
   const std::array<std::uint16_t, 4> screen{0, 0, 639, 399};
   for (auto _ : state) CallSlot(b.driver, 44, screen, nullptr);
-  state.SetBytesProcessed(state.iterations() * 32000);
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kFrameBufferSize));
 }
 BENCHMARK(BM_FillRectScreen);
 
 void BM_DrawLineZoomed(benchmark::State& state) {
   Bench b;
-  b.Call(10, {4});                  // SetZoom 4
-  b.Call(11, {0, 0, 2559, 1599});   // the window the screen holds at zoom 4
+  b.Call(10, {4});                 // SetZoom 4
+  b.Call(11, {0, 0, 2559, 1599});  // the window the screen holds at zoom 4
   for (auto _ : state) {
     for (std::uint16_t i = 0; i < 1600; i += 32) {
       const std::array<std::uint16_t, 4> sloped{0, i, 2559, static_cast<std::uint16_t>(1599 - i)};

@@ -5,6 +5,7 @@
 #include "raster/raster.hpp"
 #include "t2kdrv/driver.hpp"
 #include "t2kdrv/simulated_pc.hpp"
+#include "text/bitmap_text.hpp"
 
 namespace t2k {
 namespace {
@@ -38,7 +39,7 @@ BENCHMARK(BM_RasterRow);
 void BM_RasterFillBoxScreen(benchmark::State& state) {
   Raster r;
   for (auto _ : state) RasterFillBox(r.driver, 0, 0, 639, 399);
-  state.SetBytesProcessed(state.iterations() * 32000);
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kFrameBufferSize));
 }
 BENCHMARK(BM_RasterFillBoxScreen);
 
@@ -46,7 +47,7 @@ void BM_RasterGlyph(benchmark::State& state) {
   Raster r;
   const auto x = static_cast<std::int16_t>(state.range(0));
   for (auto _ : state) {
-    for (std::int16_t y = 7; y < 400; y += 8) RasterGlyph(r.driver, 'A', x, y);
+    for (std::int16_t y = 7; y < 400; y += 8) DrawFontCell(r.driver, 'A', x, y);
   }
 }
 BENCHMARK(BM_RasterGlyph)->Arg(16)->Arg(13);

@@ -128,6 +128,7 @@ struct ArrowCase {
 TEST(Cursor, ArrowPlacementAndEdges) {
   const View window{100, 50, 200, 150};
   const View zoom2{0, 0, 1279, 799, 0, 0, 2};
+  // clang-format off
   const ArrowCase cases[] = {
       {"aligned: one byte per row", {}, 8, 0, true, 8, 0},
       {"last column that fits", {}, 632, 10, true, 632, 10},
@@ -148,17 +149,13 @@ TEST(Cursor, ArrowPlacementAndEdges) {
       {"origin left of the screen", {0, 0, 639, 399, -5, 0}, 0, 0, false},
       {"origin above the screen", {0, 0, 639, 399, 0, -1}, 0, 0, false},
       {"negative origin brought back",
-       {0, 0, 639, 399, -30000, -30000},
-       30100,
-       30010,
-       true,
-       100,
-       10},
+       {0, 0, 639, 399, -30000, -30000}, 30100, 30010, true, 100, 10},
       {"origin far right", {0, 0, 639, 399, 32767, 0}, 0, 0, false},
       {"offset that wraps 16 bits", {-32768, 0, 639, 399}, 32767, 0, false},
       {"largest offset", {}, 32767, 32767, false},
       {"smallest position", {}, -32768, -32768, false},
   };
+  // clang-format on
   for (const ArrowCase& c : cases) {
     for (const bool xorMode : {false, true}) {
       SCOPED_TRACE(testing::Message() << c.name << (xorMode ? " XOR" : " OR"));

@@ -10,14 +10,13 @@
 #include "display/attributes.hpp"
 #include "display/display.hpp"
 #include "display/zoom.hpp"
-#include "lines/pipeline.hpp"
+#include "screen/screen_map.hpp"
 #include "support/direct_driver.hpp"
-#include "support/memory_check.hpp"
 #include "support/host_view.hpp"
+#include "support/memory_check.hpp"
 
 namespace t2k::test {
 namespace {
-
 
 // A single host point, drawn as a line whose ends coincide.
 struct PointCase {
@@ -76,6 +75,7 @@ struct WindowCase {
 };
 
 TEST(DrawableWindow, IsTheClipWindowForHostsOnTheScreenAndItsVisiblePartOtherwise) {
+  // clang-format off
   const WindowCase cases[] = {
       {"screen", {0, 0, 639, 399}, 1, false, 0, 0, 639, 399},
       {"shifted window", {100, 50, 739, 449}, 1, false, 100, 50, 739, 449},
@@ -84,46 +84,23 @@ TEST(DrawableWindow, IsTheClipWindowForHostsOnTheScreenAndItsVisiblePartOtherwis
       {"zoom 3, last column's units", {0, 0, 1904, 1199, 5, 0, 3}, 3, false, 0, 0, 1904, 1199},
       {"wider than the screen", {0, 0, 1000, 1000}, 1, false, 0, 0, 639, 399},
       {"origin left of and above the screen",
-       {0, 0, 639, 399, -100, -50},
-       1,
-       false,
-       100,
-       50,
-       639,
-       399},
+       {0, 0, 639, 399, -100, -50}, 1, false, 100, 50, 639, 399},
       {"origin near the far corner", {0, 0, 100, 100, 600, 390}, 1, false, 0, 0, 39, 9},
       {"origin past the last column", {0, 0, 100, 100, 640, 0}, 1, true},
       {"origin past the last row", {0, 0, 100, 100, 0, 400}, 1, true},
       {"window wholly left of the screen", {0, 0, 100, 100, -101, 0}, 1, true},
       // At origin 100 the offsets 65,436.. would wrap onto columns 0..99: they stay off.
       {"offsets that a 16-bit sum wraps",
-       {-32768, 0, 32767, 0, 100, 0},
-       1,
-       false,
-       -32768,
-       0,
-       -32229,
-       0},
+       {-32768, 0, 32767, 0, 100, 0}, 1, false, -32768, 0, -32229, 0},
       {"zoom 2, origin left of the screen",
-       {5, 0, 2000, 100, -10, 0, 2},
-       2,
-       false,
-       25,
-       0,
-       1284,
-       100},
+       {5, 0, 2000, 100, -10, 0, 2}, 2, false, 25, 0, 1284, 100},
       // 32,767 / 52 = 630 quotients in entries 0..32,759; the rest of the table is never read.
       {"zoom 52, past the filled entries",
-       {0, 0, 32767, 32767, 0, 0, 52},
-       52,
-       false,
-       0,
-       0,
-       32759,
-       20799},
+       {0, 0, 32767, 32767, 0, 0, 52}, 52, false, 0, 0, 32759, 20799},
       {"inverted in x", {10, 0, 5, 100}, 1, true},
       {"inverted in y", {0, 10, 100, 5}, 1, true},
   };
+  // clang-format on
   for (const WindowCase& c : cases) {
     SCOPED_TRACE(c.name);
     DirectDriver pc;
@@ -135,13 +112,14 @@ TEST(DrawableWindow, IsTheClipWindowForHostsOnTheScreenAndItsVisiblePartOtherwis
               static_cast<std::int16_t>(c.view.originY));
     SetZoom(d, static_cast<std::uint16_t>(c.view.zoom));
     ASSERT_EQ(d.state.zoomDivisor, c.view.zoom);
-    const DrawWindow w = DrawableWindow(d);
+    const ScreenMap map(d);
+    const DrawWindow w = map.Window();
     EXPECT_EQ(w.empty, c.empty);
     if (!c.empty && !w.empty) {
       EXPECT_EQ((std::vector<int>{w.xMin, w.yMin, w.xMax, w.yMax}),
                 (std::vector<int>{c.xMin, c.yMin, c.xMax, c.yMax}));
       // Its corners are on the screen.
-      for (const ScreenPoint p : {MapToScreen(d, w.xMin, w.yMin), MapToScreen(d, w.xMax, w.yMax)}) {
+      for (const ScreenPoint p : {map.Map(w.xMin, w.yMin), map.Map(w.xMax, w.yMax)}) {
         EXPECT_TRUE(p.x >= 0 && p.x <= 639 && p.y >= 0 && p.y <= 399) << p.x << ", " << p.y;
       }
     }
@@ -154,16 +132,16 @@ TEST(DrawableWindow, IsEmptyWhileTheZoomTableDoesNotServeTheDivisor) {
   SetClipWindow(d, 0, 0, 639, 399);
   // A divisor with no table at all.
   d.state.zoomDivisor = 2;
-  EXPECT_TRUE(DrawableWindow(d).empty);
+  EXPECT_TRUE(ScreenMap(d).Window().empty);
   // A table that holds another divisor's quotients.
   OpenDisplay(d, FarPtr{0, 0xB000}, 4, FarPtr{2, 0xB000});
   SetZoom(d, 2);
   d.state.zoomDivisor = 3;
-  EXPECT_TRUE(DrawableWindow(d).empty);
+  EXPECT_TRUE(ScreenMap(d).Window().empty);
   d.state.zoomDivisor = 0;
-  EXPECT_TRUE(DrawableWindow(d).empty);
+  EXPECT_TRUE(ScreenMap(d).Window().empty);
   d.state.zoomDivisor = 2;
-  EXPECT_FALSE(DrawableWindow(d).empty);
+  EXPECT_FALSE(ScreenMap(d).Window().empty);
 }
 
 TEST(PlotPoint, DropsPointsOutsideTheDrawableWindow) {
@@ -171,10 +149,10 @@ TEST(PlotPoint, DropsPointsOutsideTheDrawableWindow) {
   Driver& d = pc.driver();
   SetClipWindow(d, 0, 0, 100, 100);
   SetOrigin(d, 630, 395);
-  const DrawWindow w = DrawableWindow(d);
+  const ScreenMap map(d);
   for (const int x : {-1, 0, 9, 10, 50, 100, 101}) {
     for (const int y : {-1, 0, 4, 5, 100}) {
-      PlotPoint(d, w, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
+      PlotPoint(d, map, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
     }
   }
   EXPECT_EQ(SetPixels(pc.frame()),
@@ -293,7 +271,7 @@ TEST(MapToScreen, RectangleOverAFallingZoomTableDrawsNothing) {
   const int table = state["zoomTableSegment"].get<int>();
   Perform(host, {"ReadRows", {0, 1, table, 0x20}});  // entries 16 to 18 become 0, segment, 80
   const std::vector<std::uint8_t> before(host.memory(), host.memory() + kMemorySize);
-  Perform(host, {"FillRect", {18, 0, 40, 1}});   // left corner maps to 80, right corner to 20
+  Perform(host, {"FillRect", {18, 0, 40, 1}});    // left corner maps to 80, right corner to 20
   Perform(host, {"InvertRect", {0, 18, 1, 40}});  // the same with the rows
   EXPECT_EQ(std::memcmp(host.memory(), before.data(), kMemorySize), 0);
 }

@@ -28,6 +28,7 @@ TEST(Rectangles, ClipClampAndMapTheirCorners) {
   const View zoom2{0, 0, 1279, 799, 0, 0, 2};
   const View zoom3{0, 0, 1000, 1000, 0, 0, 3};
   const View window10{10, 10, 20, 20};
+  // clang-format off
   const RectCase cases[] = {
       {"whole screen", {}, 0, 0, 639, 399, {{0, 0, 639, 399}}},
       {"inside one byte", {}, 3, 10, 5, 10, {{3, 10, 5, 10}}},
@@ -40,24 +41,15 @@ TEST(Rectangles, ClipClampAndMapTheirCorners) {
       {"below the window", window10, 0, 21, 30, 30, {}},
       {"touching the window's last column", window10, 20, 0, 30, 30, {{10, 0, 10, 10}}},
       {"clamped on two sides, with an origin",
-       {100, 100, 200, 150, 10, 20},
-       50,
-       120,
-       300,
-       400,
-       {{10, 40, 110, 70}}},
+       {100, 100, 200, 150, 10, 20}, 50, 120, 300, 400, {{10, 40, 110, 70}}},
       {"zoom 2", zoom2, 0, 0, 3, 1, {{0, 0, 1, 0}}},
       {"zoom 3, units sharing pixels", zoom3, 5, 5, 20, 11, {{1, 1, 6, 3}}},
       // A corner 40,000 units left of the window is clamped before its offset is taken, so a
       // 16-bit offset cannot wrap it back onto the screen.
       {"corner far left of the window",
-       {10000, 0, 10639, 399},
-       -30000,
-       0,
-       10005,
-       5,
-       {{0, 0, 5, 5}}},
+       {10000, 0, 10639, 399}, -30000, 0, 10005, 5, {{0, 0, 5, 5}}},
   };
+  // clang-format on
   for (const RectCase& c : cases) {
     SCOPED_TRACE(c.name);
     {

@@ -46,30 +46,19 @@ struct GridCase {
 
 TEST(DrawGrid, PlacesItsDotsByTheTruncatedStep) {
   const View window{0, 0, 100, 50};
+  // clang-format off
   const GridCase cases[] = {
       {"11 x 6 at zoom 1", window, 10, -1, 0, Dots(Every(0, 100, 10), Every(0, 50, 10))},
       // The host spacing 5 becomes 2 pixels; the ZoomTable would have put the dots at 0, 2, 5, 7.
       {"zoom 2, spacing 5: 21 x 11",
-       {0, 0, 100, 50, 0, 0, 2},
-       5,
-       -1,
-       0,
-       Dots(Every(0, 40, 2), Every(0, 20, 2))},
+       {0, 0, 100, 50, 0, 0, 2}, 5, -1, 0, Dots(Every(0, 40, 2), Every(0, 20, 2))},
       {"offset 5: 10 columns from host x 5", window, 10, 5, 0,
        Dots(Every(5, 95, 10), Every(0, 50, 10))},
       // Offsets are divided by the zoom on their own: 5 / 2 = 2 and 9 / 2 = 4 pixels.
       {"zoom 2, both offsets, origin",
-       {0, 0, 60, 40, 10, 20, 2},
-       6,
-       5,
-       9,
-       Dots(Every(12, 39, 3), Every(24, 39, 3))},
+       {0, 0, 60, 40, 10, 20, 2}, 6, 5, 9, Dots(Every(12, 39, 3), Every(24, 39, 3))},
       {"window moved: dots from its low corner",
-       {-30, 200, 70, 250, 100, 50},
-       25,
-       -1,
-       0,
-       Dots(Every(100, 200, 25), Every(50, 100, 25))},
+       {-30, 200, 70, 250, 100, 50}, 25, -1, 0, Dots(Every(100, 200, 25), Every(50, 100, 25))},
       {"offset on the high edge: one column", window, 10, 100, 50, {{100, 50}}},
       {"offset past the high edge: no grid", window, 10, 101, 0, {}},
       {"xMax < xMin: no grid", {100, 0, 0, 50}, 10, -1, 0, {}},
@@ -77,6 +66,7 @@ TEST(DrawGrid, PlacesItsDotsByTheTruncatedStep) {
       {"spacing 0 draws nothing", window, 0, -1, 0, {}},
       {"spacing 0 with offsets", window, 0, 5, 5, {}},
   };
+  // clang-format on
   for (const GridCase& c : cases) {
     SCOPED_TRACE(c.name);
     HostSession host;
@@ -138,19 +128,12 @@ TEST(DrawGrid, TwiceInXorModeRestoresTheScreen) {
 // skipped, nothing outside the frame buffer changes, and a grid of 2^30 dots costs no more than
 // the screen's 256,000.
 TEST(DrawGrid, SkipsDotsOffTheScreenAndWritesNothingElse) {
+  // clang-format off
   const GridCase cases[] = {
       {"past the right and bottom edges",
-       {0, 0, 100, 50, 600, 380},
-       10,
-       -1,
-       0,
-       Dots(Every(600, 630, 10), Every(380, 390, 10))},
+       {0, 0, 100, 50, 600, 380}, 10, -1, 0, Dots(Every(600, 630, 10), Every(380, 390, 10))},
       {"before the left and top edges",
-       {0, 0, 100, 50, -25, -15},
-       10,
-       -1,
-       0,
-       Dots(Every(5, 75, 10), Every(5, 35, 10))},
+       {0, 0, 100, 50, -25, -15}, 10, -1, 0, Dots(Every(5, 75, 10), Every(5, 35, 10))},
       {"the last pixel only", {0, 0, 100, 100, 639, 399}, 10, -1, 0, {{639, 399}}},
       {"the step jumps over the screen", {0, 0, 1000, 0, -5, 0}, 1000, -1, 0, {}},
       {"wholly right of the screen", {0, 0, 100, 50, 640, 0}, 10, -1, 0, {}},
@@ -158,20 +141,14 @@ TEST(DrawGrid, SkipsDotsOffTheScreenAndWritesNothingElse) {
       {"a wrapped sum stays off the screen", {-32768, 0, 32767, 50, 32767, 0}, 1, 32769, 0, {}},
       // 32,768 x 32,768 dots one pixel apart from (0, 0): the whole screen and nothing beyond it.
       {"the widest window, spacing 1",
-       {-32768, -32768, 32767, 32767, -32768, -32768},
-       1,
-       32768,
-       32768,
+       {-32768, -32768, 32767, 32767, -32768, -32768}, 1, 32768, 32768,
        Dots(Every(0, 639, 1), Every(0, 399, 1))},
       {"32,768 x 32,768 dots from the last pixel",
-       {-32768, -32768, -1, -1, 639, 399},
-       1,
-       -1,
-       0,
-       {{639, 399}}},
+       {-32768, -32768, -1, -1, 639, 399}, 1, -1, 0, {{639, 399}}},
       // 32,767 - (-32,768) is 65,535, which as a 16-bit difference is -1: no grid at all.
       {"the widest window without an offset", {-32768, 0, 32767, 50}, 1, -1, 0, {}},
   };
+  // clang-format on
   for (const GridCase& c : cases) {
     SCOPED_TRACE(c.name);
     HostSession host;
@@ -211,21 +188,17 @@ struct ListCase {
 
 TEST(DrawPointList, PlotsTheAnchorAndItsOffsetsAndGivesThePositionBack) {
   const View screen{};
+  // clang-format off
   const ListCase cases[] = {
       {"the (0, 0) offset ends the list",
-       screen,
-       4,
-       {{100, 100}, {1, 0}, {0, 0}, {2, 0}},
-       {{100, 100}, {101, 100}}},
+       screen, 4, {{100, 100}, {1, 0}, {0, 0}, {2, 0}}, {{100, 100}, {101, 100}}},
       {"count 1: the anchor alone", screen, 1, {{100, 100}, {1, 0}}, {{100, 100}}},
       {"count 0: still the anchor", screen, 0, {{100, 100}, {1, 0}}, {{100, 100}}},
       {"negative count: still the anchor", screen, -5, {{100, 100}, {1, 0}}, {{100, 100}}},
       {"count -32768", screen, -32768, {{100, 100}, {1, 0}}, {{100, 100}}},
       {"count 2: one offset", screen, 2, {{100, 100}, {1, 0}, {2, 0}}, {{100, 100}, {101, 100}}},
       {"offsets count from the anchor, not the pair before",
-       screen,
-       9,
-       {{10, 10}, {5, 0}, {0, 5}, {-3, -3}, {0, 0}},
+       screen, 9, {{10, 10}, {5, 0}, {0, 5}, {-3, -3}, {0, 0}},
        {{7, 7}, {10, 10}, {15, 10}, {10, 15}}},
       {"points outside the window are dropped, the rest plotted",
        {0, 0, 50, 50},
@@ -251,6 +224,7 @@ TEST(DrawPointList, PlotsTheAnchorAndItsOffsetsAndGivesThePositionBack) {
        {{39, 0}, {1, 1}, {0, 1}},
        {{639, 0}, {639, 1}}},
   };
+  // clang-format on
   for (const ListCase& c : cases) {
     SCOPED_TRACE(c.name);
     HostSession host;

@@ -409,6 +409,36 @@ TEST(DrawTrack, RejectedOrUnbufferedTracksStillMoveTheCurrentPosition) {
   EXPECT_FALSE(SetPixels(host.frame()).empty());
 }
 
+// A negative width is no band: no form draws anything, and the CurrentPosition still ends at the
+// second end point, as after any track.
+TEST(DrawTrack, NegativeWidthsDrawNothing) {
+  struct Case {
+    const char* name;
+    int x1, y1, x2, y2, width, flags;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"general angle, -3, square ends", 100, 100, 160, 130, -3,     1},
+      {"general angle, -1, round ends",  100, 100, 160, 130, -1,     2},
+      {"general angle, -3, outline",     100, 100, 160, 130, -3,     0},
+      {"horizontal, -5, square ends",    100, 100, 160, 100, -5,     1},
+      {"vertical, -32768, round ends",   100, 100, 100, 160, -32768, 2},
+      {"45 degrees, -7, square ends",    100, 100, 150, 150, -7,     1},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostSession host;
+    OpenView(host, {});
+    host.Call("DrawTrack", {c.x1, c.y1, c.x2, c.y2, c.width, c.flags});
+    EXPECT_TRUE(SetPixels(host.frame()).empty());
+    EXPECT_EQ(CurrentPosition(host), (Pixel{c.x2, c.y2}));
+    host.Call("DrawTrackRel", {c.x2 - c.x1, c.y2 - c.y1, c.width, c.flags});
+    EXPECT_TRUE(SetPixels(host.frame()).empty());
+    EXPECT_EQ(CurrentPosition(host), (Pixel{2 * c.x2 - c.x1, 2 * c.y2 - c.y1}));
+  }
+}
+
 // At zoom 2 a general-angle body is placed as at zoom 1; its round ends are zoomed circles (a
 // filled circle keeps its radius in pixels, its centre is mapped through the ZoomTable).
 TEST(DrawTrack, GeneralBodyIgnoresTheZoom) {

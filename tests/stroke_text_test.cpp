@@ -78,6 +78,7 @@ TEST(StrokeText, StrokesAreTheGlyphsLines) {
     int x, y, size;
     std::vector<Line> lines;
   };
+  // clang-format off
   const Case cases[] = {
       {"A at size 2", {}, "A", 100, 100, 2, capitalA},
       {"A at size -2: one character of vertical text", {}, "A", 100, 100, -2, capitalA},
@@ -85,26 +86,13 @@ TEST(StrokeText, StrokesAreTheGlyphsLines) {
       {"A at zoom 2", {0, 0, 1279, 799, 0, 0, 2}, "A", 100, 100, 2, capitalA},
       {"A moved by the origin", {0, 0, 639, 399, 30, -20}, "A", 100, 100, 2, capitalA},
       {"C1h at size 1, zoom 2: the bar 8 units up, then A",
-       {0, 0, 1279, 799, 0, 0, 2},
-       "\xC1",
-       100,
-       100,
-       1,
-       {{100, 92, 108, 92},
-        {100, 100, 100, 94},
-        {100, 94, 101, 93},
-        {101, 93, 103, 93},
-        {103, 93, 104, 94},
-        {104, 94, 104, 100},
-        {104, 97, 100, 97}}},
+       {0, 0, 1279, 799, 0, 0, 2}, "\xC1", 100, 100, 1,
+       {{100, 92, 108, 92}, {100, 100, 100, 94}, {100, 94, 101, 93}, {101, 93, 103, 93},
+        {103, 93, 104, 94}, {104, 94, 104, 100}, {104, 97, 100, 97}}},
       {"symbol 0 returns to its origin",
-       {},
-       std::string(1, '\0'),
-       20,
-       30,
-       3,
-       {{20, 30, 44, 30}, {44, 30, 20, 21}, {20, 21, 20, 30}}},
+       {}, std::string(1, '\0'), 20, 30, 3, {{20, 30, 44, 30}, {44, 30, 20, 21}, {20, 21, 20, 30}}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(SameScreen(
@@ -450,17 +438,53 @@ TEST(StrokeText, EveryStrokeCallClearsTheRequest) {
   }
 }
 
-// An empty NUL-terminated string leaves the textBuffer's second byte as it was; when that is FFh
-// the copy is the alternate-glyph command.
-TEST(StrokeText, EmptyCopyOverAStaleFFhIsTheCommand) {
-  Session s(View{});
-  PutNulTerminated(s.host, 0x3000, "\xFF");
-  PutNulTerminated(s.host, 0x3010, "");
-  s.host.Call("DrawStrokeText", {5, kSeg, 0x3000, 10, 20, 2});
-  EXPECT_EQ(s.AltGlyphPending(), 0);
-  s.host.Call("DrawStrokeText", {5, kSeg, 0x3010, 30, 40, 2});
-  EXPECT_EQ(s.AltGlyphPending(), 1);
-  EXPECT_EQ(CurrentPosition(s.host), (Pixel{30, 40}));
+// An empty NUL-terminated string leaves the textBuffer's second byte as an earlier call left it.
+// Even when that is FFh the copy is only an empty string: it draws nothing, arms no alternate
+// glyph (or clears one asked for), leaves the position at its origin, and the next glyph is the
+// host's own.
+TEST(StrokeText, EmptyCopyOverAStaleFFhIsNotTheCommand) {
+  struct Case {
+    const char* name;
+    Drawing leave;  // puts FFh at textBuffer[1]
+    bool relative;  // the empty string goes to DrawStrokeTextRel (from (5, 6)) instead
+  };
+  const Drawing bitmapText = [](Session& s) { s.host.Call("DrawText", {5, kSeg, 0x3000, 10, 20}); };
+  const Drawing strokeText = [](Session& s) {
+    s.host.Call("DrawStrokeText", {5, kSeg, 0x3000, 10, 20, 2});
+  };
+  const Drawing strokeTextAsking = [strokeText](Session& s) {
+    strokeText(s);
+    s.AskForAltGlyph();
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"after DrawText",                          bitmapText,       false},
+      {"after DrawStrokeText",                    strokeText,       false},
+      {"after DrawText, relative form",           bitmapText,       true},
+      {"after DrawStrokeText, relative form",     strokeText,       true},
+      {"a request pending, DrawStrokeText",       strokeTextAsking, false},
+      {"a request pending, relative form",        strokeTextAsking, true},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session s(View{});
+    PutNulTerminated(s.host, 0x3000, "\xFF");
+    PutNulTerminated(s.host, 0x3010, "");
+    c.leave(s);
+    const std::vector<std::uint8_t> before(s.frame(), s.frame() + kFrameBufferSize);
+    if (c.relative) {
+      s.host.Call("MoveTo", {5, 6});
+      s.host.Call("DrawStrokeTextRel", {5, kSeg, 0x3010, 25, 34, 2});
+    } else {
+      s.host.Call("DrawStrokeText", {5, kSeg, 0x3010, 30, 40, 2});
+    }
+    EXPECT_EQ(s.AltGlyphPending(), 0);
+    EXPECT_EQ(CurrentPosition(s.host), (Pixel{30, 40}));
+    EXPECT_EQ(FrameDiff(s.frame(), before.data()), "");
+    s.Stroke("\x18", 100, 100, 2);  // code 18h has no glyph of its own: nothing
+    EXPECT_EQ(FrameDiff(s.frame(), before.data()), "");
+  }
 }
 
 // --- Any host words ---------------------------------------------------------------------------

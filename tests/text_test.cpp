@@ -59,6 +59,7 @@ struct PlaceCase {
 TEST(DrawCountedText, DrawsWholeCellsInsideTheWindow) {
   const View full{};
   const View kept32767{32128, 0, 32767, 399};  // a window on the screen, at the top of x
+  // clang-format off
   const PlaceCase cases[] = {
       {"AB at (0, 7)", full, "AB", 0, 7, {{'A', 0, 7}, {'B', 8, 7}}},
       {"AB at (0, 6): the top row would lie above the window", full, "AB", 0, 6, {}},
@@ -70,71 +71,37 @@ TEST(DrawCountedText, DrawsWholeCellsInsideTheWindow) {
       {"top row above clipYMin", {0, 50, 639, 399}, "A", 0, 56, {}},
       {"clipXMax 15: 8 + 8 > 15 stops at B", {0, 0, 15, 399}, "AB", 0, 7, {{'A', 0, 7}}},
       {"clipXMax 16: B ends one column left of it",
-       {0, 0, 16, 399},
-       "AB",
-       0,
-       7,
-       {{'A', 0, 7}, {'B', 8, 7}}},
+       {0, 0, 16, 399}, "AB", 0, 7, {{'A', 0, 7}, {'B', 8, 7}}},
       {"the screen's last cell is not drawn: 632 + 8 > 639",
-       full,
-       "AB",
-       624,
-       399,
-       {{'A', 624, 399}}},
+       full, "AB", 624, 399, {{'A', 624, 399}}},
       {"first cell already past the right edge", {0, 0, 100, 399}, "A", 93, 7, {}},
       {"clipXMin 10: X and Y start left of it, Z lands on column 6",
-       {10, 0, 639, 399},
-       "XYZ",
-       0,
-       7,
-       {{'Z', 6, 7}}},
+       {10, 0, 639, 399}, "XYZ", 0, 7, {{'Z', 6, 7}}},
       {"whole string left of the window", {10, 0, 639, 399}, "X", 0, 7, {}},
       {"window moved: its corner lands on the origin",
-       {100, 50, 739, 449},
-       "A",
-       100,
-       57,
-       {{'A', 0, 7}}},
+       {100, 50, 739, 449}, "A", 100, 57, {{'A', 0, 7}}},
       {"origin", {0, 0, 199, 99, 300, 200}, "A", 5, 10, {{'A', 305, 210}}},
       {"C1h: A and a bar on y - 9, above the window",
-       {0, 20, 639, 399, 0, 20},
-       "\xC1",
-       0,
-       27,
-       {{0xC1, 0, 27}}},
+       {0, 20, 639, 399, 0, 20}, "\xC1", 0, 27, {{0xC1, 0, 27}}},
       {"bar on row -1 is left out, the glyph drawn", full, "\xC1", 0, 8, {{0xC1, 0, 8}}},
       {"bar on row -2 is left out", full, "\xC1\xC2", 0, 7, {{0xC1, 0, 7}, {0xC2, 8, 7}}},
       {"blank codes take their cells",
-       full,
-       std::string{'\x00', 'A', '\x1F', 'B', '\x80', '\x9F', 'C'},
-       0,
-       7,
+       full, std::string{'\x00', 'A', '\x1F', 'B', '\x80', '\x9F', 'C'}, 0, 7,
        {{'A', 8, 7}, {'B', 24, 7}, {'C', 48, 7}}},
       {"the top of x: cells up to 32,767",
-       kept32767,
-       "AB",
-       32751,
-       7,
-       {{'A', 623, 7}, {'B', 631, 7}}},
+       kept32767, "AB", 32751, 7, {{'A', 623, 7}, {'B', 631, 7}}},
       // x + 8n wraps to -32,768, below clipXMin: the whole string is rejected, although the
       // first cell would fit.
       {"x + 8n wraps: rejected whole", kept32767, "AB", 32752, 7, {}},
       {"a single cell at 32,760 wraps too", kept32767, "A", 32760, 7, {}},
       // y - 7 wraps to 32,767 and passes; the cell lands on rows 9..16, on the screen.
       {"y - 7 wraps onto the screen",
-       {0, -32768, 639, -32369, 0, 10},
-       "A",
-       0,
-       -32762,
-       {{'A', 0, 16}}},
+       {0, -32768, 639, -32369, 0, 10}, "A", 0, -32762, {{'A', 0, 16}}},
       // The same cell with origin 0 would cover rows -1..6: nothing is drawn.
       {"y - 7 wraps off the screen", {0, -32768, 639, -32369}, "A\xC1", 0, -32762, {}},
       // Hosts whose view reaches off the screen: only what lands on it is drawn.
       {"window wider than the screen",
-       {0, 0, 1000, 1000},
-       std::string(100, 'W'),
-       0,
-       399,
+       {0, 0, 1000, 1000}, std::string(100, 'W'), 0, 399,
        [] {
          std::vector<Cell> row;
          for (int k = 0; k < 79; ++k) row.push_back({'W', 8 * k, 399});
@@ -142,14 +109,12 @@ TEST(DrawCountedText, DrawsWholeCellsInsideTheWindow) {
        }()},
       {"window past the bottom right corner", {0, 0, 100, 100, 600, 395}, "AAAAAA", 0, 7, {}},
       {"window past the right edge",
-       {0, 0, 100, 100, 600, 300},
-       "AAAAAA",
-       0,
-       7,
+       {0, 0, 100, 100, 600, 300}, "AAAAAA", 0, 7,
        {{'A', 600, 307}, {'A', 608, 307}, {'A', 616, 307}, {'A', 624, 307}}},
       {"origin above and left of the screen", {0, 0, 639, 399, -4, -4}, "AB", 0, 11, {{'B', 4, 7}}},
       {"window off the screen", {0, 0, 100, 100, 640, 0}, "A", 0, 7, {}},
   };
+  // clang-format on
   for (const PlaceCase& c : cases) {
     SCOPED_TRACE(c.name);
     HostSession host;

@@ -11,11 +11,11 @@
 #include <cstdint>
 #include <span>
 
+#include "t2kdrv/geometry.hpp"
+
 namespace t2k {
 
 inline constexpr std::uint32_t kMemorySize = 0x100000;  // 1 MiB of real-mode memory
-inline constexpr std::uint16_t kFrameBufferSegment = 0xE000;
-inline constexpr std::size_t kFrameBufferSize = 32000;  // 400 rows of 80 bytes
 
 // A real-mode far address: offset in the low word, segment in the high word.
 struct FarPtr {
@@ -38,9 +38,7 @@ constexpr FarPtr FarPtrFromWords(std::uint16_t segment, std::uint16_t offset) {
   return FarPtr{offset, segment};
 }
 
-constexpr std::uint32_t PackFarPtr(FarPtr p) {
-  return (std::uint32_t{p.segment} << 16) | p.offset;
-}
+constexpr std::uint32_t PackFarPtr(FarPtr p) { return (std::uint32_t{p.segment} << 16) | p.offset; }
 
 // Host memory: the whole 1 MiB, reached by far pointer only.
 class HostMemory {
@@ -125,21 +123,21 @@ class Platform {
   virtual std::uint8_t* Memory() = 0;
 
   // DOS interrupt 21h.
-  virtual DosReply DosAllocate(std::uint16_t paragraphs) = 0;                  // 48h
-  virtual std::uint16_t DosFree(std::uint16_t segment) = 0;                    // 49h
+  virtual DosReply DosAllocate(std::uint16_t paragraphs) = 0;                       // 48h
+  virtual std::uint16_t DosFree(std::uint16_t segment) = 0;                         // 49h
   virtual DosReply DosResize(std::uint16_t segment, std::uint16_t paragraphs) = 0;  // 4Ah
   virtual void DosPrint(FarPtr text) = 0;  // 09h: the text up to, not including, a '$'
 
   // Video BIOS interrupt 10h.
-  virtual VideoState VideoReadState() = 0;                                             // 0Fh
-  virtual void VideoSetMode(std::uint8_t mode) = 0;                                    // 00h
-  virtual void VideoSelectPage(std::uint8_t page) = 0;                                 // 05h
+  virtual VideoState VideoReadState() = 0;                                                 // 0Fh
+  virtual void VideoSetMode(std::uint8_t mode) = 0;                                        // 00h
+  virtual void VideoSelectPage(std::uint8_t page) = 0;                                     // 05h
   virtual void VideoSetCursor(std::uint8_t page, std::uint8_t row, std::uint8_t col) = 0;  // 02h
 
   HostMemory Host() { return HostMemory{Memory()}; }
   std::span<std::uint8_t, kFrameBufferSize> FrameBuffer() {
-    return std::span<std::uint8_t, kFrameBufferSize>(
-        Memory() + (std::uint32_t{kFrameBufferSegment} << 4), kFrameBufferSize);
+    return std::span<std::uint8_t, kFrameBufferSize>(Memory() + kFrameBufferLinear,
+                                                     kFrameBufferSize);
   }
 };
 

@@ -3,48 +3,24 @@
 #include <algorithm>
 
 #include "bitmaps/transform.hpp"
-#include "display/attributes.hpp"
-#include "display/display.hpp"
-#include "display/zoom.hpp"
-#include "lines/pipeline.hpp"
 #include "raster/raster.hpp"
+#include "screen/screen_map.hpp"
+#include "screen/word16.hpp"
 
 namespace t2k {
 namespace {
 
-constexpr std::int32_t kScreenRowBytes = 80;
-constexpr std::uint32_t kWorkBufferBytes = 2u * kWorkBufferHalf;
-
-// The low 16 bits of a product, as the host's 16-bit arithmetic leaves them.
-constexpr std::int16_t Mul16(std::int32_t a, std::int32_t b) {
-  return static_cast<std::int16_t>(
-      static_cast<std::uint16_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b)));
-}
-
-// The quotient i / z of an offset for the current divisor z (not 1), looked up in the ZoomTable.
-// The table holds quotients only for the offsets SetZoom filled; an offset beyond them (a bitmap
-// reaching far outside a zoomed window) gets the quotient the table would hold, worked out once.
+// The placement of a bitmap through the screen map's quotients. The table holds quotients only
+// for the offsets SetZoom filled; an offset beyond them (a bitmap reaching far outside a zoomed
+// window) gets the quotient the table would hold, worked out once.
 class ZoomQuotients {
  public:
-  explicit ZoomQuotients(const Driver& driver)
-      : table_(ZoomTableView(driver)), divisor_(driver.state.zoomDivisor) {
-    if (divisor_ <= 1) return;
-    const std::uint32_t count = ZoomQuotientCount(divisor_);
-    filled_ =
-        std::min<std::uint32_t>(count * divisor_, static_cast<std::uint32_t>(table_.Size() / 2));
-  }
-
-  // i / z for 0 <= i.
-  std::int32_t Quotient(std::int32_t i) const {
-    const auto u = static_cast<std::uint32_t>(i);
-    if (u < filled_) return table_.ReadWord(std::size_t{u} * 2);
-    return static_cast<std::int32_t>(u / divisor_);
-  }
+  explicit ZoomQuotients(const ScreenMap& map) : map_(map) {}
 
   // m(v): the offset map of the placement, v itself at z = 1, else the quotient with truncation
   // toward zero for negative offsets.
   std::int16_t Offset(std::int16_t v) const {
-    if (divisor_ == 1) return v;
+    if (map_.Divisor() == 1) return v;
     if (v >= 0) return static_cast<std::int16_t>(Quotient(v));
     return static_cast<std::int16_t>(-Quotient(-std::int32_t{v}));
   }
@@ -52,15 +28,17 @@ class ZoomQuotients {
   // ceil(w): the image pixels that a positive host overflow w covers, 0 when w is not positive.
   std::int16_t Cut(std::int16_t w) const {
     if (w <= 0) return 0;
-    if (divisor_ == 1) return w;
-    return static_cast<std::int16_t>(
-        Quotient(std::int32_t{w} + static_cast<std::int32_t>(divisor_) - 1));
+    if (map_.Divisor() == 1) return w;
+    return static_cast<std::int16_t>(Quotient(std::int32_t{w} + map_.Divisor() - 1));
   }
 
  private:
-  BlockView table_;
-  std::uint32_t divisor_;
-  std::uint32_t filled_ = 0;
+  // i / z for 0 <= i.
+  std::int32_t Quotient(std::int32_t i) const {
+    return static_cast<std::int32_t>(map_.QuotientOrDivide(static_cast<std::uint32_t>(i)));
+  }
+
+  const ScreenMap& map_;
 };
 
 // The block RasterBitmap is given: `rows` rows of `widthBytes` bytes with the top-left pixel at
@@ -70,13 +48,14 @@ bool BlockOnScreen(std::int16_t x, std::int16_t y, std::int32_t rows, std::int32
   if (rows < 1 || widthBytes < 1 || x < 0 || x > kMaxX || y < 0) return false;
   if (std::int32_t{y} + rows - 1 > kMaxY) return false;
   const std::int32_t spill = (x & 7) != 0 ? 1 : 0;
-  return (x >> 3) + widthBytes + spill <= kScreenRowBytes;
+  return (x >> 3) + widthBytes + spill <= kRowBytes;
 }
 
 }  // namespace
 
 // The tests and cuts follow the host's 16-bit arithmetic: sums wrap, products keep their low 16
-// bits and comparisons are signed. They are made against DrawableWindow, which equals the
+// bits and comparisons are signed. They are made against the screen map's drawable window, which
+// equals the
 // ClipWindow for a host that keeps its limits and otherwise is the part of it on the screen.
 //
 // Once per call, before the WorkBuffer is touched, two guards keep every host value inside the
@@ -95,10 +74,11 @@ void DrawBitmap(Driver& driver, FarPtr bitmap, std::int16_t rows, std::int16_t b
   s.currentX = x;
   s.currentY = y;
 
-  const DrawWindow window = DrawableWindow(driver);
+  const ScreenMap map(driver);
+  const DrawWindow& window = map.Window();
   if (window.empty) return;
-  const ZoomQuotients zoom(driver);
-  const std::int32_t z = s.zoomDivisor;
+  const ZoomQuotients zoom(map);
+  const std::int32_t z = map.Divisor();
   const std::int16_t hostWidth = Mul16(Mul16(8, bytesPerRow), z);  // host columns covered
   const std::int16_t hostHeight = Mul16(rows, z);                  // host rows covered
 
@@ -111,8 +91,8 @@ void DrawBitmap(Driver& driver, FarPtr bitmap, std::int16_t rows, std::int16_t b
   const std::int16_t rightCut = zoom.Cut(Sub16(Add16(x, hostWidth - 1), window.xMax));
   const std::int16_t leftCut = zoom.Cut(Sub16(window.xMin, x));
 
-  const std::int16_t sx0 = Add16(zoom.Offset(Sub16(x, s.clipXMin)), s.originX);
-  const std::int16_t sy0 = Add16(zoom.Offset(Sub16(y, s.clipYMin)), s.originY);
+  const std::int16_t sx0 = Add16(zoom.Offset(Sub16(x, map.Clip().xMin)), map.OriginX());
+  const std::int16_t sy0 = Add16(zoom.Offset(Sub16(y, map.Clip().yMin)), map.OriginY());
   const std::int16_t sy = Add16(sy0, topCut);
 
   // The part drawn: rows topCut .. topCut + n - 1, bytes leftBytes .. leftBytes + drawBytes - 1.
@@ -145,7 +125,7 @@ void DrawBitmap(Driver& driver, FarPtr bitmap, std::int16_t rows, std::int16_t b
         TransformedImageOffset(t) + std::uint32_t{first} +
         static_cast<std::uint32_t>(n - 1) * static_cast<std::uint16_t>(bytesPerRow) +
         static_cast<std::uint32_t>(drawBytes);
-    if (end > kWorkBufferBytes) return;
+    if (end > kWorkBufferSize) return;
     if (!TransformBitmap(driver, bitmap, lastRow, lastColumn, t, source)) return;
   }
   source = Advance(source, first);

@@ -7,7 +7,7 @@
 // bottom and by whole bytes at the left and right.
 //
 // Call tree:
-//   DrawBitmap -> DrawableWindow, TransformBitmap (transform != 0), RasterBitmap
+//   DrawBitmap -> ScreenMap, TransformBitmap (transform != 0), RasterBitmap
 #pragma once
 
 #include <cstdint>

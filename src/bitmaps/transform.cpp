@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "display/display.hpp"
+#include "raster/work_buffer.hpp"
 
 namespace t2k {
 namespace {
@@ -56,10 +56,9 @@ std::uint16_t TransformedImageOffset(std::uint8_t transform) {
 bool TransformBitmap(Driver& driver, FarPtr source, std::int16_t lastRow, std::int16_t lastColumn,
                      std::uint8_t transform, FarPtr& image) {
   const DriverState& s = driver.state;
-  const std::uint16_t segment = s.workBuffer.segment;
-  if (segment == 0 || lastRow < 0 || lastColumn < 0) return false;
-  const BlockView work(driver.platform->Memory(), segment, kWorkBufferParagraphs);
-  if (work.Size() < 2u * kWorkBufferHalf) return false;  // a buffer cut short by the 1 MiB end
+  if (lastRow < 0 || lastColumn < 0) return false;
+  const BlockView work = WorkBufferView(driver);
+  if (work.Size() < kWorkBufferSize) return false;  // a buffer cut short by the 1 MiB end
 
   const auto p = static_cast<std::uint32_t>(lastRow);
   const auto q = static_cast<std::uint32_t>(lastColumn);

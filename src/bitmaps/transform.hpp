@@ -19,8 +19,6 @@
 
 namespace t2k {
 
-inline constexpr std::uint16_t kWorkBufferHalf = 0x2000;  // bytes in each half of the WorkBuffer
-
 // Where in the WorkBuffer the result of `transform` (not 0) starts: 0, or kWorkBufferHalf when
 // the result is the mirrored copy in the upper half.
 std::uint16_t TransformedImageOffset(std::uint8_t transform);

@@ -6,8 +6,6 @@
 namespace t2k {
 namespace {
 
-constexpr std::size_t kRowPitch = 80;
-
 // The two-byte spans, left byte high, in which a mask's 8 pixels lie at pixels k..k+7 (k 1..7).
 // `fill` is what the pixels outside the mask hold: FFh for an AND mask, 00h for an OR mask.
 constexpr std::uint16_t ShiftedSpan(std::uint8_t mask, unsigned k, std::uint8_t fill) {
@@ -35,7 +33,7 @@ void DrawArrowCursor(Driver& driver, std::int16_t sx, std::int16_t sy, std::int1
   std::size_t offset = at.offset;
   if (k == 0) {
     s.cursorSaveWidth = 1;
-    for (int r = 0; r < rows; ++r, offset += kRowPitch) {
+    for (int r = 0; r < rows; ++r, offset += kRowBytes) {
       const auto row = static_cast<std::size_t>(r);
       s.cursorSaveBytes[row] = frame[offset];
       frame[offset] =
@@ -49,7 +47,7 @@ void DrawArrowCursor(Driver& driver, std::int16_t sx, std::int16_t sy, std::int1
     s.cursorAndWords[r] = ShiftedSpan(ArrowAndMask[r], k, 0xFF);
     s.cursorOrWords[r] = ShiftedSpan(ArrowOrMask[r], k, 0x00);
   }
-  for (std::size_t r = 0; r < static_cast<std::size_t>(rows); ++r, offset += kRowPitch) {
+  for (std::size_t r = 0; r < static_cast<std::size_t>(rows); ++r, offset += kRowBytes) {
     const std::uint16_t andSpan = s.cursorAndWords[r];
     const std::uint16_t orSpan = s.cursorOrWords[r];
     s.cursorSaveBytes[2 * r] = frame[offset];
@@ -67,13 +65,13 @@ void RestoreUnderCursor(Driver& driver) {
   // Only DrawArrowCursor fills the save area, and it keeps it on the screen; the check costs one
   // compare per removal and keeps a save area that says otherwise from writing past the frame.
   if (width < 1 || width > 2 || rows > kArrowRows ||
-      std::size_t{s.cursorSaveOffset} + (rows == 0 ? 0 : (rows - 1) * kRowPitch + width) >
+      std::size_t{s.cursorSaveOffset} + (rows == 0 ? 0 : (rows - 1) * kRowBytes + width) >
           frame.size()) {
     T2K_ASSERT(false);
     return;
   }
   std::size_t offset = s.cursorSaveOffset;
-  for (std::size_t r = 0; r < rows; ++r, offset += kRowPitch) {
+  for (std::size_t r = 0; r < rows; ++r, offset += kRowBytes) {
     for (std::size_t i = 0; i < width; ++i) frame[offset + i] = s.cursorSaveBytes[r * width + i];
   }
 }

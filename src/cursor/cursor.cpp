@@ -3,11 +3,9 @@
 #include <cstddef>
 
 #include "cursor/arrow.hpp"
-#include "display/attributes.hpp"
-#include "display/display.hpp"
-#include "display/zoom.hpp"
-#include "lines/pipeline.hpp"
 #include "lines/rectangles.hpp"
+#include "screen/screen_map.hpp"
+#include "screen/word16.hpp"
 
 namespace t2k {
 namespace {
@@ -21,46 +19,38 @@ void DrawCrosshair(Driver& driver, std::int16_t x, std::int16_t y, std::int16_t 
   InvertRect(driver, Sub16(x, s), y, Add16(x, s), y);
 }
 
-// The quotient of a window offset at the current zoom, read from the ZoomTable. False when the
-// table cannot give it: no table, a table built for another divisor, or an offset past the
-// entries SetZoom filled (an arrow far right of or below a zoomed window). Such an arrow is not
-// drawn, as one off the screen is not; the table is never read beyond what SetZoom wrote.
-bool ZoomedOffset(const Driver& driver, std::int16_t offset, std::int16_t& quotient) {
-  const DriverState& s = driver.state;
-  const std::uint32_t z = s.zoomDivisor;
-  if (z < 2 || s.zoomTableSegment == 0 || s.zoomTableFor != z) return false;
-  const BlockView table = ZoomTableView(driver);
-  // SetZoom fills one run of z entries per screen column, or as many runs as 32,767 entries hold.
-  const std::uint32_t runs = ZoomQuotientCount(z);
-  std::size_t filled = std::size_t{runs} * z;
-  if (filled > table.Size() / 2) filled = table.Size() / 2;
-  const auto u = static_cast<std::size_t>(offset);  // offset >= 0 here
-  if (u >= filled) return false;
-  quotient = static_cast<std::int16_t>(table.ReadWord(u * 2));
-  return true;
-}
-
 void DrawArrowAt(Driver& driver, std::int16_t x, std::int16_t y) {
-  DriverState& s = driver.state;
+  const ScreenMap map(driver);
   // Only the window's low corner is tested: the arrow may stand right of clipXMax or below
   // clipYMax as long as it fits on the screen.
-  std::int16_t u = Sub16(x, s.clipXMin);
-  if (u < 0) return;
-  std::int16_t v = Sub16(y, s.clipYMin);
-  if (v < 0) return;
-  if (s.zoomDivisor != 1 && (!ZoomedOffset(driver, u, u) || !ZoomedOffset(driver, v, v))) return;
+  const std::int16_t du = Sub16(x, map.Clip().xMin);
+  if (du < 0) return;
+  const std::int16_t dv = Sub16(y, map.Clip().yMin);
+  if (dv < 0) return;
+  // The quotients of the offsets at the current zoom. The map cannot give them when there is no
+  // table, a table built for another divisor, or an offset past the entries SetZoom filled (an
+  // arrow far right of or below a zoomed window). Such an arrow is not drawn, as one off the
+  // screen is not; the table is never read beyond what SetZoom wrote.
+  std::uint16_t qu = 0;
+  std::uint16_t qv = 0;
+  if (!map.Quotient(static_cast<std::uint16_t>(du), qu) ||
+      !map.Quotient(static_cast<std::uint16_t>(dv), qv)) {
+    return;
+  }
+  const auto u = static_cast<std::int16_t>(qu);
+  const auto v = static_cast<std::int16_t>(qv);
   // All 8 columns must fit on the screen. The sums are taken in 32 bits, and a column or row
   // left of or above the screen (a negative origin, or a ZoomTable the host rewrote) is not
   // drawn either, so the arrow never writes outside the frame buffer.
-  const std::int32_t sx = std::int32_t{u} + s.originX;
+  const std::int32_t sx = std::int32_t{u} + map.OriginX();
   if (sx < 0 || sx + 7 > kMaxX) return;
-  const std::int32_t sy = std::int32_t{v} + s.originY;
+  const std::int32_t sy = std::int32_t{v} + map.OriginY();
   if (sy < 0 || sy >= kMaxY) return;
   // Cut short at the bottom: the arrow never covers screen row 399.
   const std::int32_t rows = sy <= kMaxY - kArrowRows ? kArrowRows : kMaxY - sy;
   DrawArrowCursor(driver, static_cast<std::int16_t>(sx), static_cast<std::int16_t>(sy),
                   static_cast<std::int16_t>(rows));
-  s.cursorDrawn = 1;
+  driver.state.cursorDrawn = 1;
 }
 
 }  // namespace

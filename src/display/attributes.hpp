@@ -7,9 +7,6 @@
 
 namespace t2k {
 
-inline constexpr std::int16_t kMaxX = 639;  // largest screen column
-inline constexpr std::int16_t kMaxY = 399;  // largest screen row
-
 void GetScreenLimits(Driver& driver, FarPtr xOut, FarPtr yOut);
 std::uint8_t GetColor(const Driver& driver);
 void SetColor(Driver& driver, std::uint8_t color);

@@ -27,7 +27,7 @@ void AllocateWorkBuffer(Driver& driver, FarPtr workSegmentOut, FarPtr status) {
       return;
     }
     s.workBuffer = FarPtr{0, block.segment};
-    s.workBufferUpper = FarPtr{kWorkBufferUpperOffset, block.segment};
+    s.workBufferUpper = FarPtr{kWorkBufferHalf, block.segment};
   }
   host.WriteWord(workSegmentOut, s.workBuffer.segment);
   host.WriteByte(status, 0);
@@ -69,7 +69,7 @@ std::uint16_t OpenWorkspace(Driver& driver, FarPtr workSegmentOut, std::uint16_t
   if (s.zoomTableSegment == 0) {
     s.zoomTableFor = 0xFFFF;
     if (maxZoom != 1) {
-      std::uint32_t entries = std::uint32_t{maxZoom} * kScreenWidth;
+      std::uint32_t entries = std::uint32_t{maxZoom} * std::uint32_t{kScreenWidth};
       if ((entries >> 16) != 0 || entries == 0) entries = 32768;
       const auto paragraphs = static_cast<std::uint16_t>(entries / 8 + 1);  // entries + 8 words
       const TopAllocation block = AllocateAtTop(*driver.platform, paragraphs);

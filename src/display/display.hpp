@@ -7,9 +7,6 @@
 
 namespace t2k {
 
-inline constexpr std::uint16_t kWorkBufferParagraphs = 1024;  // 16 KB
-inline constexpr std::uint16_t kWorkBufferUpperOffset = 0x2000;
-inline constexpr std::uint16_t kScreenWidth = 640;
 inline constexpr std::uint8_t kGraphicsMode = 9;
 
 // The fixed request sequence that puts a block at the high end of the largest free area.

@@ -4,12 +4,6 @@
 
 namespace t2k {
 
-BlockView ZoomTableView(const Driver& driver) {
-  const DriverState& s = driver.state;
-  if (s.zoomTableSegment == 0) return {};
-  return BlockView(driver.platform->Memory(), s.zoomTableSegment, s.zoomTableParagraphs);
-}
-
 std::uint16_t GetZoom(const Driver& driver) { return driver.state.zoomDivisor; }
 
 bool BuildZoomTable(Driver& driver, std::uint16_t divisor) {

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "lines/lines.hpp"
-#include "lines/pipeline.hpp"
+#include "screen/word16.hpp"
 
 namespace t2k {
 namespace {
@@ -44,15 +44,13 @@ constexpr bool ZoomRowsAreDoubled() {
 }
 static_assert(ZoomRowsAreDoubled());
 
-std::int32_t Magnitude(std::int32_t v) { return v < 0 ? -v : v; }
-
 // The class of the line from (x, y) to (x2, y2). Taken from the end points' own difference, so
 // that ends more than 32,767 apart, which DrawLine joins exactly, are classed as that line.
 BoldClass ClassOf(std::int16_t x, std::int16_t y, std::int16_t x2, std::int16_t y2) {
   const std::int32_t dx = std::int32_t{x2} - x;
   const std::int32_t dy = std::int32_t{y2} - y;
-  if (Magnitude(dx) > Magnitude(dy)) return kShallow;
-  if (Magnitude(dx) < Magnitude(dy)) return kSteep;
+  if (Abs32(dx) > Abs32(dy)) return kShallow;
+  if (Abs32(dx) < Abs32(dy)) return kSteep;
   return (dx < 0) != (dy < 0) ? kDiagonalOpposite : kDiagonalSame;
 }
 

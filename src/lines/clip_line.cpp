@@ -29,8 +29,8 @@ std::int16_t Intersect(std::int16_t from, std::int16_t toOther, std::int16_t fro
 // 8 moves and one more pass that accepts or rejects: kMaxPasses. No divisor is 0: a set y bit means
 // P1's y is beyond an edge that P2's y is not beyond, so the two y differ (likewise for x).
 //
-// An inverted window is never passed here (DrawableWindow makes it empty), but the bound keeps the
-// loop finite whatever comes in; running out of passes draws nothing.
+// An inverted window is never passed here (the screen map makes its window empty), but the bound
+// keeps the loop finite whatever comes in; running out of passes draws nothing.
 constexpr int kMaxPasses = 9;
 
 }  // namespace

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "lines/pipeline.hpp"
+#include "screen/screen_map.hpp"
 
 namespace t2k {
 

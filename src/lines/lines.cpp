@@ -1,10 +1,11 @@
 #include "lines/lines.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "lines/clip_line.hpp"
-#include "lines/pipeline.hpp"
 #include "raster/raster.hpp"
+#include "screen/screen_map.hpp"
 
 namespace t2k {
 namespace {
@@ -18,7 +19,7 @@ struct Segment {
 // the position moves even when nothing of the line is visible.
 Segment StartRelative(DriverState& s, std::int16_t dx, std::int16_t dy) {
   const HostPoint p1{s.currentX, s.currentY};
-  const HostPoint p2{Add16(p1.x, dx), Add16(p1.y, dy)};
+  const HostPoint p2 = Moved(p1, dx, dy);
   s.currentX = p2.x;
   s.currentY = p2.y;
   return {p1, p2};
@@ -38,12 +39,6 @@ bool ClampRun(std::int16_t fixed, std::int16_t fixedMin, std::int16_t fixedMax, 
   return true;
 }
 
-void Exchange(std::int16_t& a, std::int16_t& b) {
-  const std::int16_t t = a;
-  a = b;
-  b = t;
-}
-
 }  // namespace
 
 void DrawLine(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
@@ -54,7 +49,8 @@ void DrawLine(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2,
 
 void DrawLineRel(Driver& driver, std::int16_t dx, std::int16_t dy) {
   Segment line = StartRelative(driver.state, dx, dy);
-  const DrawWindow window = DrawableWindow(driver);
+  const ScreenMap map(driver);
+  const DrawWindow& window = map.Window();
   if (window.empty) return;
   HostPoint& p1 = line.p1;
   HostPoint& p2 = line.p2;
@@ -65,16 +61,16 @@ void DrawLineRel(Driver& driver, std::int16_t dx, std::int16_t dy) {
   } else if (!ClipLine(window, p1, p2)) {
     return;
   }
-  ScreenPoint a = MapToScreen(driver, p1.x, p1.y);
-  ScreenPoint b = MapToScreen(driver, p2.x, p2.y);
+  ScreenPoint a = map.Map(p1);
+  ScreenPoint b = map.Map(p2);
   if (a == b) {
     RasterPoint(driver, a.x, a.y);
     return;
   }
   // RasterLine takes rows left to right and columns top to bottom. Clipping or zooming can turn a
   // sloped line into either, so the order is settled on the mapped ends.
-  if (a.x == b.x && a.y > b.y) Exchange(a.y, b.y);
-  if (a.y == b.y && a.x > b.x) Exchange(a.x, b.x);
+  if (a.x == b.x && a.y > b.y) std::swap(a.y, b.y);
+  if (a.y == b.y && a.x > b.x) std::swap(a.x, b.x);
   RasterLine(driver, a.x, a.y, b.x, b.y);
 }
 
@@ -89,10 +85,10 @@ void DrawDashedLine(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16
 // its ends itself and starts the pattern at the visible end with the smaller major coordinate.
 void DrawDashedLineRel(Driver& driver, std::int16_t dx, std::int16_t dy) {
   Segment line = StartRelative(driver.state, dx, dy);
-  const DrawWindow window = DrawableWindow(driver);
-  if (window.empty || !ClipLine(window, line.p1, line.p2)) return;
-  const ScreenPoint a = MapToScreen(driver, line.p1.x, line.p1.y);
-  const ScreenPoint b = MapToScreen(driver, line.p2.x, line.p2.y);
+  const ScreenMap map(driver);
+  if (map.Window().empty || !ClipLine(map.Window(), line.p1, line.p2)) return;
+  const ScreenPoint a = map.Map(line.p1);
+  const ScreenPoint b = map.Map(line.p2);
   if (a == b) {
     RasterPoint(driver, a.x, a.y);  // one pixel, whatever the pattern
     return;

@@ -1,5 +1,10 @@
 // Solid, dashed and bold lines in host coordinates: move the CurrentPosition, clip to the
 // ClipWindow, map to the screen and hand the ends to the raster primitives.
+//
+// Call tree:
+//   DrawLine / DrawLineRel / DrawDashedLine[Rel] -> ScreenMap (once), ClipLine, RasterPoint,
+//                                                   RasterLine, RasterDashedLine
+//   DrawBoldLine[Rel]                            -> DrawLine, DrawLineRel
 #pragma once
 
 #include <cstdint>

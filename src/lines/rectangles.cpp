@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "lines/pipeline.hpp"
 #include "raster/raster.hpp"
+#include "screen/screen_map.hpp"
 
 namespace t2k {
 namespace {
@@ -18,7 +18,8 @@ using BoxRoutine = void (*)(Driver&, std::int16_t, std::int16_t, std::int16_t, s
 // units), so a corner far outside the window cannot wrap its 16-bit offset back onto the screen.
 void ClipAndMapRect(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2,
                     std::int16_t y2, BoxRoutine box) {
-  const DrawWindow window = DrawableWindow(driver);
+  const ScreenMap map(driver);
+  const DrawWindow& window = map.Window();
   if (window.empty) return;
   if (x1 > x2 || x1 > window.xMax || x2 < window.xMin) return;
   const std::int16_t left = std::max(x1, window.xMin);
@@ -26,8 +27,8 @@ void ClipAndMapRect(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16
   if (y1 > y2 || y1 > window.yMax || y2 < window.yMin) return;
   const std::int16_t top = std::max(y1, window.yMin);
   const std::int16_t bottom = std::min(y2, window.yMax);
-  const ScreenPoint low = MapToScreen(driver, left, top);
-  const ScreenPoint high = MapToScreen(driver, right, bottom);
+  const ScreenPoint low = map.Map(left, top);
+  const ScreenPoint high = map.Map(right, bottom);
   // The quotients SetZoom writes never decrease, so the mapped corners keep their order. The
   // table lies in memory the host can write, though (a result record aimed into it, say): a
   // table that no longer rises must not hand the box routines reversed corners.

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "display/display.hpp"
 #include "raster/tables.hpp"
+#include "raster/work_buffer.hpp"
 
 // Block save, restore and row capture copy bytes between the FrameBuffer and the start of the
 // WorkBuffer, in screen coordinates; the clip window, zoom, origin and write mode play no part.
@@ -18,20 +18,14 @@
 namespace t2k {
 namespace {
 
-// The WorkBuffer is a DOS block: its far address is segment:0000. No view while none exists.
-BlockView WorkBufferView(const Driver& driver) {
-  const std::uint16_t segment = driver.state.workBuffer.segment;
-  if (segment == 0) return {};
-  return BlockView(driver.platform->Memory(), segment, kWorkBufferParagraphs);
-}
-
 // How many rows of a block at `offset`, `width` bytes wide, lie in the frame buffer and fit
 // packed into `capacity` bytes: at most `rows`, 0 for a block that is no block.
 std::size_t FittingRows(std::size_t offset, std::size_t width, std::size_t rows,
                         std::size_t capacity) {
   if (width == 0 || width > kRowBytes || offset % kRowBytes + width > kRowBytes) return 0;
   if (offset >= kFrameBufferSize) return 0;
-  const std::size_t onScreen = kScreenRows - offset / kRowBytes;  // its rows down to row 399
+  const std::size_t onScreen =
+      std::size_t{kScreenHeight} - offset / kRowBytes;  // its rows down to row 399
   return std::min({rows, onScreen, capacity / width});
 }
 
@@ -46,9 +40,9 @@ void SaveBlock(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2
   const BlockView work = WorkBufferView(driver);
   if (work.Size() == 0 || x1 > x2 || y1 > y2) return;
   const int left = std::max<int>(x1, 0);
-  const int right = std::min<int>(x2, kScreenMaxX);
+  const int right = std::min<int>(x2, kMaxX);
   const int top = std::max<int>(y1, 0);
-  const int bottom = std::min<int>(y2, kScreenMaxY);
+  const int bottom = std::min<int>(y2, kMaxY);
   if (left > right || top > bottom) return;
 
   // The block covers every byte from the one holding x1 to the one holding x2.
@@ -110,7 +104,7 @@ void ReadRows(Driver& driver, std::int16_t firstRow, std::int16_t count, FarPtr 
   const std::uint8_t* frame = driver.FrameBuffer().data();
   for (std::size_t at = 0, row = 0; at < bytes; at += kRowBytes, ++row) {
     const std::int32_t screenRow = firstRow + static_cast<std::int32_t>(row);
-    if (screenRow < 0 || screenRow > kScreenMaxY) continue;
+    if (screenRow < 0 || screenRow > kMaxY) continue;
     const std::size_t n = std::min<std::size_t>(kRowBytes, bytes - at);
     std::memcpy(work.Data() + at, frame + RowTable[static_cast<std::size_t>(screenRow)], n);
   }

@@ -64,10 +64,10 @@ void RasterFillBox(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_
   T2K_ASSERT(BoxOnScreen(x1, y1, x2, y2));
   if (x1 == x2) {
     RasterLine(driver, x1, y1, x1, y2);
-  } else if (driver.state.combineOp == CombineOp::Xor) {
-    Box<CombineWriter<CombineOp::Xor>>(driver.FrameBuffer(), x1, y1, x2, y2);
   } else {
-    Box<CombineWriter<CombineOp::Or>>(driver.FrameBuffer(), x1, y1, x2, y2);
+    WithCombineOp(driver.state.combineOp, [&](auto op) {
+      Box<CombineWriter<decltype(op)::value>>(driver.FrameBuffer(), x1, y1, x2, y2);
+    });
   }
 }
 

@@ -16,7 +16,9 @@ namespace t2k {
 void RasterPoint(Driver& driver, std::int16_t x, std::int16_t y);
 // The same pixel for point loops (ovals, grids, point lists). The frame buffer is a plain block
 // here, so there is no target to select first: SelectFrameBuffer has no separate effect.
-void RasterPointPrepared(Driver& driver, std::int16_t x, std::int16_t y);
+inline void RasterPointPrepared(Driver& driver, std::int16_t x, std::int16_t y) {
+  RasterPoint(driver, x, y);
+}
 
 // A solid line including both ends. A row comes with x1 <= x2, a column with y1 < y2; any other
 // line may come in either direction.
@@ -25,9 +27,11 @@ void RasterLine(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x
 void RasterDashedLine(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2,
                       std::int16_t y2);
 
-// One 8 x 8 cell of the bitmap font with its bottom-left pixel at (x, y): rows y-7..y, columns
-// x..x+7; bit 7 of the code adds an 8-pixel bar on row y-9. Callers keep x <= 632 and y >= 7.
-void RasterGlyph(Driver& driver, std::uint8_t code, std::int16_t x, std::int16_t y);
+// One 8 x 8 cell with its bottom-left pixel at (x, y): rows y-7..y, columns x..x+7, rows[i] on
+// row y - i with its most significant bit at x; `bar` adds an 8-pixel bar on row y-9. Callers
+// keep x <= 632 and y >= 7.
+void RasterGlyph(Driver& driver, std::span<const std::uint8_t, 8> rows, bool bar, std::int16_t x,
+                 std::int16_t y);
 
 // Cells side by side on one text row, the first with its bottom-left pixel at (x, y): cell i is
 // drawn as RasterGlyph draws rows[i] (eight bytes, bottom row first; nullptr for a blank cell,

@@ -95,17 +95,15 @@ void Bitmap(FrameBytes frame, HostMemory host, FarPtr source, unsigned rows, uns
 void RasterBitmap(Driver& driver, FarPtr source, std::int16_t rows, std::int16_t widthBytes,
                   std::int16_t x, std::int16_t y) {
   T2K_ASSERT(OnScreen(x, y) && rows >= 1 && widthBytes >= 1);
-  T2K_ASSERT(y + rows - 1 <= kScreenMaxY);
+  T2K_ASSERT(y + rows - 1 <= kMaxY);
   T2K_ASSERT((x >> 3) + widthBytes + ((x & 7) != 0 ? 1 : 0) <= kRowBytes);
   const auto r = static_cast<unsigned>(rows);
   const auto w = static_cast<unsigned>(widthBytes);
   const auto ux = static_cast<unsigned>(x);
   const auto uy = static_cast<unsigned>(y);
-  if (driver.state.combineOp == CombineOp::Xor) {
-    Bitmap<CombineOp::Xor>(driver.FrameBuffer(), driver.Host(), source, r, w, ux, uy);
-  } else {
-    Bitmap<CombineOp::Or>(driver.FrameBuffer(), driver.Host(), source, r, w, ux, uy);
-  }
+  WithCombineOp(driver.state.combineOp, [&](auto op) {
+    Bitmap<decltype(op)::value>(driver.FrameBuffer(), driver.Host(), source, r, w, ux, uy);
+  });
 }
 
 }  // namespace t2k

@@ -1,5 +1,5 @@
-// One cell of the bitmap font, with the optional bar above it. The text operations keep the cell
-// on the screen: x <= 632, y >= 7.
+// One 8 x 8 cell, with the optional bar above it. The text operations keep the cell on the
+// screen: x <= 632, y >= 7.
 //
 // The bar of a code with bit 7 set lies on row y - 9, which the text operations do not test: a
 // string drawn near the top of the screen may put it above row 0. That row is not part of the
@@ -7,7 +7,6 @@
 #include "driver/assert.hpp"
 #include "raster/raster.hpp"
 #include "raster/span.hpp"
-#include "text/bitmap_font.hpp"
 
 namespace t2k {
 namespace {
@@ -24,7 +23,8 @@ void ShiftedByte(FrameBytes frame, std::size_t offset, unsigned k, std::uint8_t 
 }
 
 template <CombineOp Op>
-void Cell(FrameBytes frame, const Glyph& glyph, bool bar, unsigned x, unsigned y) {
+void Cell(FrameBytes frame, std::span<const std::uint8_t, 8> glyph, bool bar, unsigned x,
+          unsigned y) {
   const PixelPosition at =
       PixelAddress(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y));
   std::size_t offset = at.offset;
@@ -51,19 +51,14 @@ void Cell(FrameBytes frame, const Glyph& glyph, bool bar, unsigned x, unsigned y
 
 }  // namespace
 
-void RasterGlyph(Driver& driver, std::uint8_t code, std::int16_t x, std::int16_t y) {
-  T2K_ASSERT(x >= 0 && x <= 632 && y >= 7 && y <= kScreenMaxY);
-  const unsigned c = code & 0x7Fu;
-  if (c < kFirstGlyphCode) return;  // a blank cell: neither glyph nor bar
-  const Glyph& glyph = BitmapFont[c - kFirstGlyphCode];
-  const bool bar = (code & 0x80) != 0;
+void RasterGlyph(Driver& driver, std::span<const std::uint8_t, 8> rows, bool bar, std::int16_t x,
+                 std::int16_t y) {
+  T2K_ASSERT(x >= 0 && x <= 632 && y >= 7 && y <= kMaxY);
   const auto ux = static_cast<unsigned>(x);
   const auto uy = static_cast<unsigned>(y);
-  if (driver.state.combineOp == CombineOp::Xor) {
-    Cell<CombineOp::Xor>(driver.FrameBuffer(), glyph, bar, ux, uy);
-  } else {
-    Cell<CombineOp::Or>(driver.FrameBuffer(), glyph, bar, ux, uy);
-  }
+  WithCombineOp(driver.state.combineOp, [&](auto op) {
+    Cell<decltype(op)::value>(driver.FrameBuffer(), rows, bar, ux, uy);
+  });
 }
 
 }  // namespace t2k

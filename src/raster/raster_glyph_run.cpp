@@ -84,15 +84,12 @@ void Run(FrameBytes frame, std::span<const GlyphCell> cells, unsigned x, unsigne
 void RasterGlyphRun(Driver& driver, std::span<const GlyphCell> cells, std::int16_t x,
                     std::int16_t y) {
   if (cells.empty()) return;
-  T2K_ASSERT(x >= 0 && x + 8 * static_cast<std::int32_t>(cells.size()) <= 640 && y >= 7 &&
-             y <= kScreenMaxY);
+  T2K_ASSERT(x >= 0 && x + 8 * static_cast<std::int32_t>(cells.size()) <= kScreenWidth && y >= 7 &&
+             y <= kMaxY);
   const auto ux = static_cast<unsigned>(x);
   const auto uy = static_cast<unsigned>(y);
-  if (driver.state.combineOp == CombineOp::Xor) {
-    Run<CombineOp::Xor>(driver.FrameBuffer(), cells, ux, uy);
-  } else {
-    Run<CombineOp::Or>(driver.FrameBuffer(), cells, ux, uy);
-  }
+  WithCombineOp(driver.state.combineOp,
+                [&](auto op) { Run<decltype(op)::value>(driver.FrameBuffer(), cells, ux, uy); });
 }
 
 }  // namespace t2k

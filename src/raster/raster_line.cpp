@@ -172,20 +172,8 @@ void RasterPoint(Driver& driver, std::int16_t x, std::int16_t y) {
   const PixelPosition at =
       PixelAddress(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y));
   std::uint8_t& byte = driver.FrameBuffer()[at.offset];
-  if (driver.state.combineOp == CombineOp::Xor) {
-    Combine<CombineOp::Xor>(byte, BitMask[at.k]);
-  } else {
-    Combine<CombineOp::Or>(byte, BitMask[at.k]);
-  }
-}
-
-void RasterPointPrepared(Driver& driver, std::int16_t x, std::int16_t y) {
-  T2K_ASSERT(OnScreen(x, y));
-  if (driver.state.combineOp == CombineOp::Xor) {
-    PlotPixel<CombineOp::Xor>(driver.FrameBuffer(), x, y);
-  } else {
-    PlotPixel<CombineOp::Or>(driver.FrameBuffer(), x, y);
-  }
+  WithCombineOp(driver.state.combineOp,
+                [&](auto op) { Combine<decltype(op)::value>(byte, BitMask[at.k]); });
 }
 
 void RasterLine(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2,
@@ -194,22 +182,16 @@ void RasterLine(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x
   T2K_ASSERT(y1 != y2 || x1 <= x2);  // rows come left to right
   T2K_ASSERT(x1 != x2 || y1 <= y2);  // columns come top to bottom
   const Ends ends = Widen(x1, y1, x2, y2);
-  if (driver.state.combineOp == CombineOp::Xor) {
-    Line<CombineOp::Xor>(driver.FrameBuffer(), ends);
-  } else {
-    Line<CombineOp::Or>(driver.FrameBuffer(), ends);
-  }
+  WithCombineOp(driver.state.combineOp,
+                [&](auto op) { Line<decltype(op)::value>(driver.FrameBuffer(), ends); });
 }
 
 void RasterDashedLine(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2,
                       std::int16_t y2) {
   T2K_ASSERT(OnScreen(x1, y1) && OnScreen(x2, y2));
   const Ends ends = Widen(x1, y1, x2, y2);
-  if (driver.state.combineOp == CombineOp::Xor) {
-    DashedLine<CombineOp::Xor>(driver.FrameBuffer(), ends);
-  } else {
-    DashedLine<CombineOp::Or>(driver.FrameBuffer(), ends);
-  }
+  WithCombineOp(driver.state.combineOp,
+                [&](auto op) { DashedLine<decltype(op)::value>(driver.FrameBuffer(), ends); });
 }
 
 }  // namespace t2k

@@ -5,11 +5,12 @@
 //   RasterFillBox (each row) -------> WriteSpan<CombineWriter<Op>>
 //   RasterClearBox (each row) ------> WriteSpan<ClearWriter>
 //   RasterInvertBox (each row) -----> WriteSpan<InvertWriter>
-// Op is the CombineOp, resolved once per primitive call by the primitive's entry.
+// Op is the CombineOp, resolved once per primitive call by the primitive's entry (WithCombineOp).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "raster/tables.hpp"
 #include "t2kdrv/driver_state.hpp"
@@ -23,6 +24,18 @@ inline void Combine(std::uint8_t& byte, std::uint8_t mask) {
     byte ^= mask;
   } else {
     byte |= mask;
+  }
+}
+
+// Resolves the write mode once and runs `body` with it as a compile-time constant: body(op) with
+// decltype(op)::value the CombineOp, so the OR and the XOR instance of a pixel loop are each
+// compiled without a mode test inside.
+template <class Body>
+inline void WithCombineOp(CombineOp mode, Body&& body) {
+  if (mode == CombineOp::Xor) {
+    body(std::integral_constant<CombineOp, CombineOp::Xor>{});
+  } else {
+    body(std::integral_constant<CombineOp, CombineOp::Or>{});
   }
 }
 

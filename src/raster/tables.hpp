@@ -9,29 +9,25 @@
 #include <cstdint>
 #include <span>
 
-#include "t2kdrv/platform.hpp"
+#include "t2kdrv/geometry.hpp"
 
 namespace t2k {
-
-inline constexpr std::uint16_t kRowBytes = 80;    // row pitch, equal to the row width
-inline constexpr std::int16_t kScreenMaxX = 639;  // largest screen x
-inline constexpr std::int16_t kScreenMaxY = 399;  // largest screen y
-inline constexpr std::uint16_t kScreenRows = 400;
 
 // The frame buffer as the raster routines see it: a plain block, so selecting it as the target of
 // the following accesses is holding this span.
 using FrameBytes = std::span<std::uint8_t, kFrameBufferSize>;
 
 namespace detail {
-constexpr std::array<std::uint16_t, kScreenRows> MakeRowTable() {
-  std::array<std::uint16_t, kScreenRows> table{};
-  for (std::size_t y = 0; y < table.size(); ++y) table[y] = static_cast<std::uint16_t>(y * 80);
+constexpr std::array<std::uint16_t, kScreenHeight> MakeRowTable() {
+  std::array<std::uint16_t, kScreenHeight> table{};
+  for (std::size_t y = 0; y < table.size(); ++y)
+    table[y] = static_cast<std::uint16_t>(y * kRowBytes);
   return table;
 }
 }  // namespace detail
 
 // Entry y is y * 80, the offset of row y: no pixel path multiplies.
-inline constexpr std::array<std::uint16_t, kScreenRows> RowTable = detail::MakeRowTable();
+inline constexpr std::array<std::uint16_t, kScreenHeight> RowTable = detail::MakeRowTable();
 static_assert(RowTable[1] == 80 && RowTable[399] == 31920);
 
 // Indexed by k = x & 7.
@@ -56,7 +52,7 @@ constexpr PixelPosition PixelAddress(std::uint16_t x, std::uint16_t y) {
 }
 
 constexpr bool OnScreen(std::int16_t x, std::int16_t y) {
-  return x >= 0 && x <= kScreenMaxX && y >= 0 && y <= kScreenMaxY;
+  return x >= 0 && x <= kMaxX && y >= 0 && y <= kMaxY;
 }
 
 }  // namespace t2k

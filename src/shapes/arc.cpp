@@ -3,45 +3,13 @@
 #include <algorithm>
 
 #include "lines/lines.hpp"
+#include "screen/screen_map.hpp"
+#include "screen/word16.hpp"
 #include "shapes/edge_table.hpp"
+#include "shapes/roots.hpp"
 
 namespace t2k {
 namespace {
-
-// From this value on the first quotient of the Newton step no longer fits 16 bits.
-constexpr std::uint32_t kNewtonLimit = 1073709056u;
-
-// The rounded root by bits, for the large values the Newton step cannot take (only the length
-// of a ray longer than 32767 units gets here): floor(sqrt(n)) in 16 fixed steps, then one up
-// when n >= s * (s + 1).
-std::uint16_t WideSqrt(std::uint32_t n) {
-  std::uint64_t s = 0;
-  for (std::uint64_t bit = 0x8000; bit != 0; bit >>= 1) {
-    if ((s | bit) * (s | bit) <= n) s |= bit;
-  }
-  if (n >= s * (s + 1)) ++s;
-  return static_cast<std::uint16_t>(std::min<std::uint64_t>(s, 0xFFFF));
-}
-
-// sqrt(n) rounded to nearest: the g >= 1 with g * (g - 1) <= n < g * (g + 1), so IntSqrt(0) = 1.
-// A Newton iteration of at most 14 steps from a starting value chosen by the size of n; the sum
-// and the halving are 16-bit.
-std::uint16_t IntSqrt(std::uint32_t n) {
-  if (n >= kNewtonLimit) return WideSqrt(n);
-  std::uint32_t g = n >= 65536u   ? 32768u
-                    : n >= 16384u ? 128u
-                    : n >= 1024u  ? 32u
-                    : n >= 64u    ? 8u
-                                  : 2u;
-  std::uint32_t next = g;
-  for (int step = 0; step < 14; ++step) {
-    next = static_cast<std::uint16_t>(n / g + g + 1) / 2u;
-    if (next == 0 || next >= 32768u) next = 1;
-    if (next == g) break;
-    g = next;
-  }
-  return static_cast<std::uint16_t>(next);
-}
 
 // |v| * m / d rounded to nearest, halves away from zero, with the sign of v. Needs |v| <= d.
 std::int32_t Scale(std::int32_t v, std::uint32_t m, std::uint32_t d) {
@@ -59,9 +27,7 @@ class ArcTable {
  public:
   ArcTable(EdgeTable& table, std::int16_t cx, std::int16_t cy) : table_(table), cx_(cx), cy_(cy) {}
 
-  void Record(std::int32_t x, std::int32_t y) {
-    table_.Record(static_cast<std::int16_t>(cx_ + x), static_cast<std::int16_t>(cy_ + y));
-  }
+  void Record(std::int32_t x, std::int32_t y) { table_.Record(Add16(cx_, x), Add16(cy_, y)); }
 
   // A straight edge from a to b by a DDA that rounds with half the major step; one point per
   // column (x-major) or per row (y-major, ties included). Both ends lie on the same ray, so they
@@ -134,23 +100,20 @@ class ArcTable {
 
 void DrawArc(Driver& driver, std::int16_t cx, std::int16_t cy, std::int16_t sx, std::int16_t sy,
              std::int16_t ex, std::int16_t ey, std::int16_t r, std::int16_t width) {
-  const DriverState& s = driver.state;
+  // A negative width is no ring: nothing is drawn, as for a radius of 0 or less. No row is
+  // drawn, so the CurrentPosition stays where it was.
+  if (width < 0) return;
   const auto w = static_cast<std::int16_t>(width | 1);
-  const auto outer = static_cast<std::int16_t>(r + w - 1);
-  // A negative width makes R smaller than r; the boundaries are then walked as they come, and
-  // every loop stays bounded.
+  const std::int16_t outer = Add16(r, w - 1);
   if (r <= 0 || outer <= 0) return;
-  if (static_cast<std::int16_t>(cx - outer) > s.clipXMax ||
-      static_cast<std::int16_t>(cx + outer) < s.clipXMin ||
-      static_cast<std::int16_t>(cy - outer) > s.clipYMax ||
-      static_cast<std::int16_t>(cy + outer) < s.clipYMin) {
-    return;
-  }
+  const ScreenMap map(driver);
+  const ClipRect& clip = map.Clip();
+  if (clip.Misses(Sub16(cx, outer), Sub16(cy, outer), Add16(cx, outer), Add16(cy, outer))) return;
 
-  const std::int32_t sdx = static_cast<std::int16_t>(sx - cx);
-  const std::int32_t sdy = static_cast<std::int16_t>(sy - cy);
-  const std::int32_t edx = static_cast<std::int16_t>(ex - cx);
-  const std::int32_t edy = static_cast<std::int16_t>(ey - cy);
+  const std::int32_t sdx = Sub16(sx, cx);
+  const std::int32_t sdy = Sub16(sy, cy);
+  const std::int32_t edx = Sub16(ex, cx);
+  const std::int32_t edy = Sub16(ey, cy);
   std::int32_t side = 0;
   if (sdx > 0) {
     side = edx >= 0 ? 1 : 0;
@@ -186,7 +149,7 @@ void DrawArc(Driver& driver, std::int16_t cx, std::int16_t cy, std::int16_t sx, 
   // Rows that would land above screen row 0 (negative originY) are left out; DrawLine would cut
   // them anyway. Without a WorkBuffer, or with no row of the window on the screen, the table is
   // empty and nothing is drawn.
-  EdgeTable table(driver);
+  EdgeTable table(driver, map);
   if (table.Empty()) return;
   table.Clear();
   ArcTable arc(table, cx, cy);
@@ -200,14 +163,14 @@ void DrawArc(Driver& driver, std::int16_t cx, std::int16_t cy, std::int16_t sx, 
   // the same rows drawn in the same order.
   std::int32_t first = 0;
   std::int32_t last = table.Rows() - 1;
-  if (static_cast<std::int16_t>(s.clipXMax + 2) > s.clipXMax ||
-      static_cast<std::int16_t>(s.clipXMin - 2) < s.clipXMin) {
+  if (static_cast<std::int16_t>(clip.xMax + 2) > clip.xMax ||
+      static_cast<std::int16_t>(clip.xMin - 2) < clip.xMin) {
     first = table.Touched().first;
     last = table.Touched().second;
   }
   for (std::int32_t i = first; i <= last; ++i) {
     const EdgeTable::Span span = table.At(i);
-    if (span.minX > s.clipXMax || span.maxX < s.clipXMin) continue;
+    if (span.minX > clip.xMax || span.maxX < clip.xMin) continue;
     const auto row = static_cast<std::int16_t>(table.FirstRow() + i);
     DrawLine(driver, span.minX, row, span.maxX, row);
   }

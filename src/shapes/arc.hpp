@@ -2,7 +2,7 @@
 // two rays from the centre, always within the right or the left half of the circle.
 //
 // Call tree:
-//   DrawArc -> IntSqrt (ray lengths, meeting points)
+//   DrawArc -> ScreenMap (once), IntSqrt (ray lengths, meeting points)
 //           -> EdgeTable (WalkRadialEdge x 2 and the two arcs -> Record; At)
 //           -> DrawLine (one per row)
 #pragma once
@@ -13,10 +13,10 @@
 
 namespace t2k {
 
-// The ring covers the radii r to r + (width | 1) - 1. The rays through (sx, sy) and (ex, ey)
-// count only by their direction. Rays on opposite sides of the vertical line through the centre
-// draw nothing. Each row is drawn with DrawLine, so the CurrentPosition ends at the right end of
-// the lowest row drawn (unchanged when none is).
+// The ring covers the radii r to r + (width | 1) - 1; a negative width draws nothing. The rays
+// through (sx, sy) and (ex, ey) count only by their direction. Rays on opposite sides of the
+// vertical line through the centre draw nothing. Each row is drawn with DrawLine, so the
+// CurrentPosition ends at the right end of the lowest row drawn (unchanged when none is).
 void DrawArc(Driver& driver, std::int16_t cx, std::int16_t cy, std::int16_t sx, std::int16_t sy,
              std::int16_t ex, std::int16_t ey, std::int16_t r, std::int16_t width);
 

@@ -2,17 +2,16 @@
 
 #include <algorithm>
 
-#include "display/attributes.hpp"
-#include "display/display.hpp"
 #include "raster/line_walk.hpp"
 #include "raster/raster.hpp"
 #include "raster/span.hpp"
+#include "raster/work_buffer.hpp"
 
 namespace t2k {
 namespace {
 
 constexpr std::int32_t kEntryBytes = 4;
-constexpr std::int32_t kMaxRows = 400;  // screen rows 0..399
+constexpr std::int32_t kMaxRows = kScreenHeight;
 
 // A signed word of an entry, little-endian as the host reads it.
 inline std::int16_t Get16(const std::uint8_t* at) {
@@ -26,15 +25,11 @@ inline void Put16(std::uint8_t* at, std::int16_t value) {
 
 }  // namespace
 
-EdgeTable::EdgeTable(Driver& driver) : driver_(driver) {
-  const DriverState& s = driver.state;
-  if (s.workBuffer.segment == 0) return;  // no buffer: nothing is scan-converted
-  buffer_ = BlockView(driver.platform->Memory(), s.workBuffer.segment, kWorkBufferParagraphs);
-  const std::int32_t top = s.clipYMin;
-  const std::int32_t lastRow = top + std::min<std::int32_t>(s.clipYMax - top, kMaxY - s.originY);
-  // Host row top + i lands on screen row originY + i: skip the rows above screen row 0.
-  firstRow_ = top + std::max<std::int32_t>(0, -std::int32_t{s.originY});
-  rows_ = std::min(lastRow - firstRow_ + 1, kMaxRows);
+EdgeTable::EdgeTable(Driver& driver, const ScreenMap& map) : driver_(driver), map_(map) {
+  buffer_ = WorkBufferView(driver);
+  if (buffer_.Size() == 0) return;  // no buffer: nothing is scan-converted
+  firstRow_ = map.FirstTableRow();
+  rows_ = std::min(map.LastTableRow() - firstRow_ + 1, kMaxRows);
   if (static_cast<std::size_t>(std::max(rows_, 0) * kEntryBytes) > buffer_.Size()) rows_ = 0;
 }
 
@@ -47,9 +42,9 @@ void EdgeTable::SetWord(std::int32_t i, int half, std::int16_t value) {
 }
 
 void EdgeTable::Clear() {
-  const DriverState& s = driver_.state;
-  const auto minX = static_cast<std::int16_t>(s.clipXMax + 2);
-  const auto maxX = static_cast<std::int16_t>(s.clipXMin - 2);
+  const ClipRect& clip = map_.Clip();
+  const auto minX = static_cast<std::int16_t>(clip.xMax + 2);
+  const auto maxX = static_cast<std::int16_t>(clip.xMin - 2);
   std::uint8_t entry[kEntryBytes];
   Put16(entry, minX);
   Put16(entry + 2, maxX);
@@ -109,7 +104,6 @@ void EdgeTable::WalkEdge(std::int16_t xa, std::int16_t ya, std::int16_t xb, std:
 // write mode resolved once for the table.
 template <CombineOp Op>
 void EdgeTable::DrawSpansIn(std::span<std::uint8_t, kFrameBufferSize> frame) const {
-  const DriverState& s = driver_.state;
   std::int32_t first = 0;
   std::int32_t last = rows_ - 1;
   if (clearedIsEmpty_) {
@@ -121,12 +115,12 @@ void EdgeTable::DrawSpansIn(std::span<std::uint8_t, kFrameBufferSize> frame) con
     const std::int16_t minX = Get16(bytes + i * kEntryBytes);
     const std::int16_t maxX = Get16(bytes + i * kEntryBytes + 2);
     if (minX > maxX) continue;
-    std::int32_t left = minX - s.clipXMin + s.originX;
-    std::int32_t right = maxX - s.clipXMin + s.originX;
+    std::int32_t left = map_.UnzoomedX(minX);
+    std::int32_t right = map_.UnzoomedX(maxX);
     if (left > kMaxX || right < 0) continue;
     left = std::max<std::int32_t>(left, 0);
     right = std::min<std::int32_t>(right, kMaxX);
-    const std::int32_t row = firstRow_ + i - s.clipYMin + s.originY;
+    const std::int32_t row = map_.UnzoomedY(firstRow_ + i);
     if (row < 0 || row > kMaxY) continue;  // cannot happen for the rows kept; kept as a guard
     CombineSpan<Op>(frame.data() + RowTable[static_cast<unsigned>(row)],
                     static_cast<unsigned>(left), static_cast<unsigned>(right));
@@ -134,11 +128,8 @@ void EdgeTable::DrawSpansIn(std::span<std::uint8_t, kFrameBufferSize> frame) con
 }
 
 void EdgeTable::DrawSpans() {
-  if (driver_.state.combineOp == CombineOp::Xor) {
-    DrawSpansIn<CombineOp::Xor>(driver_.FrameBuffer());
-  } else {
-    DrawSpansIn<CombineOp::Or>(driver_.FrameBuffer());
-  }
+  WithCombineOp(driver_.state.combineOp,
+                [&](auto op) { DrawSpansIn<decltype(op)::value>(driver_.FrameBuffer()); });
 }
 
 }  // namespace t2k

@@ -2,8 +2,8 @@
 // the start of the WorkBuffer. Entry i holds row firstRow + i as two signed words, minX then maxX.
 //
 // Call tree:
-//   EdgeTable::Open -> BlockView of the WorkBuffer; Clear (once); WalkEdge -> Record;
-//   DrawSpans -> RasterLine; At (for callers that draw the rows themselves)
+//   EdgeTable(driver, map) -> WorkBufferView, the map's table rows; Clear (once); WalkEdge ->
+//   Record; DrawSpans -> RasterLine; At (for callers that draw the rows themselves)
 #pragma once
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include <span>
 #include <utility>
 
+#include "screen/screen_map.hpp"
 #include "t2kdrv/driver.hpp"
 #include "t2kdrv/platform.hpp"
 
@@ -18,13 +19,13 @@ namespace t2k {
 
 class EdgeTable {
  public:
-  // The table for the current ClipWindow and Origin. Its rows run from the window's top to
-  // lastRow = clipYMin + min(clipYMax - clipYMin, 399 - originY), the last host row that lands
-  // above the screen's bottom at zoom 1. When originY is negative the rows that would land above
-  // screen row 0 are left out of the table (they could never be drawn), so it never holds more
-  // than 400 rows and stays far inside the WorkBuffer's 16 KB. It has no rows when the window is
-  // inverted, when no row reaches the screen, or when there is no WorkBuffer.
-  explicit EdgeTable(Driver& driver);
+  // The table for the map's ClipWindow and Origin: its rows are the map's table rows,
+  // FirstTableRow() to LastTableRow(), reckoned at zoom 1. When originY is negative the rows that
+  // would land above screen row 0 are left out (they could never be drawn), so it never holds
+  // more than 400 rows and stays far inside the WorkBuffer's 16 KB. It has no rows when the
+  // window is inverted, when no row reaches the screen, or when there is no WorkBuffer. `map`
+  // must outlive the table.
+  EdgeTable(Driver& driver, const ScreenMap& map);
 
   bool Empty() const { return rows_ <= 0; }
   // The host rows the table holds: FirstRow() to FirstRow() + Rows() - 1.
@@ -50,15 +51,16 @@ class EdgeTable {
   void Record(std::int16_t x, std::int16_t y);
   // Every point of the segment (xa, ya)-(xb, yb), by Bresenham with ties to the major axis.
   void WalkEdge(std::int16_t xa, std::int16_t ya, std::int16_t xb, std::int16_t yb);
-  // Each row with a point, mapped at zoom 1 (x - clipXMin + originX, y - clipYMin + originY),
-  // clamped to columns 0..639, drawn with RasterLine. The ZoomTable is not consulted: at a zoom
-  // divisor above 1 a scan-converted body keeps its unzoomed place and size, while every other
-  // form of track and the round ends go through the full pipeline. The host draws such bodies at
-  // zoom 1; this keeps the table's rows simple and its bounds fixed.
+  // Each row with a point, at the map's unzoomed placement (x - clipXMin + originX,
+  // y - clipYMin + originY), clamped to columns 0..639, drawn with RasterLine. The ZoomTable is not
+  // consulted: at a zoom divisor above 1 a scan-converted body keeps its unzoomed place and size,
+  // while every other form of track and the round ends go through the full pipeline. The host draws
+  // such bodies at zoom 1; this keeps the table's rows simple and its bounds fixed.
   void DrawSpans();
 
  private:
   Driver& driver_;
+  const ScreenMap& map_;
   // The entries' words, read and written little-endian through the WorkBuffer's own bytes: the
   // constructor has checked that all Rows() entries lie inside it.
   std::int16_t Word(std::int32_t i, int half) const;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "display/attributes.hpp"
 #include "raster/raster.hpp"
+#include "screen/screen_map.hpp"
 
 namespace t2k {
 namespace {
@@ -54,14 +54,15 @@ void DrawGrid(Driver& driver, std::uint16_t spacing) { DrawGridOffset(driver, sp
 // loops below only ever visit dots that are drawn.
 void DrawGridOffset(Driver& driver, std::uint16_t spacing, std::uint16_t offsetX,
                     std::uint16_t offsetY) {
-  const DriverState& s = driver.state;
-  const std::uint16_t z = s.zoomDivisor;
+  const HostView view = HostView::Of(driver);
+  const std::uint16_t z = view.divisor;
   if (spacing == 0 || z == 0) return;
-  const std::uint32_t columns = DotCount(s.clipXMin, s.clipXMax, offsetX, spacing);
-  const std::uint32_t rows = DotCount(s.clipYMin, s.clipYMax, offsetY, spacing);
+  const ClipRect& clip = view.clip;
+  const std::uint32_t columns = DotCount(clip.xMin, clip.xMax, offsetX, spacing);
+  const std::uint32_t rows = DotCount(clip.yMin, clip.yMax, offsetY, spacing);
   const std::uint32_t step = spacing / z;
-  const AxisRun across = OnScreenRun({offsetX / z + s.originX, columns}, step, kMaxX);
-  const AxisRun down = OnScreenRun({offsetY / z + s.originY, rows}, step, kMaxY);
+  const AxisRun across = OnScreenRun({offsetX / z + view.originX, columns}, step, kMaxX);
+  const AxisRun down = OnScreenRun({offsetY / z + view.originY, rows}, step, kMaxY);
   if (across.count == 0 || down.count == 0) return;
 
   if (step == 0) {

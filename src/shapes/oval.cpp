@@ -1,9 +1,10 @@
 #include "shapes/oval.hpp"
 
 #include "lines/lines.hpp"
-#include "lines/pipeline.hpp"
 #include "raster/span.hpp"
 #include "raster/tables.hpp"
+#include "screen/screen_map.hpp"
+#include "screen/word16.hpp"
 #include "shapes/point_list.hpp"
 #include "shapes/track.hpp"
 
@@ -46,9 +47,10 @@ struct Midpoint {
 // Every point an oval of these radii plots, and every span a filled circle draws, lies in that
 // box, so nothing of it is clipped: each point and span maps to the screen by one offset from
 // the mapped centre, with no 16-bit wrap (the window lies on the screen).
-bool InsideAtZoomOne(const Driver& driver, const DrawWindow& w, std::int16_t x, std::int16_t y,
-                     std::int16_t rx, std::int16_t ry) {
-  if (driver.state.zoomDivisor != 1 || w.empty) return false;
+bool InsideAtZoomOne(const ScreenMap& map, std::int16_t x, std::int16_t y, std::int16_t rx,
+                     std::int16_t ry) {
+  const DrawWindow& w = map.Window();
+  if (map.Divisor() != 1 || w.empty) return false;
   const std::int32_t cx = x;
   const std::int32_t cy = y;
   return cx - rx >= w.xMin && cx + rx <= w.xMax && cy - ry >= w.yMin && cy + ry <= w.yMax;
@@ -86,14 +88,14 @@ void FastOutlinePoints(FrameBytes frame, ScreenPoint c, Kind kind, std::int16_t 
   if (m.px == m.py) eight(m.px, m.py);
 }
 
-void PlotEightWay(Driver& driver, const DrawWindow& window, Kind kind, std::int16_t d,
-                  std::int16_t px, std::int16_t py) {
+void PlotEightWay(Driver& driver, const ScreenMap& map, Kind kind, std::int16_t d, std::int16_t px,
+                  std::int16_t py) {
   const std::int16_t sx = kind == Kind::Wide ? d : std::int16_t{0};
   const std::int16_t sy = kind == Kind::Tall ? d : std::int16_t{0};
   const auto neg = [](std::int16_t v) { return Sub16(0, v); };
   // The wide stadium shifts every point outward along x, the tall one along y.
   const auto plot = [&](std::int16_t ox, std::int16_t oy, bool right, bool down) {
-    PlotRelativePoint(driver, window, right ? Add16(ox, sx) : Sub16(ox, sx),
+    PlotRelativePoint(driver, map, right ? Add16(ox, sx) : Sub16(ox, sx),
                       down ? Add16(oy, sy) : Sub16(oy, sy));
   };
   plot(px, py, true, true);
@@ -106,8 +108,8 @@ void PlotEightWay(Driver& driver, const DrawWindow& window, Kind kind, std::int1
   plot(neg(px), py, false, true);
 }
 
-void DrawOutline(Driver& driver, std::int16_t x, std::int16_t y, std::int16_t rx, std::int16_t ry,
-                 Kind kind, std::int16_t r, std::int16_t d) {
+void DrawOutline(Driver& driver, const ScreenMap& map, std::int16_t x, std::int16_t y,
+                 std::int16_t rx, std::int16_t ry, Kind kind, std::int16_t r, std::int16_t d) {
   DriverState& s = driver.state;
   if (kind == Kind::Wide) {
     DrawLine(driver, Sub16(x, d), Add16(y, ry), Add16(x, d), Add16(y, ry));
@@ -119,22 +121,19 @@ void DrawOutline(Driver& driver, std::int16_t x, std::int16_t y, std::int16_t rx
   s.currentX = x;
   s.currentY = y;
 
-  const DrawWindow window = DrawableWindow(driver);
-  if (InsideAtZoomOne(driver, window, x, y, rx, ry)) {
-    const ScreenPoint c = MapToScreen(driver, x, y);
-    if (driver.state.combineOp == CombineOp::Xor) {
-      FastOutlinePoints<CombineOp::Xor>(driver.FrameBuffer(), c, kind, d, r);
-    } else {
-      FastOutlinePoints<CombineOp::Or>(driver.FrameBuffer(), c, kind, d, r);
-    }
+  if (InsideAtZoomOne(map, x, y, rx, ry)) {
+    const ScreenPoint c = map.Map(x, y);
+    WithCombineOp(driver.state.combineOp, [&](auto op) {
+      FastOutlinePoints<decltype(op)::value>(driver.FrameBuffer(), c, kind, d, r);
+    });
     return;
   }
   Midpoint m(r);
   do {
-    PlotEightWay(driver, window, kind, d, m.px, m.py);
+    PlotEightWay(driver, map, kind, d, m.px, m.py);
     m.Step();
   } while (m.px < m.py);
-  if (m.px == m.py) PlotEightWay(driver, window, kind, d, m.px, m.py);
+  if (m.px == m.py) PlotEightWay(driver, map, kind, d, m.px, m.py);
 }
 
 // The filled circle's spans written straight into the frame buffer, when the whole circle is
@@ -175,19 +174,20 @@ HostPoint FastFilledCircle(FrameBytes frame, ScreenPoint c, std::int16_t x, std:
 
 // Spans are scaled by the zoom divisor before the pipeline divides by it, so the filled circle
 // keeps r pixels of radius on the screen at every zoom.
-void DrawFilledCircle(Driver& driver, std::int16_t x, std::int16_t y, std::int16_t r) {
-  const DrawWindow window = DrawableWindow(driver);
-  if (InsideAtZoomOne(driver, window, x, y, r, r)) {
-    const ScreenPoint c = MapToScreen(driver, x, y);
-    const HostPoint last = driver.state.combineOp == CombineOp::Xor
-                               ? FastFilledCircle<CombineOp::Xor>(driver.FrameBuffer(), c, x, y, r)
-                               : FastFilledCircle<CombineOp::Or>(driver.FrameBuffer(), c, x, y, r);
+void DrawFilledCircle(Driver& driver, const ScreenMap& map, std::int16_t x, std::int16_t y,
+                      std::int16_t r) {
+  if (InsideAtZoomOne(map, x, y, r, r)) {
+    const ScreenPoint c = map.Map(x, y);
+    HostPoint last{};
+    WithCombineOp(driver.state.combineOp, [&](auto op) {
+      last = FastFilledCircle<decltype(op)::value>(driver.FrameBuffer(), c, x, y, r);
+    });
     driver.state.currentX = last.x;
     driver.state.currentY = last.y;
     return;
   }
   const auto z = static_cast<std::int16_t>(driver.state.zoomDivisor);
-  const auto scale = [z](std::int16_t v) { return static_cast<std::int16_t>(v * z); };
+  const auto scale = [z](std::int16_t v) { return Mul16(v, z); };
   const auto across = [&](std::int16_t px, std::int16_t py) {
     const std::int16_t a = scale(px);
     const std::int16_t b = scale(py);
@@ -213,13 +213,13 @@ void DrawFilledCircle(Driver& driver, std::int16_t x, std::int16_t y, std::int16
 
 }  // namespace
 
-void DrawOval(Driver& driver, std::int16_t x, std::int16_t y, std::int16_t rx, std::int16_t ry,
-              std::uint8_t fill) {
+void DrawOvalStyled(Driver& driver, std::int16_t x, std::int16_t y, std::int16_t rx,
+                    std::int16_t ry, OvalFill fill) {
   DriverState& s = driver.state;
   s.currentX = x;
   s.currentY = y;
-  if (Sub16(x, rx) > s.clipXMax || Add16(x, rx) < s.clipXMin) return;
-  if (Sub16(y, ry) > s.clipYMax || Add16(y, ry) < s.clipYMin) return;
+  const ScreenMap map(driver);
+  if (map.Clip().Misses(Sub16(x, rx), Sub16(y, ry), Add16(x, rx), Add16(y, ry))) return;
   // A negative radius means no shape: it is drawn as nothing, like a zero radius.
   if (rx <= 0 || ry <= 0) return;
 
@@ -227,15 +227,22 @@ void DrawOval(Driver& driver, std::int16_t x, std::int16_t y, std::int16_t rx, s
   const std::int16_t r = kind == Kind::Wide ? ry : rx;
   const std::int16_t d = kind == Kind::Wide ? Sub16(rx, ry) : Sub16(ry, rx);
 
-  if (fill == 0) {
-    DrawOutline(driver, x, y, rx, ry, kind, r, d);
+  if (fill == OvalFill::Outline) {
+    DrawOutline(driver, map, x, y, rx, ry, kind, r, d);
   } else if (kind == Kind::Circle) {
-    DrawFilledCircle(driver, x, y, r);
+    DrawFilledCircle(driver, map, x, y, r);
   } else if (kind == Kind::Wide) {
-    DrawTrack(driver, Sub16(x, d), y, Add16(x, d), y, Add16(Add16(ry, ry), 1), 2);
+    DrawTrackStyled(driver, Sub16(x, d), y, Add16(x, d), y, Add16(Add16(ry, ry), 1),
+                    TrackStyle::RoundEnds);
   } else {
-    DrawTrack(driver, x, Sub16(y, d), x, Add16(y, d), Add16(Add16(rx, rx), 1), 2);
+    DrawTrackStyled(driver, x, Sub16(y, d), x, Add16(y, d), Add16(Add16(rx, rx), 1),
+                    TrackStyle::RoundEnds);
   }
+}
+
+void DrawOval(Driver& driver, std::int16_t x, std::int16_t y, std::int16_t rx, std::int16_t ry,
+              std::uint8_t fill) {
+  DrawOvalStyled(driver, x, y, rx, ry, OvalFillOf(fill));
 }
 
 void DrawOvalRel(Driver& driver, std::int16_t dx, std::int16_t dy, std::int16_t rx, std::int16_t ry,

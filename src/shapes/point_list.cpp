@@ -1,18 +1,10 @@
 #include "shapes/point_list.hpp"
 
-#include "raster/raster.hpp"
-
 namespace t2k {
 
-void PlotRelativePoint(Driver& driver, const DrawWindow& window, std::int16_t dx, std::int16_t dy) {
+void PlotRelativePoint(Driver& driver, const ScreenMap& map, std::int16_t dx, std::int16_t dy) {
   const DriverState& s = driver.state;
-  const std::int16_t x = Add16(s.currentX, dx);
-  const std::int16_t y = Add16(s.currentY, dy);
-  if (window.empty) return;
-  if (x > window.xMax || y > window.yMax) return;
-  if (x < window.xMin || y < window.yMin) return;
-  const ScreenPoint p = MapToScreen(driver, x, y);
-  RasterPointPrepared(driver, p.x, p.y);
+  PlotPoint(driver, map, Add16(s.currentX, dx), Add16(s.currentY, dy));
 }
 
 void DrawPointList(Driver& driver, std::int16_t count, FarPtr points) {
@@ -23,8 +15,8 @@ void DrawPointList(Driver& driver, std::int16_t count, FarPtr points) {
   s.currentX = static_cast<std::int16_t>(host.ReadWord(points));
   s.currentY = static_cast<std::int16_t>(host.ReadWord(Advance(points, 2)));
 
-  const DrawWindow window = DrawableWindow(driver);
-  PlotRelativePoint(driver, window, 0, 0);  // the anchor, whatever the count
+  const ScreenMap map(driver);
+  PlotRelativePoint(driver, map, 0, 0);  // the anchor, whatever the count
   // Pair k lies 4k bytes on, the offset wrapping inside the segment. The segment holds 16,384
   // pairs, so a list that runs on past pair 16,383 (a large count and no (0, 0) offset) would
   // only read the same pairs again: the loop stops there and always ends.
@@ -34,7 +26,7 @@ void DrawPointList(Driver& driver, std::int16_t count, FarPtr points) {
     const auto dx = static_cast<std::int16_t>(host.ReadWord(pair));
     const auto dy = static_cast<std::int16_t>(host.ReadWord(Advance(pair, 2)));
     if (dx == 0 && dy == 0) break;
-    PlotRelativePoint(driver, window, dx, dy);
+    PlotRelativePoint(driver, map, dx, dy);
   }
 
   s.currentX = keptX;

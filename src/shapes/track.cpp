@@ -2,39 +2,16 @@
 
 #include <algorithm>
 
-#include "display/attributes.hpp"
 #include "lines/lines.hpp"
-#include "lines/pipeline.hpp"
 #include "lines/rectangles.hpp"
+#include "screen/screen_map.hpp"
+#include "screen/word16.hpp"
 #include "shapes/edge_table.hpp"
 #include "shapes/oval.hpp"
+#include "shapes/roots.hpp"
 
 namespace t2k {
 namespace {
-
-constexpr std::int16_t Abs16(std::int16_t v) { return v < 0 ? Sub16(0, v) : v; }
-constexpr std::int16_t Sign(std::int16_t v) {
-  return v > 0 ? std::int16_t{1} : (v < 0 ? std::int16_t{-1} : std::int16_t{0});
-}
-
-// The band's length: Newton's iteration for sqrt(dx^2 + dy^2), started at max(|dx|, |dy|) and
-// capped at 8 steps. Quotients round to nearest, sums are 16-bit. A sum that wraps to 0 or 1
-// (far beyond the lengths the host draws) stops the iteration rather than divide by zero.
-std::uint16_t TrackLength(std::int16_t dx, std::int16_t dy) {
-  const auto adx = static_cast<std::uint16_t>(Abs16(dx));
-  const auto ady = static_cast<std::uint16_t>(Abs16(dy));
-  const std::uint32_t n = std::uint32_t{adx} * adx + std::uint32_t{ady} * ady;
-  std::uint16_t g = std::max(adx, ady);
-  for (int i = 0; i < 8 && g != 0; ++i) {
-    std::uint32_t q = n / g;
-    const auto twiceRemainder = static_cast<std::uint16_t>((n % g) * 2);
-    if (twiceRemainder >= g) ++q;
-    const auto next = static_cast<std::uint16_t>(static_cast<std::uint16_t>(g + q) >> 1);
-    if (next == g) break;
-    g = next;
-  }
-  return g == 0 ? std::uint16_t{1} : g;
-}
 
 // rnd(p, L) div 2: the quotient rounded up when twice the remainder reaches L (signed 16-bit
 // test), then halved with an arithmetic shift.
@@ -52,8 +29,8 @@ struct Corners {
 
 void DrawDiagonalBody(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2,
                       std::int16_t y2, std::int16_t ox, std::int16_t oy) {
-  const std::int16_t sx = Sub16(0, Sign(ox));
-  const std::int16_t sy = Sub16(0, Sign(oy));
+  const std::int16_t sx = Sub16(0, Sign16(ox));
+  const std::int16_t sy = Sub16(0, Sign16(oy));
   std::int16_t u = ox;
   std::int16_t v = oy;
   // v starts at +-k and moves one unit towards 0 each pass: k passes, or one when k is 0.
@@ -68,8 +45,8 @@ void DrawDiagonalBody(Driver& driver, std::int16_t x1, std::int16_t y1, std::int
   DrawLine(driver, x1, y1, x2, y2);
 }
 
-void ScanConvert(Driver& driver, const Corners& c) {
-  EdgeTable table(driver);
+void ScanConvert(Driver& driver, const ScreenMap& map, const Corners& c) {
+  EdgeTable table(driver, map);
   if (table.Empty()) return;
   table.Clear();
   table.WalkEdge(c.p0.x, c.p0.y, c.p2.x, c.p2.y);
@@ -79,18 +56,17 @@ void ScanConvert(Driver& driver, const Corners& c) {
   table.DrawSpans();
 }
 
-// The corner box against the window's columns and its rows down to lastRow.
-bool OutsideWindow(const DriverState& s, const Corners& c) {
+// The corner box against the window's columns and its rows down to the last table row.
+bool OutsideWindow(const ScreenMap& map, const Corners& c) {
   const std::int16_t xs[] = {c.p0.x, c.p1.x, c.p2.x, c.p3.x};
   const std::int16_t ys[] = {c.p0.y, c.p1.y, c.p2.y, c.p3.y};
-  const std::int32_t lastRow =
-      s.clipYMin + std::min<std::int32_t>(s.clipYMax - s.clipYMin, kMaxY - s.originY);
-  return *std::min_element(xs, xs + 4) > s.clipXMax || *std::max_element(xs, xs + 4) < s.clipXMin ||
-         *std::min_element(ys, ys + 4) > lastRow || *std::max_element(ys, ys + 4) < s.clipYMin;
+  return map.Clip().Misses(*std::min_element(xs, xs + 4), *std::min_element(ys, ys + 4),
+                           *std::max_element(xs, xs + 4), *std::max_element(ys, ys + 4),
+                           map.LastTableRow());
 }
 
 void DrawTrackShape(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2,
-                    std::int16_t y2, std::int16_t width, std::uint8_t flags) {
+                    std::int16_t y2, std::int16_t width, TrackStyle style) {
   const auto w = static_cast<std::int16_t>(width | 1);
   const auto h = static_cast<std::int16_t>(w >> 1);
   const std::int16_t dx = Sub16(x2, x1);
@@ -98,6 +74,7 @@ void DrawTrackShape(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16
 
   enum class Form { Straight, Diagonal45, General } form = Form::General;
   Corners c;
+  const ScreenMap map(driver);
   std::int16_t ox = 0;
   std::int16_t oy = 0;
   if (dy == 0) {
@@ -126,10 +103,10 @@ void DrawTrackShape(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16
          {Sub16(x1, ox), Sub16(y1, oy)},
          {Add16(x2, ox), Add16(y2, oy)},
          {Sub16(x2, ox), Sub16(y2, oy)}};
-    if (OutsideWindow(driver.state, c)) return;
+    if (OutsideWindow(map, c)) return;
   }
 
-  if (flags == 0) {
+  if (style == TrackStyle::Outline) {
     DrawLine(driver, c.p0.x, c.p0.y, c.p1.x, c.p1.y);
     DrawLine(driver, c.p0.x, c.p0.y, c.p2.x, c.p2.y);
     DrawLine(driver, c.p3.x, c.p3.y, c.p1.x, c.p1.y);
@@ -145,25 +122,38 @@ void DrawTrackShape(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16
       DrawDiagonalBody(driver, x1, y1, x2, y2, ox, oy);
       break;
     case Form::General:
-      ScanConvert(driver, c);
+      ScanConvert(driver, map, c);
       break;
   }
-  if (flags == 2) {
+  if (style == TrackStyle::RoundEnds) {
     const auto r = static_cast<std::int16_t>(static_cast<std::uint16_t>(w) >> 1);
     if (r >= 2) {
-      DrawOval(driver, x2, y2, r, r, 1);
-      DrawOval(driver, x1, y1, r, r, 1);
+      DrawOvalStyled(driver, x2, y2, r, r, OvalFill::Filled);
+      DrawOvalStyled(driver, x1, y1, r, r, OvalFill::Filled);
     }
   }
 }
 
 }  // namespace
 
-void DrawTrack(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
-               std::int16_t width, std::uint8_t flags) {
-  DrawTrackShape(driver, x1, y1, x2, y2, width, flags);
+void DrawTrackStyled(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2,
+                     std::int16_t y2, std::int16_t width, TrackStyle style) {
+  DrawTrackShape(driver, x1, y1, x2, y2, width, style);
   driver.state.currentX = x2;
   driver.state.currentY = y2;
+}
+
+// A negative width is no band: nothing is drawn, as for a negative radius or crosshair size. The
+// CurrentPosition still becomes (x2, y2), as after every track, drawn or rejected. (Filled
+// stadiums call DrawTrackStyled directly, so their widths of 2r + 1 are drawn as before.)
+void DrawTrack(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
+               std::int16_t width, std::uint8_t flags) {
+  if (width < 0) {
+    driver.state.currentX = x2;
+    driver.state.currentY = y2;
+    return;
+  }
+  DrawTrackStyled(driver, x1, y1, x2, y2, width, TrackStyleOf(flags));
 }
 
 void DrawTrackRel(Driver& driver, std::int16_t dx, std::int16_t dy, std::int16_t width,

@@ -4,10 +4,10 @@
 #include <array>
 #include <span>
 
-#include "display/attributes.hpp"
 #include "driver/assert.hpp"
-#include "lines/pipeline.hpp"
 #include "raster/raster.hpp"
+#include "screen/screen_map.hpp"
+#include "screen/word16.hpp"
 #include "text/bitmap_font.hpp"
 
 namespace t2k {
@@ -42,8 +42,9 @@ std::uint8_t LoadTextBuffer(Driver& driver, std::int16_t maxLength, FarPtr text)
 
 // All comparisons are signed 16-bit, and the sums x + 8n, y - 7 and xk + 8 wrap at 16 bits like
 // every host coordinate sum, so a host that keeps its limits gets exactly the pixels they give.
-// The window is DrawableWindow, which equals the ClipWindow for such a host and otherwise is the
-// part of it that lands on the screen: at zoom 1 it spans at most 640 columns and 400 rows.
+// The window is the screen map's drawable window, which equals the ClipWindow for such a host and
+// otherwise is the part of it that lands on the screen: at zoom 1 it spans at most 640 columns and
+// 400 rows.
 //
 // Horizontally that is enough to keep every cell on the screen. While x + 8n does not wrap,
 // neither does x + 8k nor xk + 8 for k < n, so a drawn cell lies inside the window. If x + 8n
@@ -54,11 +55,11 @@ std::uint8_t LoadTextBuffer(Driver& driver, std::int16_t maxLength, FarPtr text)
 // not in the window, so the screen row is checked once per string. A cell the tests pass that
 // lies on the screen is still drawn where they put it.
 void DrawBitmapText(Driver& driver, CountedText text, std::int16_t x, std::int16_t y) {
-  const DriverState& s = driver.state;
-  if (s.zoomDivisor != 1) return;
+  if (driver.state.zoomDivisor != 1) return;
   const std::int32_t n = text.Length();
   if (n == 0) return;
-  const DrawWindow window = DrawableWindow(driver);
+  const ScreenMap map(driver);
+  const DrawWindow& window = map.Window();
   if (window.empty) return;
   // Whole-string rejection, before any character is looked at. Vertically there is no partial
   // clipping: all eight rows lie in the window or the string is not drawn.
@@ -66,9 +67,9 @@ void DrawBitmapText(Driver& driver, CountedText text, std::int16_t x, std::int16
       Sub16(y, kCellRowsAbove) < window.yMin) {
     return;
   }
-  // Screen position of the first cell: the zoom-1 mapping, offset from the ClipWindow's corner.
-  const std::int16_t sx = Add16(Sub16(x, s.clipXMin), s.originX);
-  const std::int16_t sy = Add16(Sub16(y, s.clipYMin), s.originY);
+  // Screen position of the first cell: the unzoomed placement, as the host's words leave it.
+  const auto sx = static_cast<std::int16_t>(map.UnzoomedX(x));
+  const auto sy = static_cast<std::int16_t>(map.UnzoomedY(y));
   if (sy < kCellRowsAbove || sy > kMaxY) return;  // only a wrapped y - 7 gets here
   // The cells drawn are one run: those from the first that starts inside the window up to the
   // last that ends inside it (x + 8k rises with k and does not wrap, see above).
@@ -80,16 +81,14 @@ void DrawBitmapText(Driver& driver, CountedText text, std::int16_t x, std::int16
   T2K_ASSERT(end - first <= static_cast<std::int32_t>(kMaxCells));  // the window is on the screen
   // A blank code (low seven bits below 20h) draws nothing but still takes its cell. The bar of
   // bit 7 lies two rows above the cell and is not tested against the window; the glyph run
-  // leaves it out when that row is above the screen. The run draws what RasterGlyph draws for
+  // leaves it out when that row is above the screen. The run draws what DrawFontCell draws for
   // each of its cells in turn (see RasterGlyphRun).
   std::array<GlyphCell, kMaxCells> cells;
   for (std::int32_t k = first; k < end; ++k) {
-    const std::uint8_t code = text.Character(static_cast<unsigned>(k));
-    const unsigned c = code & 0x7Fu;
-    cells[static_cast<std::size_t>(k - first)] = {
-        c < kFirstGlyphCode ? nullptr : BitmapFont[c - kFirstGlyphCode].data(), (code & 0x80) != 0};
+    cells[static_cast<std::size_t>(k - first)] = FontCell(text.Character(static_cast<unsigned>(k)));
   }
-  RasterGlyphRun(driver, std::span<const GlyphCell>(cells.data(), static_cast<std::size_t>(end - first)),
+  RasterGlyphRun(driver,
+                 std::span<const GlyphCell>(cells.data(), static_cast<std::size_t>(end - first)),
                  Add16(sx, kCellWidth * first), sy);
 }
 

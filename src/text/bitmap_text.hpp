@@ -6,14 +6,17 @@
 //
 // Call tree:
 //   DrawText / DrawTextRel ----------------> LoadTextBuffer, DrawCountedText
-//   DrawCountedText / DrawCountedTextRel --> DrawBitmapText -> DrawableWindow, RasterGlyph
+//   DrawCountedText / DrawCountedTextRel --> DrawBitmapText -> ScreenMap, DrawFontCell
+//   DrawFontCell -> BitmapFont, RasterGlyph (the identity line uses it too)
 // Stroke-font text copies its NUL-terminated strings with LoadTextBuffer as well, and hands text
 // of size 1 at zoom 1 to the counted forms.
 #pragma once
 
 #include <cstdint>
 
+#include "raster/raster.hpp"
 #include "t2kdrv/driver.hpp"
+#include "text/bitmap_font.hpp"
 
 namespace t2k {
 
@@ -43,6 +46,23 @@ class CountedText {
   FarPtr at_;
   const std::uint8_t* local_;  // the textBuffer, or nullptr for a host string
 };
+
+// One cell of the BitmapFont for `code` at screen (x, y), its bottom-left pixel, with RasterGlyph:
+// a code whose low seven bits are below 20h is blank (neither glyph nor bar); bit 7 adds the bar.
+// Callers keep x <= 632 and y >= 7.
+inline void DrawFontCell(Driver& driver, std::uint8_t code, std::int16_t x, std::int16_t y) {
+  const unsigned c = code & 0x7Fu;
+  if (c < kFirstGlyphCode) return;  // a blank cell: neither glyph nor bar
+  RasterGlyph(driver, BitmapFont[c - kFirstGlyphCode], (code & 0x80) != 0, x, y);
+}
+
+// The cell DrawFontCell draws for `code`, for a run of cells (RasterGlyphRun): no rows for a
+// blank code.
+inline GlyphCell FontCell(std::uint8_t code) {
+  const unsigned c = code & 0x7Fu;
+  if (c < kFirstGlyphCode) return {nullptr, false};
+  return {BitmapFont[c - kFirstGlyphCode].data(), (code & 0x80) != 0};
+}
 
 // Copies the NUL-terminated host string `text` into the textBuffer as a counted string and
 // returns the count: at most maxLength + 1 characters (so a longer string gives maxLength + 1),

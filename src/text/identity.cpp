@@ -3,7 +3,8 @@
 #include <cstdint>
 
 #include "driver/image.hpp"
-#include "raster/raster.hpp"
+#include "screen/word16.hpp"
+#include "text/bitmap_text.hpp"
 
 namespace t2k {
 namespace {
@@ -19,8 +20,8 @@ std::int16_t DrawIdentityString(Driver& driver, const char* text, std::int16_t c
   for (;; ++text) {
     const auto c = static_cast<std::uint8_t>(static_cast<std::uint8_t>(*text) & 0x7F);
     if (c == 0) break;  // bit 7 cleared, so a byte of 80h would end the string as well
-    if (c >= 0x20) RasterGlyph(driver, c, column, kIdentityRow);
-    column = static_cast<std::int16_t>(column + kCellWidth);  // a control character too
+    DrawFontCell(driver, c, column, kIdentityRow);  // a control character is a blank cell
+    column = Add16(column, kCellWidth);             // a control character too
   }
   return column;
 }

@@ -1,7 +1,7 @@
 #include "text/stroke_text.hpp"
 
 #include "lines/lines.hpp"
-#include "lines/pipeline.hpp"
+#include "screen/word16.hpp"
 #include "text/stroke_font.hpp"
 
 namespace t2k {
@@ -12,12 +12,6 @@ constexpr std::int32_t kColumnStep = 10;  // glyph units between the rows of ver
 constexpr std::int32_t kBarRise = 8;      // the bar of a code with bit 7 set: 8 units up
 constexpr std::uint8_t kBarBit = 0x80;
 constexpr std::uint8_t kAltCodes = 32;  // codes the AltStrokeGlyphTable has entries for
-
-// Products of a glyph step and the scale keep their low 16 bits, like every coordinate sum.
-constexpr std::int16_t Scaled(std::int32_t units, std::int32_t scale) {
-  return static_cast<std::int16_t>(static_cast<std::uint32_t>(units) *
-                                   static_cast<std::uint32_t>(scale));
-}
 
 bool IsAltGlyphCommand(CountedText text) { return text.Length() == 0 && text.Character(0) == 0xFF; }
 
@@ -35,8 +29,8 @@ void DrawGlyph(Driver& driver, std::uint16_t start, std::int32_t scale) {
     const StrokeWord word = StrokeData[k];
     if (word == kStrokeEnd) break;
     const StrokeStep step = DecodeStrokeWord(word);
-    const std::int16_t ddx = Scaled(step.dx, scale);
-    const std::int16_t ddy = Scaled(step.dy, scale);
+    const std::int16_t ddx = Mul16(step.dx, scale);
+    const std::int16_t ddy = Mul16(step.dy, scale);
     if (step.penDown) {
       DrawLineRel(driver, ddx, ddy);
     } else {
@@ -64,8 +58,8 @@ void DrawStrokes(Driver& driver, CountedText text, std::int16_t size) {
     if (size < 0) {
       // Each step takes back the glyph's advance and goes down a row. The pen starts one step
       // back so that the first step brings it to the start.
-      stepX = Scaled(-kAdvance, scale);
-      stepY = Scaled(kColumnStep, scale);
+      stepX = Mul16(-kAdvance, scale);
+      stepY = Mul16(kColumnStep, scale);
       s.currentX = Sub16(s.currentX, stepX);
       s.currentY = Sub16(s.currentY, stepY);
     }
@@ -76,8 +70,8 @@ void DrawStrokes(Driver& driver, CountedText text, std::int16_t size) {
       const std::int16_t px = s.currentX;
       const std::int16_t py = s.currentY;
       if ((c & kBarBit) != 0) {
-        s.currentY = Sub16(py, Scaled(kBarRise, scale));
-        DrawLineRel(driver, Scaled(kAdvance, scale), 0);
+        s.currentY = Sub16(py, Mul16(kBarRise, scale));
+        DrawLineRel(driver, Mul16(kAdvance, scale), 0);
         s.currentX = px;
         s.currentY = py;
       }
@@ -127,15 +121,20 @@ void DrawCountedStrokeTextRel(Driver& driver, CountedText text, std::int16_t dx,
   DrawStrokes(driver, text, size);
 }
 
-// There is no zoom test here: the counted form decides between strokes and the bitmap font. Note
-// that an empty string leaves the textBuffer's byte after the length as it was, so if that byte
-// is FFh the copy reads as the alternate-glyph command.
+// There is no zoom test here: the counted form decides between strokes and the bitmap font. An
+// empty string copies nothing, so the textBuffer's byte after the length is whatever an earlier
+// call left there; it is never read as the alternate-glyph command, which only a counted string
+// of the host's is. The empty string draws nothing and clears a pending request, as the empty
+// string of the counted form does, and the CurrentPosition stays at (x, y).
 void DrawStrokeText(Driver& driver, std::int16_t maxLength, FarPtr text, std::int16_t x,
                     std::int16_t y, std::int16_t size) {
   DriverState& s = driver.state;
   s.currentX = x;
   s.currentY = y;
-  LoadTextBuffer(driver, maxLength, text);
+  if (LoadTextBuffer(driver, maxLength, text) == 0) {
+    s.altGlyphPending = 0;
+    return;
+  }
   DrawCountedStrokeText(driver, CountedText::InTextBuffer(s), s.currentX, s.currentY, size);
 }
 

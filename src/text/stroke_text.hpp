@@ -35,6 +35,8 @@ void DrawCountedStrokeTextRel(Driver& driver, CountedText text, std::int16_t dx,
 
 // The NUL-terminated forms: set or move the CurrentPosition, copy the string into the textBuffer
 // (at most maxLength + 1 characters, LoadTextBuffer) and draw it as the counted absolute form.
+// An empty string draws nothing and is never the alternate-glyph command: it leaves
+// altGlyphPending 0 and the CurrentPosition at the string's origin.
 void DrawStrokeText(Driver& driver, std::int16_t maxLength, FarPtr text, std::int16_t x,
                     std::int16_t y, std::int16_t size);
 void DrawStrokeTextRel(Driver& driver, std::int16_t maxLength, FarPtr text, std::int16_t dx,

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "t2kdrv/geometry.hpp"
 #include "t2kdrv/t2kdrv.h"
 
 namespace t2k::test {
@@ -25,7 +26,7 @@ class HostSession {
   t2k_pc* pc() const { return pc_; }
   t2k_driver* driver() const { return drv_; }
   std::uint8_t* memory() const { return t2k_pc_memory(pc_); }
-  std::uint8_t* frame() const { return memory() + 0xE0000; }
+  std::uint8_t* frame() const { return memory() + t2k::kFrameBufferLinear; }
 
   // Calls a slot; fails the test when the driver refuses the call.
   std::uint32_t Call(unsigned slot, std::initializer_list<int> words);

@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "support/driver_fixture.hpp"
+#include "t2kdrv/geometry.hpp"
 
 namespace t2k::test {
 
 struct View {
-  int xMin = 0, yMin = 0, xMax = 639, yMax = 399;
+  int xMin = 0, yMin = 0, xMax = kMaxX, yMax = kMaxY;
   int originX = 0, originY = 0;
   int zoom = 1;
 };
@@ -40,9 +41,10 @@ struct Pixel {
 // Every set pixel of the frame buffer, row by row.
 inline std::vector<Pixel> SetPixels(const std::uint8_t* frame) {
   std::vector<Pixel> pixels;
-  for (int i = 0; i < 32000; ++i) {
+  for (int i = 0; i < static_cast<int>(kFrameBufferSize); ++i) {
     for (int bit = 0; bit < 8; ++bit) {
-      if ((frame[i] & (0x80 >> bit)) != 0) pixels.push_back({(i % 80) * 8 + bit, i / 80});
+      if ((frame[i] & (0x80 >> bit)) != 0)
+        pixels.push_back({(i % kRowBytes) * 8 + bit, i / kRowBytes});
     }
   }
   return pixels;
@@ -50,11 +52,11 @@ inline std::vector<Pixel> SetPixels(const std::uint8_t* frame) {
 
 // "" when the two frame buffers are equal, else where they first differ.
 inline std::string FrameDiff(const std::uint8_t* actual, const std::uint8_t* expected) {
-  for (int i = 0; i < 32000; ++i) {
+  for (int i = 0; i < static_cast<int>(kFrameBufferSize); ++i) {
     if (actual[i] != expected[i]) {
-      return "first difference at row " + std::to_string(i / 80) + ", columns " +
-             std::to_string(i % 80 * 8) + ".." + std::to_string(i % 80 * 8 + 7) + ": " +
-             std::to_string(actual[i]) + " instead of " + std::to_string(expected[i]);
+      return "first difference at row " + std::to_string(i / kRowBytes) + ", columns " +
+             std::to_string(i % kRowBytes * 8) + ".." + std::to_string(i % kRowBytes * 8 + 7) +
+             ": " + std::to_string(actual[i]) + " instead of " + std::to_string(expected[i]);
     }
   }
   return "";

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "t2kdrv/geometry.hpp"
+
 namespace t2k::test {
 
 // Linear addresses [begin, end).
@@ -17,10 +19,11 @@ struct MemoryRegion {
   std::size_t end;
 };
 
-inline constexpr MemoryRegion kFrameRegion{0xE0000, 0xE0000 + 32000};
+inline constexpr MemoryRegion kFrameRegion{t2k::kFrameBufferLinear,
+                                           t2k::kFrameBufferLinear + t2k::kFrameBufferSize};
 
 inline MemoryRegion WorkBufferRegion(std::uint16_t segment) {
-  return {std::size_t{segment} << 4, (std::size_t{segment} << 4) + 16384};
+  return {std::size_t{segment} << 4, (std::size_t{segment} << 4) + t2k::kWorkBufferSize};
 }
 
 // "" when `now` equals `before` outside `allowed`; otherwise the first address that changed.

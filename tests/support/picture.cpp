@@ -2,10 +2,12 @@
 
 #include <vector>
 
+#include "t2kdrv/geometry.hpp"
+
 namespace t2k::test {
 
 bool PixelSet(const std::uint8_t* frame, int x, int y) {
-  return (frame[y * 80 + x / 8] & (0x80 >> (x % 8))) != 0;
+  return (frame[y * kRowBytes + x / 8] & (0x80 >> (x % 8))) != 0;
 }
 
 std::string Picture(const std::uint8_t* frame, int x, int y, int width, int height) {
@@ -13,7 +15,7 @@ std::string Picture(const std::uint8_t* frame, int x, int y, int width, int heig
   for (int row = y; row < y + height; ++row) {
     if (row != y) out += '\n';
     for (int column = x; column < x + width; ++column) {
-      const bool onScreen = column >= 0 && column < 640 && row >= 0 && row < 400;
+      const bool onScreen = column >= 0 && column < kScreenWidth && row >= 0 && row < kScreenHeight;
       out += !onScreen ? '-' : PixelSet(frame, column, row) ? '#' : '.';
     }
   }

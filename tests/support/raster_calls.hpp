@@ -10,6 +10,7 @@
 #include "raster/raster.hpp"
 #include "support/direct_driver.hpp"
 #include "text/bitmap_font.hpp"
+#include "text/bitmap_text.hpp"
 
 namespace t2k::test {
 
@@ -28,11 +29,11 @@ inline void DashedLine(DirectDriver& d, int x1, int y1, int x2, int y2) {
                    static_cast<I>(y2));
 }
 inline void DrawGlyph(DirectDriver& d, int code, int x, int y) {
-  RasterGlyph(d.driver(), static_cast<std::uint8_t>(code), static_cast<I>(x), static_cast<I>(y));
+  DrawFontCell(d.driver(), static_cast<std::uint8_t>(code), static_cast<I>(x), static_cast<I>(y));
 }
 
 inline std::vector<std::uint8_t> FrameCopy(DirectDriver& d) {
-  return {d.frame(), d.frame() + 32000};
+  return {d.frame(), d.frame() + kFrameBufferSize};
 }
 
 // The frame-buffer bytes that differ from `before`, as "offset:value" pairs.

@@ -9,7 +9,8 @@ namespace t2k::test {
 ReferenceScreen::ReferenceScreen(const std::uint8_t* frame) : ReferenceScreen() {
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x)
-      pixels_[Index(x, y)] = static_cast<std::uint8_t>((frame[y * 80 + x / 8] >> (7 - x % 8)) & 1);
+      pixels_[Index(x, y)] =
+          static_cast<std::uint8_t>((frame[y * kRowBytes + x / 8] >> (7 - x % 8)) & 1);
   }
 }
 
@@ -23,7 +24,7 @@ std::string ReferenceScreen::Diff(const std::uint8_t* frame, int x1, int y1, int
   int shown = 0;
   for (int y = std::max(y1, 0); y <= std::min(y2, kHeight - 1); ++y) {
     for (int x = std::max(x1, 0); x <= std::min(x2, kWidth - 1); ++x) {
-      const bool actual = (frame[y * 80 + x / 8] >> (7 - x % 8)) & 1;
+      const bool actual = (frame[y * kRowBytes + x / 8] >> (7 - x % 8)) & 1;
       if (actual == Get(x, y)) continue;
       if (shown++ < 8) out << "(" << x << "," << y << ") is " << (actual ? "set" : "clear") << "; ";
     }

@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "t2kdrv/driver_state.hpp"
+#include "t2kdrv/geometry.hpp"
 
 namespace t2k::test {
 
 class ReferenceScreen {
  public:
-  static constexpr int kWidth = 640;
-  static constexpr int kHeight = 400;
+  static constexpr int kWidth = kScreenWidth;
+  static constexpr int kHeight = kScreenHeight;
 
   ReferenceScreen() : pixels_(kWidth * kHeight, 0) {}
   // Takes the pixels of a 32,000-byte frame buffer.
