@@ -15,8 +15,8 @@
 #include "raster/raster.hpp"
 #include "raster/tables.hpp"
 #include "support/direct_driver.hpp"
-#include "support/raster_calls.hpp"
 #include "support/picture.hpp"
+#include "support/raster_calls.hpp"
 #include "support/reference_raster.hpp"
 #include "text/bitmap_font.hpp"
 
@@ -169,8 +169,7 @@ TEST(RasterGlyphRun, EqualsOneCellAtATime) {
           }
           RasterGlyphRun(run.driver(), cells, static_cast<I>(x), static_cast<I>(y));
           ASSERT_EQ(std::memcmp(one.frame(), run.frame(), 32000), 0)
-              << "k " << k << " count " << count << " y " << y << " mode "
-              << static_cast<int>(op);
+              << "k " << k << " count " << count << " y " << y << " mode " << static_cast<int>(op);
         }
       }
     }
@@ -187,8 +186,7 @@ TEST(RasterBitmap, EveryShiftMatchesTheSourceBits) {
   enum class Place { Middle, BottomRight, SourceWraps };
   for (const CombineOp op : kBothModes) {
     for (int k = 0; k < 8; ++k) {
-      for (const auto& [rows, width] :
-           {std::pair{1, 1}, {3, 2}, {5, 4}, {2, 7}, {3, 8}, {4, 12}}) {
+      for (const auto& [rows, width] : {std::pair{1, 1}, {3, 2}, {5, 4}, {2, 7}, {3, 8}, {4, 12}}) {
         for (const Place place : {Place::Middle, Place::BottomRight, Place::SourceWraps}) {
           DirectDriver d;
           d.Scribble(static_cast<std::uint32_t>(k + 10 * rows));
@@ -197,8 +195,8 @@ TEST(RasterBitmap, EveryShiftMatchesTheSourceBits) {
           for (auto& b : source) b = static_cast<std::uint8_t>(random());
           const std::uint16_t offset = place == Place::SourceWraps ? 0xFFFA : 0x0040;
           PutSource(d, offset, source);
-          const int x = place == Place::BottomRight ? 640 - 8 * (width + (k != 0 ? 1 : 0)) + k
-                                                    : 64 + k;
+          const int x =
+              place == Place::BottomRight ? 640 - 8 * (width + (k != 0 ? 1 : 0)) + k : 64 + k;
           const int y = place == Place::BottomRight ? 400 - rows : 100;
           ReferenceScreen reference(d.frame());
           Bitmap(d, offset, rows, width, x, y);

@@ -17,8 +17,8 @@
 #include "raster/tables.hpp"
 #include "support/direct_driver.hpp"
 #include "support/memory_check.hpp"
-#include "support/raster_calls.hpp"
 #include "support/picture.hpp"
+#include "support/raster_calls.hpp"
 #include "support/reference_raster.hpp"
 #include "text/bitmap_font.hpp"
 
@@ -232,7 +232,7 @@ TEST(RasterLine, MatchesReferenceOnRandomLines) {
 // of the frame buffer, in both directions and modes, with slopes giving runs of 1 to 640 pixels.
 TEST(RasterLine, XMajorRunsAtTheScreenEdgesMatchReference) {
   const Ends lines[] = {
-      {600, 399, 639, 398}, {630, 395, 639, 399}, {0, 0, 639, 1},    {0, 399, 639, 0},
+      {600, 399, 639, 398}, {630, 395, 639, 399}, {0, 0, 639, 1},       {0, 399, 639, 0},
       {632, 0, 639, 1},     {0, 0, 17, 8},        {625, 390, 639, 397}, {1, 398, 638, 399},
       {560, 300, 639, 309}, {7, 10, 72, 18},      {633, 2, 639, 5},     {0, 200, 639, 203},
   };
@@ -476,8 +476,8 @@ TEST(RasterBoxes, EveryAlignmentOfTheEndsMatchesReference) {
           DrawBox(d, kind, x, y1, x2, y2);
           ReferenceBox(reference, op, kind, x, y1, x2, y2);
           ASSERT_EQ(reference.Diff(d.frame(), x - 8, y1 - 1, x2 + 8, y2 + 1), "")
-              << "kind " << static_cast<int>(kind) << " mode " << static_cast<int>(op) << ": ("
-              << x << "," << y1 << ")-(" << x2 << "," << y2 << ")";
+              << "kind " << static_cast<int>(kind) << " mode " << static_cast<int>(op) << ": (" << x
+              << "," << y1 << ")-(" << x2 << "," << y2 << ")";
         }
       }
       ASSERT_EQ(reference.Diff(d.frame()), "");

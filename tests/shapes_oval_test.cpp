@@ -286,7 +286,7 @@ TEST(DrawOval, ZoomScalesTheFilledCircleButNotItsOutline) {
 // agree on every pixel left of that column, in both modes (XOR shows repeated points and spans),
 // and leave the CurrentPosition at the same place.
 TEST(DrawOval, UnclippedOvalsMatchTheClippedPath) {
-  const std::pair<int, int> radii[] = {{1, 1},  {2, 2},  {3, 3},   {4, 4},   {5, 5},  {13, 13},
+  const std::pair<int, int> radii[] = {{1, 1},   {2, 2},   {3, 3}, {4, 4}, {5, 5},   {13, 13},
                                        {20, 20}, {50, 50}, {7, 3}, {3, 7}, {30, 12}, {12, 30}};
   const auto position = [](const HostSession& h) {
     const std::string json = h.StateJson();

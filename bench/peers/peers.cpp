@@ -83,7 +83,7 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 400;
 constexpr int kStride = 80;
 constexpr std::size_t kFrameBytes = 32000;
-constexpr std::uint16_t kHost = 0xB000;      // the host's data segment, above the DOS arena
+constexpr std::uint16_t kHost = 0xB000;        // the host's data segment, above the DOS arena
 constexpr std::uint16_t kTextOffset = 0x0000;  // the counted string
 constexpr std::uint16_t kBitmapOffset = 0x0200;
 constexpr std::size_t kParams = 4096;  // random cases per workload, cycled
@@ -134,13 +134,16 @@ struct Host {
   }
   std::uint8_t* Memory() { return t2k_pc_memory(pc); }
   std::uint8_t* Frame() { return Memory() + 0xE0000; }
-  std::uint8_t* HostBytes(std::uint16_t offset) { return Memory() + (std::size_t{kHost} << 4) + offset; }
+  std::uint8_t* HostBytes(std::uint16_t offset) {
+    return Memory() + (std::size_t{kHost} << 4) + offset;
+  }
 
   t2k_pc* pc = nullptr;
   t2k_driver* drv = nullptr;
 };
 
-// --- The peers' surfaces --------------------------------------------------------------------------
+// --- The peers' surfaces
+// --------------------------------------------------------------------------
 
 struct Cairo {
   Cairo() {
@@ -210,7 +213,8 @@ struct A1Image {
   cairo_surface_t* surface;
 };
 
-// --- Workloads ------------------------------------------------------------------------------------
+// --- Workloads
+// ------------------------------------------------------------------------------------
 
 // One engine's batch: draws n operations, cycling through the workload's cases from `first`.
 using Batch = std::function<void(std::size_t first, std::size_t n)>;
@@ -249,10 +253,22 @@ std::vector<Seg> ClippedSegments(std::size_t n) {
     s.x1 = Pick(0, 639);
     s.y1 = Pick(0, 399);
     switch (Pick(0, 3)) {
-      case 0: s.x2 = Pick(-2000, -1); s.y2 = Pick(-1000, 1400); break;
-      case 1: s.x2 = Pick(640, 2640); s.y2 = Pick(-1000, 1400); break;
-      case 2: s.x2 = Pick(-1000, 1640); s.y2 = Pick(-1500, -1); break;
-      default: s.x2 = Pick(-1000, 1640); s.y2 = Pick(400, 1900); break;
+      case 0:
+        s.x2 = Pick(-2000, -1);
+        s.y2 = Pick(-1000, 1400);
+        break;
+      case 1:
+        s.x2 = Pick(640, 2640);
+        s.y2 = Pick(-1000, 1400);
+        break;
+      case 2:
+        s.x2 = Pick(-1000, 1640);
+        s.y2 = Pick(-1500, -1);
+        break;
+      default:
+        s.x2 = Pick(-1000, 1640);
+        s.y2 = Pick(400, 1900);
+        break;
     }
   }
   return out;
@@ -274,14 +290,16 @@ std::uint16_t U(int v) { return static_cast<std::uint16_t>(v); }
 // the peers get cells of the same size and a similar density).
 std::vector<std::uint8_t> GlyphBytes(int code) {
   std::vector<std::uint8_t> g(8);
-  for (int i = 0; i < 8; ++i) g[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>((code * 37 + i * 73) | 0x18);
+  for (int i = 0; i < 8; ++i)
+    g[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>((code * 37 + i * 73) | 0x18);
   g[7] = 0;
   return g;
 }
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// --- The driver's own scaling ---------------------------------------------------------------------
+// --- The driver's own scaling
+// ---------------------------------------------------------------------
 
 struct ScaleRow {
   std::string family;
@@ -316,7 +334,8 @@ Fit LeastSquares(const std::vector<const ScaleRow*>& rows) {
 
 unsigned long Popcount(const std::uint8_t* frame) {
   unsigned long bits = 0;
-  for (std::size_t i = 0; i < kFrameBytes; ++i) bits += static_cast<unsigned>(std::popcount(frame[i]));
+  for (std::size_t i = 0; i < kFrameBytes; ++i)
+    bits += static_cast<unsigned>(std::popcount(frame[i]));
   return bits;
 }
 
@@ -412,14 +431,17 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 100; ++i) text[1 + i] = static_cast<std::uint8_t>('A' + i % 26);
   }
   std::vector<std::uint8_t> bitmapBytes(256 / 8 * 128);
-  for (std::size_t i = 0; i < bitmapBytes.size(); ++i) bitmapBytes[i] = static_cast<std::uint8_t>(i * 151 + 7);
+  for (std::size_t i = 0; i < bitmapBytes.size(); ++i)
+    bitmapBytes[i] = static_cast<std::uint8_t>(i * 151 + 7);
   std::memcpy(host.HostBytes(kBitmapOffset), bitmapBytes.data(), bitmapBytes.size());
   std::vector<std::unique_ptr<A1Image>> glyphs;
   for (int c = 0; c < 26; ++c) glyphs.push_back(std::make_unique<A1Image>(GlyphBytes(c), 8, 8));
   const auto bitmapOf = [&](int w, int h) {
     std::vector<std::uint8_t> b(static_cast<std::size_t>(w / 8 * h));
     for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w / 8; ++x) b[static_cast<std::size_t>(y * (w / 8) + x)] = bitmapBytes[static_cast<std::size_t>(y * (w / 8) + x)];
+      for (int x = 0; x < w / 8; ++x)
+        b[static_cast<std::size_t>(y * (w / 8) + x)] =
+            bitmapBytes[static_cast<std::size_t>(y * (w / 8) + x)];
     }
     return std::make_unique<A1Image>(b, w, h);
   };
@@ -440,14 +462,21 @@ int main(int argc, char** argv) {
 
   std::vector<Workload> work;
   const auto add = [&](std::string id, std::string label, Batch t2k, Batch c, Batch p, Batch m) {
-    Workload w{std::move(id), std::move(label), {std::move(t2k), std::move(c), std::move(p), std::move(m)}, {}, {}};
+    Workload w{std::move(id),
+               std::move(label),
+               {std::move(t2k), std::move(c), std::move(p), std::move(m)},
+               {},
+               {}};
     w.best.fill(1e300);
     work.push_back(std::move(w));
   };
   const auto cases = [](std::size_t i) { return i & (kParams - 1); };
 
-  add("fill_or", "Full-screen FillRect (OR)",
-      [&](std::size_t, std::size_t n) { for (; n; --n) host.Call(kFillRect, {0, 0, 639, 399}); },
+  add(
+      "fill_or", "Full-screen FillRect (OR)",
+      [&](std::size_t, std::size_t n) {
+        for (; n; --n) host.Call(kFillRect, {0, 0, 639, 399});
+      },
       [&](std::size_t, std::size_t n) {
         for (; n; --n) {
           cairo_rectangle(cr, 0, 0, kWidth, kHeight);
@@ -465,8 +494,11 @@ int main(int argc, char** argv) {
           asm volatile("" ::: "memory");
         }
       });
-  add("clear", "Full-screen ClearRect",
-      [&](std::size_t, std::size_t n) { for (; n; --n) host.Call(kClearRect, {0, 0, 639, 399}); },
+  add(
+      "clear", "Full-screen ClearRect",
+      [&](std::size_t, std::size_t n) {
+        for (; n; --n) host.Call(kClearRect, {0, 0, 639, 399});
+      },
       [&](std::size_t, std::size_t n) {
         // SOURCE with a transparent colour: cairo's CLEAR operator takes a far slower path.
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -489,7 +521,8 @@ int main(int argc, char** argv) {
           asm volatile("" ::: "memory");
         }
       });
-  add("fill_xor", "Full-screen FillRect in XOR",
+  add(
+      "fill_xor", "Full-screen FillRect in XOR",
       [&](std::size_t, std::size_t n) {
         host.Call(kSetXorMode, {});
         for (; n; --n) host.Call(kFillRect, {0, 0, 639, 399});
@@ -502,8 +535,11 @@ int main(int argc, char** argv) {
           asm volatile("" ::: "memory");
         }
       });
-  add("invert", "Full-screen InvertRect",
-      [&](std::size_t, std::size_t n) { for (; n; --n) host.Call(kInvertRect, {0, 0, 639, 399}); },
+  add(
+      "invert", "Full-screen InvertRect",
+      [&](std::size_t, std::size_t n) {
+        for (; n; --n) host.Call(kInvertRect, {0, 0, 639, 399});
+      },
       nullptr, nullptr,
       [&](std::size_t, std::size_t n) {
         for (; n; --n) {
@@ -511,7 +547,8 @@ int main(int argc, char** argv) {
           asm volatile("" ::: "memory");
         }
       });
-  add("line", "Random line on the screen",
+  add(
+      "line", "Random line on the screen",
       [&](std::size_t i, std::size_t n) {
         for (; n; --n, ++i) {
           const Seg& s = lines[cases(i)];
@@ -527,7 +564,8 @@ int main(int argc, char** argv) {
         }
       },
       nullptr, nullptr);
-  add("line_clipped", "Random line clipped at the screen edge",
+  add(
+      "line_clipped", "Random line clipped at the screen edge",
       [&](std::size_t i, std::size_t n) {
         for (; n; --n, ++i) {
           const Seg& s = clipped[cases(i)];
@@ -543,7 +581,8 @@ int main(int argc, char** argv) {
         }
       },
       nullptr, nullptr);
-  add("disc20", "Filled disc, r = 20 (DrawOval fill)",
+  add(
+      "disc20", "Filled disc, r = 20 (DrawOval fill)",
       [&](std::size_t i, std::size_t n) {
         for (; n; --n, ++i) {
           const Point& p = discs[cases(i)];
@@ -558,7 +597,8 @@ int main(int argc, char** argv) {
         }
       },
       nullptr, nullptr);
-  add("circle50", "Circle outline, r = 50",
+  add(
+      "circle50", "Circle outline, r = 50",
       [&](std::size_t i, std::size_t n) {
         for (; n; --n, ++i) {
           const Point& p = circles[cases(i)];
@@ -574,7 +614,8 @@ int main(int argc, char** argv) {
         }
       },
       nullptr, nullptr);
-  add("track9", "Track, width 9, round ends, random ends",
+  add(
+      "track9", "Track, width 9, round ends, random ends",
       [&](std::size_t i, std::size_t n) {
         for (; n; --n, ++i) {
           const Seg& s = tracks[cases(i)];
@@ -595,7 +636,8 @@ int main(int argc, char** argv) {
       },
       nullptr, nullptr);
   // The right half of a ring from radius 30 to 38: rays straight up and straight down.
-  add("arc30", "Arc ring, r = 30, width 9",
+  add(
+      "arc30", "Arc ring, r = 30, width 9",
       [&](std::size_t i, std::size_t n) {
         for (; n; --n, ++i) {
           const Point& p = rings[cases(i)];
@@ -621,25 +663,30 @@ int main(int argc, char** argv) {
       host.Call(kDrawCountedText, {kHost, kTextOffset, U(p.x), U(p.y)});
     }
   };
-  add("text10", "10 characters of 8 x 8 text (DrawCountedText)",
+  add(
+      "text10", "10 characters of 8 x 8 text (DrawCountedText)",
       [&](std::size_t i, std::size_t n) { drawText(i, n, 10); },
       [&](std::size_t i, std::size_t n) {
         for (; n; --n, ++i) {
           const Point& p = textAt[cases(i)];
-          for (int k = 0; k < 10; ++k) cairo_mask_surface(cr, glyphs[static_cast<std::size_t>(k)]->surface, p.x + 8 * k, p.y - 7);
+          for (int k = 0; k < 10; ++k)
+            cairo_mask_surface(cr, glyphs[static_cast<std::size_t>(k)]->surface, p.x + 8 * k,
+                               p.y - 7);
         }
       },
       [&](std::size_t i, std::size_t n) {
         for (; n; --n, ++i) {
           const Point& p = textAt[cases(i)];
           for (int k = 0; k < 10; ++k) {
-            pixman_image_composite32(PIXMAN_OP_OVER, pixman.solid, glyphs[static_cast<std::size_t>(k)]->pix,
-                                     pixman.image, 0, 0, 0, 0, p.x + 8 * k, p.y - 7, 8, 8);
+            pixman_image_composite32(PIXMAN_OP_OVER, pixman.solid,
+                                     glyphs[static_cast<std::size_t>(k)]->pix, pixman.image, 0, 0,
+                                     0, 0, p.x + 8 * k, p.y - 7, 8, 8);
           }
         }
       },
       nullptr);
-  add("bitmap32", "32 x 32 bitmap at an unaligned x",
+  add(
+      "bitmap32", "32 x 32 bitmap at an unaligned x",
       [&](std::size_t i, std::size_t n) {
         resetBitmapPos();
         for (; n; --n, ++i) {
@@ -661,7 +708,8 @@ int main(int argc, char** argv) {
         }
       },
       nullptr);
-  add("call", "One call to the reserved slot (the call path)",
+  add(
+      "call", "One call to the reserved slot (the call path)",
       [&](std::size_t, std::size_t n) {
         const std::uint16_t w[3] = {1, 2, 3};
         for (; n; --n) t2k_call(host.drv, kReserved, w, 3, nullptr);
@@ -705,7 +753,10 @@ int main(int argc, char** argv) {
     scale.push_back({"box", "width " + std::to_string(w) + ", 100 rows", "byte", 0,
                      [&host, w](std::size_t i, std::size_t n) {
                        for (; n; --n, ++i) {
-                         const int x = w == 640 ? 0 : static_cast<int>((i * 7) % static_cast<std::size_t>(640 - w));
+                         const int x =
+                             w == 640
+                                 ? 0
+                                 : static_cast<int>((i * 7) % static_cast<std::size_t>(640 - w));
                          const int y = static_cast<int>((i * 13) % 300);
                          host.Call(kFillRect, {U(x), U(y), U(x + w - 1), U(y + 99)});
                        }
@@ -713,24 +764,29 @@ int main(int argc, char** argv) {
   }
   for (const int count : {1, 10, 100}) {
     // 100 characters from x = 0 reach past the screen's right edge: the 80 that fit are drawn.
-    scale.push_back({"text", std::to_string(count) + (count == 1 ? " character" : " characters"),
-                     "character", double(std::min(count, 80)),
-                     [&host, count](std::size_t i, std::size_t n) {
-                       host.HostBytes(kTextOffset)[0] = static_cast<std::uint8_t>(count);
-                       for (; n; --n, ++i) {
-                         const int x = count == 100 ? 0 : static_cast<int>((i * 11) % static_cast<std::size_t>(640 - 8 * count));
-                         host.Call(kDrawCountedText, {kHost, kTextOffset, U(x), U(7 + (i * 5) % 393)});
-                       }
-                     }});
+    scale.push_back(
+        {"text", std::to_string(count) + (count == 1 ? " character" : " characters"), "character",
+         double(std::min(count, 80)), [&host, count](std::size_t i, std::size_t n) {
+           host.HostBytes(kTextOffset)[0] = static_cast<std::uint8_t>(count);
+           for (; n; --n, ++i) {
+             const int x =
+                 count == 100
+                     ? 0
+                     : static_cast<int>((i * 11) % static_cast<std::size_t>(640 - 8 * count));
+             host.Call(kDrawCountedText, {kHost, kTextOffset, U(x), U(7 + (i * 5) % 393)});
+           }
+         }});
   }
-  for (const auto& [w, h] : {std::pair{8, 8}, std::pair{32, 32}, std::pair{64, 64}, std::pair{128, 128}, std::pair{256, 128}}) {
+  for (const auto& [w, h] : {std::pair{8, 8}, std::pair{32, 32}, std::pair{64, 64},
+                             std::pair{128, 128}, std::pair{256, 128}}) {
     scale.push_back({"bitmap", std::to_string(w) + " x " + std::to_string(h), "source byte",
-                     double(w / 8 * h),
-                     [&, w, h](std::size_t i, std::size_t n) {
+                     double(w / 8 * h), [&, w, h](std::size_t i, std::size_t n) {
                        resetBitmapPos();
                        for (; n; --n, ++i) {
-                         const int x = static_cast<int>((i * 7) % static_cast<std::size_t>(640 - w - 8)) | 1;
-                         const int y = static_cast<int>((i * 3) % static_cast<std::size_t>(400 - h));
+                         const int x =
+                             static_cast<int>((i * 7) % static_cast<std::size_t>(640 - w - 8)) | 1;
+                         const int y =
+                             static_cast<int>((i * 3) % static_cast<std::size_t>(400 - h));
                          drawBitmap(x, y, h, w / 8);
                        }
                      }});
@@ -753,7 +809,8 @@ int main(int argc, char** argv) {
       if (w.id != only) continue;
       const std::size_t n = Calibrate(w.batch[kT2k], target);
       std::size_t c = 0;
-      for (int round = 0; round < rounds; ++round) w.best[kT2k] = std::min(w.best[kT2k], TimeBatch(w.batch[kT2k], c, n, true));
+      for (int round = 0; round < rounds; ++round)
+        w.best[kT2k] = std::min(w.best[kT2k], TimeBatch(w.batch[kT2k], c, n, true));
       std::printf("%s: %s ns\n", w.id.c_str(), Fmt(w.best[kT2k]).c_str());
       return 0;
     }
@@ -789,23 +846,29 @@ int main(int argc, char** argv) {
 
   // --- Report ---
   std::printf("ns per operation, minimum of %d interleaved rounds\n\n", rounds);
-  std::printf("| Work | t2kdrv | cairo | pixman | memset of 32,000 bytes | cairo / t2kdrv | pixman / t2kdrv | t2kdrv / memset |\n");
+  std::printf(
+      "| Work | t2kdrv | cairo | pixman | memset of 32,000 bytes | cairo / t2kdrv | pixman / "
+      "t2kdrv | t2kdrv / memset |\n");
   std::printf("|---|---|---|---|---|---|---|---|\n");
   const auto cell = [](double v) { return v < 1e299 ? Fmt(v) : std::string(); };
   const auto ratio = [](double a, double b) {
     return a < 1e299 && b < 1e299 ? Fmt(a / b) + " x" : std::string();
   };
   for (const Workload& w : work) {
-    std::printf("| %s | %s | %s | %s | %s | %s | %s | %s |\n", w.label.c_str(), cell(w.best[kT2k]).c_str(),
-                cell(w.best[kCairo]).c_str(), cell(w.best[kPixman]).c_str(), cell(w.best[kMemset]).c_str(),
-                ratio(w.best[kCairo], w.best[kT2k]).c_str(), ratio(w.best[kPixman], w.best[kT2k]).c_str(),
-                ratio(w.best[kT2k], w.best[kMemset]).c_str());
+    std::printf(
+        "| %s | %s | %s | %s | %s | %s | %s | %s |\n", w.label.c_str(), cell(w.best[kT2k]).c_str(),
+        cell(w.best[kCairo]).c_str(), cell(w.best[kPixman]).c_str(), cell(w.best[kMemset]).c_str(),
+        ratio(w.best[kCairo], w.best[kT2k]).c_str(), ratio(w.best[kPixman], w.best[kT2k]).c_str(),
+        ratio(w.best[kT2k], w.best[kMemset]).c_str());
   }
   std::printf("\nHeap allocations inside the driver's batches: %lu\n", g_allocations);
 
-  std::printf("\nScaling (t2kdrv): time against the work drawn; overhead and cost per unit from a\n"
-              "least-squares line per family (weighted by relative error), then each size's own (time - overhead) / units\n\n");
-  std::printf("| Family | Size | Units drawn | ns per op | ns per unit (own) |\n|---|---|---|---|---|\n");
+  std::printf(
+      "\nScaling (t2kdrv): time against the work drawn; overhead and cost per unit from a\n"
+      "least-squares line per family (weighted by relative error), then each size's own (time - "
+      "overhead) / units\n\n");
+  std::printf(
+      "| Family | Size | Units drawn | ns per op | ns per unit (own) |\n|---|---|---|---|---|\n");
   std::vector<std::pair<std::string, Fit>> fits;
   for (std::size_t i = 0; i < scale.size();) {
     std::size_t j = i;
@@ -814,8 +877,9 @@ int main(int argc, char** argv) {
     const Fit fit = LeastSquares(rows);
     fits.emplace_back(scale[i].family, fit);
     for (const ScaleRow* r : rows) {
-      std::printf("| %s | %s | %.0f %ss | %s | %.3f |\n", r->family.c_str(), r->size.c_str(), r->units,
-                  r->unit.c_str(), Fmt(r->best).c_str(), (r->best - fit.overhead) / r->units);
+      std::printf("| %s | %s | %.0f %ss | %s | %.3f |\n", r->family.c_str(), r->size.c_str(),
+                  r->units, r->unit.c_str(), Fmt(r->best).c_str(),
+                  (r->best - fit.overhead) / r->units);
     }
     std::printf("| %s | fit | | overhead %.1f ns | %.3f ns per %s |\n", scale[i].family.c_str(),
                 fit.overhead, fit.perUnit, scale[i].unit.c_str());
@@ -827,7 +891,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "t2k_peers: cannot write %s\n", jsonPath.c_str());
     return 1;
   }
-  std::fprintf(json, "{\n  \"rounds\": %d,\n  \"unit\": \"ns per operation\",\n  \"heap_allocations\": %lu,\n  \"work\": [\n", rounds, g_allocations);
+  std::fprintf(json,
+               "{\n  \"rounds\": %d,\n  \"unit\": \"ns per operation\",\n  \"heap_allocations\": "
+               "%lu,\n  \"work\": [\n",
+               rounds, g_allocations);
   for (std::size_t i = 0; i < work.size(); ++i) {
     const Workload& w = work[i];
     std::fprintf(json, "    {\"id\": \"%s\", \"label\": \"%s\"", w.id.c_str(), w.label.c_str());
@@ -835,20 +902,25 @@ int main(int argc, char** argv) {
       if (w.best[e] < 1e299) std::fprintf(json, ", \"%s\": %.2f", kEngineNames[e], w.best[e]);
     }
     for (int e = 1; e < kEngines; ++e) {
-      if (w.best[e] < 1e299) std::fprintf(json, ", \"t2kdrv_over_%s\": %.4f", kEngineNames[e], w.best[kT2k] / w.best[e]);
+      if (w.best[e] < 1e299)
+        std::fprintf(json, ", \"t2kdrv_over_%s\": %.4f", kEngineNames[e], w.best[kT2k] / w.best[e]);
     }
     std::fprintf(json, "}%s\n", i + 1 < work.size() ? "," : "");
   }
   std::fprintf(json, "  ],\n  \"scaling\": [\n");
   for (std::size_t i = 0; i < scale.size(); ++i) {
     const ScaleRow& r = scale[i];
-    std::fprintf(json, "    {\"family\": \"%s\", \"size\": \"%s\", \"unit\": \"%s\", \"units\": %.0f, \"ns\": %.2f}%s\n",
-                 r.family.c_str(), r.size.c_str(), r.unit.c_str(), r.units, r.best, i + 1 < scale.size() ? "," : "");
+    std::fprintf(json,
+                 "    {\"family\": \"%s\", \"size\": \"%s\", \"unit\": \"%s\", \"units\": %.0f, "
+                 "\"ns\": %.2f}%s\n",
+                 r.family.c_str(), r.size.c_str(), r.unit.c_str(), r.units, r.best,
+                 i + 1 < scale.size() ? "," : "");
   }
   std::fprintf(json, "  ],\n  \"fits\": [\n");
   for (std::size_t i = 0; i < fits.size(); ++i) {
-    std::fprintf(json, "    {\"family\": \"%s\", \"overhead_ns\": %.2f, \"ns_per_unit\": %.4f}%s\n", fits[i].first.c_str(),
-                 fits[i].second.overhead, fits[i].second.perUnit, i + 1 < fits.size() ? "," : "");
+    std::fprintf(json, "    {\"family\": \"%s\", \"overhead_ns\": %.2f, \"ns_per_unit\": %.4f}%s\n",
+                 fits[i].first.c_str(), fits[i].second.overhead, fits[i].second.perUnit,
+                 i + 1 < fits.size() ? "," : "");
   }
   std::fprintf(json, "  ]\n}\n");
   std::fclose(json);

@@ -55,7 +55,7 @@ void Run(FrameBytes frame, std::span<const GlyphCell> cells, unsigned x, unsigne
   const std::uint64_t highParts = kEveryByte * (0xFFu >> k);
   const std::uint64_t lowParts = kEveryByte * ((0xFF00u >> k) & 0xFFu);
   std::uint8_t* column = frame.data() + at.offset;  // the cell's byte on the bottom row
-  std::uint64_t carry = 0;  // the cell before's low parts, row r in byte r
+  std::uint64_t carry = 0;                          // the cell before's low parts, row r in byte r
   const auto put = [](std::uint8_t* bottom, std::uint64_t rows) {
     for (unsigned r = 0; r < 8; ++r) {
       Combine<Op>(bottom[-static_cast<std::ptrdiff_t>(r * kRowBytes)],

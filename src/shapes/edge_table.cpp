@@ -50,7 +50,8 @@ void EdgeTable::Clear() {
   Put16(entry + 2, maxX);
   std::uint8_t* const bytes = buffer_.Data();
   const std::int32_t rows = rows_;
-  for (std::int32_t i = 0; i < rows; ++i) __builtin_memcpy(bytes + i * kEntryBytes, entry, kEntryBytes);
+  for (std::int32_t i = 0; i < rows; ++i)
+    __builtin_memcpy(bytes + i * kEntryBytes, entry, kEntryBytes);
   lowest_ = rows_;
   highest_ = -1;
   clearedIsEmpty_ = minX > maxX;

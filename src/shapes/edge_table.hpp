@@ -71,7 +71,7 @@ class EdgeTable {
   BlockView buffer_;
   std::int32_t firstRow_ = 0;  // host row of entry 0
   std::int32_t rows_ = 0;
-  std::int32_t lowest_ = 0;    // the entries Record widened, lowest_ > highest_ for none
+  std::int32_t lowest_ = 0;  // the entries Record widened, lowest_ > highest_ for none
   std::int32_t highest_ = -1;
   bool clearedIsEmpty_ = false;
 };

@@ -61,8 +61,7 @@ bool InsideAtZoomOne(const ScreenMap& map, std::int16_t x, std::int16_t y, std::
 // PlotEightWay through PlotRelativePoint: no point would be dropped, and each maps to the mapped
 // centre plus its offset. The order and the repeats matter in XOR mode, and are kept.
 template <CombineOp Op>
-void FastOutlinePoints(FrameBytes frame, ScreenPoint c, Kind kind, std::int16_t d,
-                       std::int16_t r) {
+void FastOutlinePoints(FrameBytes frame, ScreenPoint c, Kind kind, std::int16_t d, std::int16_t r) {
   const int sx = kind == Kind::Wide ? d : 0;
   const int sy = kind == Kind::Tall ? d : 0;
   const auto plot = [&](int ox, int oy) {
