@@ -172,7 +172,7 @@ void DrawArc(Driver& driver, std::int16_t cx, std::int16_t cy, std::int16_t sx, 
     const EdgeTable::Span span = table.At(i);
     if (span.minX > clip.xMax || span.maxX < clip.xMin) continue;
     const auto row = static_cast<std::int16_t>(table.FirstRow() + i);
-    DrawLine(driver, span.minX, row, span.maxX, row);
+    DrawLineMapped(driver, map, span.minX, row, span.maxX, row);
   }
 }
 

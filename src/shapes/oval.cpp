@@ -111,11 +111,11 @@ void DrawOutline(Driver& driver, const ScreenMap& map, std::int16_t x, std::int1
                  std::int16_t rx, std::int16_t ry, Kind kind, std::int16_t r, std::int16_t d) {
   DriverState& s = driver.state;
   if (kind == Kind::Wide) {
-    DrawLine(driver, Sub16(x, d), Add16(y, ry), Add16(x, d), Add16(y, ry));
-    DrawLine(driver, Sub16(x, d), Sub16(y, ry), Add16(x, d), Sub16(y, ry));
+    DrawLineMapped(driver, map, Sub16(x, d), Add16(y, ry), Add16(x, d), Add16(y, ry));
+    DrawLineMapped(driver, map, Sub16(x, d), Sub16(y, ry), Add16(x, d), Sub16(y, ry));
   } else if (kind == Kind::Tall) {
-    DrawLine(driver, Add16(x, rx), Sub16(y, d), Add16(x, rx), Add16(y, d));
-    DrawLine(driver, Sub16(x, rx), Sub16(y, d), Sub16(x, rx), Add16(y, d));
+    DrawLineMapped(driver, map, Add16(x, rx), Sub16(y, d), Add16(x, rx), Add16(y, d));
+    DrawLineMapped(driver, map, Sub16(x, rx), Sub16(y, d), Sub16(x, rx), Add16(y, d));
   }
   s.currentX = x;
   s.currentY = y;
@@ -190,14 +190,14 @@ void DrawFilledCircle(Driver& driver, const ScreenMap& map, std::int16_t x, std:
   const auto across = [&](std::int16_t px, std::int16_t py) {
     const std::int16_t a = scale(px);
     const std::int16_t b = scale(py);
-    DrawLine(driver, Sub16(x, b), Add16(y, a), Add16(x, b), Add16(y, a));
-    DrawLine(driver, Sub16(x, b), Sub16(y, a), Add16(x, b), Sub16(y, a));
+    DrawLineMapped(driver, map, Sub16(x, b), Add16(y, a), Add16(x, b), Add16(y, a));
+    DrawLineMapped(driver, map, Sub16(x, b), Sub16(y, a), Add16(x, b), Sub16(y, a));
   };
   const auto cap = [&](std::int16_t px, std::int16_t py) {
     const std::int16_t a = scale(px);
     const std::int16_t b = scale(py);
-    DrawLine(driver, Sub16(x, a), Add16(y, b), Add16(x, a), Add16(y, b));
-    DrawLine(driver, Sub16(x, a), Sub16(y, b), Add16(x, a), Sub16(y, b));
+    DrawLineMapped(driver, map, Sub16(x, a), Add16(y, b), Add16(x, a), Add16(y, b));
+    DrawLineMapped(driver, map, Sub16(x, a), Sub16(y, b), Add16(x, a), Sub16(y, b));
   };
   Midpoint m(r);
   do {
