@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "lines/lines.hpp"
+#include "raster/span.hpp"
+#include "raster/tables.hpp"
 #include "screen/screen_map.hpp"
 #include "screen/word16.hpp"
 #include "shapes/edge_table.hpp"
@@ -163,10 +165,36 @@ void DrawArc(Driver& driver, std::int16_t cx, std::int16_t cy, std::int16_t sx, 
   // the same rows drawn in the same order.
   std::int32_t first = 0;
   std::int32_t last = table.Rows() - 1;
-  if (static_cast<std::int16_t>(clip.xMax + 2) > clip.xMax ||
-      static_cast<std::int16_t>(clip.xMin - 2) < clip.xMin) {
+  const bool clearedSkipped = static_cast<std::int16_t>(clip.xMax + 2) > clip.xMax ||
+                              static_cast<std::int16_t>(clip.xMin - 2) < clip.xMin;
+  if (clearedSkipped) {
     first = table.Touched().first;
     last = table.Touched().second;
+  }
+  // Every point the circles and edges recorded lies within the larger radius of the centre. When
+  // that box is inside the drawable window at zoom 1, no row DrawLine would draw is cut: each is
+  // its span mapped by the window offset and the origin, handed to RasterLine's row path (one
+  // pixel is RasterPoint's). The rows are then written straight into the frame buffer, in the
+  // same order, and the CurrentPosition left at the last row's right end, as DrawLine leaves it.
+  const DrawWindow& window = map.Window();
+  const std::int32_t reach = std::max(r, outer);
+  if (clearedSkipped && map.Divisor() == 1 && !window.empty && cx - reach >= window.xMin &&
+      cx + reach <= window.xMax && cy - reach >= window.yMin && cy + reach <= window.yMax) {
+    WithCombineOp(driver.state.combineOp, [&](auto op) {
+      for (std::int32_t i = first; i <= last; ++i) {
+        const EdgeTable::Span span = table.At(i);
+        if (span.minX > clip.xMax || span.maxX < clip.xMin) continue;
+        const auto row = static_cast<std::int16_t>(table.FirstRow() + i);
+        const ScreenPoint a = map.Map(span.minX, row);
+        const ScreenPoint b = map.Map(span.maxX, row);
+        CombineSpan<decltype(op)::value>(
+            driver.FrameBuffer().data() + RowTable[static_cast<std::uint16_t>(a.y)],
+            static_cast<unsigned>(a.x), static_cast<unsigned>(b.x));
+        driver.state.currentX = span.maxX;
+        driver.state.currentY = row;
+      }
+    });
+    return;
   }
   for (std::int32_t i = first; i <= last; ++i) {
     const EdgeTable::Span span = table.At(i);
