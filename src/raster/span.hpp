@@ -52,25 +52,15 @@ inline void StoreRun(std::uint8_t* p, std::size_t n, std::uint8_t v) {
   for (; n != 0; --n) *p++ = v;
 }
 
-// 16 bytes as one value, for the inverting run (the compiler's vector extension: plain SSE2 on
-// x86-64, and ordinary code on any other target).
-using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
+// n bytes from p inverted (XOR FFh), a word at a time. Long runs (a full-screen XOR fill or
+// InvertRect) go to the out-of-line InvertLongRun, which the build may compile for the widest
+// vector unit the processor has.
+void InvertLongRun(std::uint8_t* p, std::size_t n);
 
 inline void InvertRun(std::uint8_t* p, std::size_t n) {
-  for (; n >= 64; n -= 64, p += 64) {
-    Bytes16 a, b, c, d;
-    __builtin_memcpy(&a, p, 16);
-    __builtin_memcpy(&b, p + 16, 16);
-    __builtin_memcpy(&c, p + 32, 16);
-    __builtin_memcpy(&d, p + 48, 16);
-    a = ~a;
-    b = ~b;
-    c = ~c;
-    d = ~d;
-    __builtin_memcpy(p, &a, 16);
-    __builtin_memcpy(p + 16, &b, 16);
-    __builtin_memcpy(p + 32, &c, 16);
-    __builtin_memcpy(p + 48, &d, 16);
+  if (n >= 256) {
+    InvertLongRun(p, n);
+    return;
   }
   for (; n >= 8; n -= 8, p += 8) {
     std::uint64_t w;
