@@ -14,7 +14,8 @@
 //   t2k_peers [--rounds N] [--json FILE] [--quick] [--only ID]
 //
 // --only ID runs the driver's batches of one workload for 200 rounds and nothing else: a steady
-// load for a profiler.
+// load for a profiler; with --ops N it runs exactly N operations untimed (for a simulator such
+// as cachegrind, whose counts do not depend on the machine's load).
 #include <cairo.h>
 #include <pixman.h>
 
@@ -385,7 +386,8 @@ int main(int argc, char** argv) {
   int rounds = 9;
   double target = 2e-3;  // seconds per batch
   std::string jsonPath = "peers.json";
-  std::string only;  // one workload's id, driver only, for profiling
+  std::string only;   // one workload's id, driver only, for profiling
+  std::size_t ops = 0;  // with --only: exactly this many operations, untimed (for a simulator)
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--rounds" && i + 1 < argc) {
@@ -395,11 +397,13 @@ int main(int argc, char** argv) {
     } else if (a == "--only" && i + 1 < argc) {
       only = argv[++i];
       rounds = 200;
+    } else if (a == "--ops" && i + 1 < argc) {
+      ops = static_cast<std::size_t>(std::atol(argv[++i]));
     } else if (a == "--quick") {
       rounds = 3;
       target = 5e-4;
     } else {
-      std::fprintf(stderr, "usage: t2k_peers [--rounds N] [--json FILE] [--quick] [--only ID]\n");
+      std::fprintf(stderr, "usage: t2k_peers [--rounds N] [--json FILE] [--quick] [--only ID [--ops N]]\n");
       return 2;
     }
   }
@@ -807,6 +811,10 @@ int main(int argc, char** argv) {
   if (!only.empty()) {
     for (Workload& w : work) {
       if (w.id != only) continue;
+      if (ops != 0) {
+        w.batch[kT2k](0, ops);
+        return 0;
+      }
       const std::size_t n = Calibrate(w.batch[kT2k], target);
       std::size_t c = 0;
       for (int round = 0; round < rounds; ++round)

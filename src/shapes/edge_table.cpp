@@ -62,12 +62,14 @@ EdgeTable::Span EdgeTable::At(std::int32_t i) const {
   return {Word(i, 0), Word(i, 1)};
 }
 
+// The new least and greatest are stored whether or not they changed: storing a word's own value
+// leaves the table as it was, and the store needs no branch on the comparison.
 void EdgeTable::Record(std::int16_t x, std::int16_t y) {
   const std::int32_t i = y - firstRow_;
   if (i < 0 || i >= rows_) return;
   std::uint8_t* const entry = buffer_.Data() + i * kEntryBytes;
-  if (x < Get16(entry)) Put16(entry, x);
-  if (x > Get16(entry + 2)) Put16(entry + 2, x);
+  Put16(entry, std::min(x, Get16(entry)));
+  Put16(entry + 2, std::max(x, Get16(entry + 2)));
   lowest_ = std::min(lowest_, i);
   highest_ = std::max(highest_, i);
 }
@@ -77,8 +79,22 @@ void EdgeTable::WalkEdge(std::int16_t xa, std::int16_t ya, std::int16_t xb, std:
   std::int32_t x0 = xa, y0 = ya, x1 = xb, y1 = yb;
   const std::int32_t ax = x1 > x0 ? x1 - x0 : x0 - x1;
   const std::int32_t ay = y1 > y0 ? y1 - y0 : y0 - y1;
-  const auto record = [this](std::int32_t x, std::int32_t y) {
-    Record(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
+  // Record, with the table's bounds and bytes held in locals for the walk (the frame and table
+  // bytes it writes could otherwise be taken to alias them).
+  std::uint8_t* const bytes = buffer_.Data();
+  const std::int32_t firstRow = firstRow_;
+  const std::int32_t rows = rows_;
+  std::int32_t lowest = lowest_;
+  std::int32_t highest = highest_;
+  const auto record = [&](std::int32_t wx, std::int32_t wy) {
+    const auto x = static_cast<std::int16_t>(wx);
+    const std::int32_t i = static_cast<std::int16_t>(wy) - firstRow;
+    if (i < 0 || i >= rows) return;
+    std::uint8_t* const entry = bytes + i * kEntryBytes;
+    Put16(entry, std::min(x, Get16(entry)));
+    Put16(entry + 2, std::max(x, Get16(entry + 2)));
+    lowest = std::min(lowest, i);
+    highest = std::max(highest, i);
   };
   if (ax == ay) {
     const std::int32_t step = x1 - x0 == y1 - y0 ? 1 : -1;
@@ -97,6 +113,8 @@ void EdgeTable::WalkEdge(std::int16_t xa, std::int16_t ya, std::int16_t xb, std:
   } else {
     WalkYMajor({x0, y0, x1, y1}, record);
   }
+  lowest_ = lowest;
+  highest_ = highest;
 }
 
 // When Clear's values are skipped by the minX > maxX test, only the entries Record touched can
@@ -111,19 +129,23 @@ void EdgeTable::DrawSpansIn(std::span<std::uint8_t, kFrameBufferSize> frame) con
     first = lowest_;
     last = highest_;
   }
+  // The placement in locals: the frame bytes written could otherwise be taken to alias them.
   const std::uint8_t* const bytes = buffer_.Data();
+  const std::int32_t toColumn = map_.UnzoomedX(0);
+  const std::int32_t toRow = map_.UnzoomedY(firstRow_);
+  std::uint8_t* const screen = frame.data();
   for (std::int32_t i = first; i <= last; ++i) {
     const std::int16_t minX = Get16(bytes + i * kEntryBytes);
     const std::int16_t maxX = Get16(bytes + i * kEntryBytes + 2);
     if (minX > maxX) continue;
-    std::int32_t left = map_.UnzoomedX(minX);
-    std::int32_t right = map_.UnzoomedX(maxX);
+    std::int32_t left = minX + toColumn;
+    std::int32_t right = maxX + toColumn;
     if (left > kMaxX || right < 0) continue;
     left = std::max<std::int32_t>(left, 0);
     right = std::min<std::int32_t>(right, kMaxX);
-    const std::int32_t row = map_.UnzoomedY(firstRow_ + i);
+    const std::int32_t row = toRow + i;
     if (row < 0 || row > kMaxY) continue;  // cannot happen for the rows kept; kept as a guard
-    CombineSpan<Op>(frame.data() + RowTable[static_cast<unsigned>(row)],
+    CombineSpan<Op>(screen + RowTable[static_cast<unsigned>(row)],
                     static_cast<unsigned>(left), static_cast<unsigned>(right));
   }
 }
