@@ -180,6 +180,7 @@ void DrawArc(Driver& driver, std::int16_t cx, std::int16_t cy, std::int16_t sx, 
   const std::int32_t reach = std::max(r, outer);
   if (clearedSkipped && map.Divisor() == 1 && !window.empty && cx - reach >= window.xMin &&
       cx + reach <= window.xMax && cy - reach >= window.yMin && cy + reach <= window.yMax) {
+    std::uint8_t* const screen = driver.FrameBuffer().data();
     WithCombineOp(driver.state.combineOp, [&](auto op) {
       for (std::int32_t i = first; i <= last; ++i) {
         const EdgeTable::Span span = table.At(i);
@@ -187,9 +188,8 @@ void DrawArc(Driver& driver, std::int16_t cx, std::int16_t cy, std::int16_t sx, 
         const auto row = static_cast<std::int16_t>(table.FirstRow() + i);
         const ScreenPoint a = map.Map(span.minX, row);
         const ScreenPoint b = map.Map(span.maxX, row);
-        CombineSpan<decltype(op)::value>(
-            driver.FrameBuffer().data() + RowTable[static_cast<std::uint16_t>(a.y)],
-            static_cast<unsigned>(a.x), static_cast<unsigned>(b.x));
+        CombineSpan<decltype(op)::value>(screen + RowTable[static_cast<std::uint16_t>(a.y)],
+                                         static_cast<unsigned>(a.x), static_cast<unsigned>(b.x));
         driver.state.currentX = span.maxX;
         driver.state.currentY = row;
       }

@@ -13,16 +13,6 @@ namespace {
 constexpr std::int32_t kEntryBytes = 4;
 constexpr std::int32_t kMaxRows = kScreenHeight;
 
-// A signed word of an entry, little-endian as the host reads it.
-inline std::int16_t Get16(const std::uint8_t* at) {
-  return static_cast<std::int16_t>(at[0] | (at[1] << 8));
-}
-inline void Put16(std::uint8_t* at, std::int16_t value) {
-  const auto v = static_cast<std::uint16_t>(value);
-  at[0] = static_cast<std::uint8_t>(v);
-  at[1] = static_cast<std::uint8_t>(v >> 8);
-}
-
 }  // namespace
 
 EdgeTable::EdgeTable(Driver& driver, const ScreenMap& map) : driver_(driver), map_(map) {
@@ -34,11 +24,11 @@ EdgeTable::EdgeTable(Driver& driver, const ScreenMap& map) : driver_(driver), ma
 }
 
 std::int16_t EdgeTable::Word(std::int32_t i, int half) const {
-  return Get16(buffer_.Data() + i * kEntryBytes + 2 * half);
+  return EdgeTable::Get16(buffer_.Data() + i * kEntryBytes + 2 * half);
 }
 
 void EdgeTable::SetWord(std::int32_t i, int half, std::int16_t value) {
-  Put16(buffer_.Data() + i * kEntryBytes + 2 * half, value);
+  EdgeTable::Put16(buffer_.Data() + i * kEntryBytes + 2 * half, value);
 }
 
 void EdgeTable::Clear() {
@@ -46,8 +36,8 @@ void EdgeTable::Clear() {
   const auto minX = static_cast<std::int16_t>(clip.xMax + 2);
   const auto maxX = static_cast<std::int16_t>(clip.xMin - 2);
   std::uint8_t entry[kEntryBytes];
-  Put16(entry, minX);
-  Put16(entry + 2, maxX);
+  EdgeTable::Put16(entry, minX);
+  EdgeTable::Put16(entry + 2, maxX);
   std::uint8_t* const bytes = buffer_.Data();
   const std::int32_t rows = rows_;
   for (std::int32_t i = 0; i < rows; ++i)
@@ -60,18 +50,6 @@ void EdgeTable::Clear() {
 EdgeTable::Span EdgeTable::At(std::int32_t i) const {
   if (i < 0 || i >= rows_) return {1, 0};
   return {Word(i, 0), Word(i, 1)};
-}
-
-// The new least and greatest are stored whether or not they changed: storing a word's own value
-// leaves the table as it was, and the store needs no branch on the comparison.
-void EdgeTable::Record(std::int16_t x, std::int16_t y) {
-  const std::int32_t i = y - firstRow_;
-  if (i < 0 || i >= rows_) return;
-  std::uint8_t* const entry = buffer_.Data() + i * kEntryBytes;
-  Put16(entry, std::min(x, Get16(entry)));
-  Put16(entry + 2, std::max(x, Get16(entry + 2)));
-  lowest_ = std::min(lowest_, i);
-  highest_ = std::max(highest_, i);
 }
 
 // The walk counts in 32 bits, so an edge of any length ends after at most 65,536 points.
@@ -91,8 +69,8 @@ void EdgeTable::WalkEdge(std::int16_t xa, std::int16_t ya, std::int16_t xb, std:
     const std::int32_t i = static_cast<std::int16_t>(wy) - firstRow;
     if (i < 0 || i >= rows) return;
     std::uint8_t* const entry = bytes + i * kEntryBytes;
-    Put16(entry, std::min(x, Get16(entry)));
-    Put16(entry + 2, std::max(x, Get16(entry + 2)));
+    EdgeTable::Put16(entry, std::min(x, EdgeTable::Get16(entry)));
+    EdgeTable::Put16(entry + 2, std::max(x, EdgeTable::Get16(entry + 2)));
     lowest = std::min(lowest, i);
     highest = std::max(highest, i);
   };
@@ -135,8 +113,8 @@ void EdgeTable::DrawSpansIn(std::span<std::uint8_t, kFrameBufferSize> frame) con
   const std::int32_t toRow = map_.UnzoomedY(firstRow_);
   std::uint8_t* const screen = frame.data();
   for (std::int32_t i = first; i <= last; ++i) {
-    const std::int16_t minX = Get16(bytes + i * kEntryBytes);
-    const std::int16_t maxX = Get16(bytes + i * kEntryBytes + 2);
+    const std::int16_t minX = EdgeTable::Get16(bytes + i * kEntryBytes);
+    const std::int16_t maxX = EdgeTable::Get16(bytes + i * kEntryBytes + 2);
     if (minX > maxX) continue;
     std::int32_t left = minX + toColumn;
     std::int32_t right = maxX + toColumn;
@@ -145,8 +123,8 @@ void EdgeTable::DrawSpansIn(std::span<std::uint8_t, kFrameBufferSize> frame) con
     right = std::min<std::int32_t>(right, kMaxX);
     const std::int32_t row = toRow + i;
     if (row < 0 || row > kMaxY) continue;  // cannot happen for the rows kept; kept as a guard
-    CombineSpan<Op>(screen + RowTable[static_cast<unsigned>(row)],
-                    static_cast<unsigned>(left), static_cast<unsigned>(right));
+    CombineSpan<Op>(screen + RowTable[static_cast<unsigned>(row)], static_cast<unsigned>(left),
+                    static_cast<unsigned>(right));
   }
 }
 

@@ -47,8 +47,18 @@ class EdgeTable {
   bool ClearedIsEmpty() const { return clearedIsEmpty_; }
   // Resets every entry to minX = clipXMax + 2, maxX = clipXMin - 2 (no point yet).
   void Clear();
-  // Widens the entry of host row y to include x; rows outside the table are ignored.
-  void Record(std::int16_t x, std::int16_t y);
+  // Widens the entry of host row y to include x; rows outside the table are ignored. The new
+  // least and greatest are stored whether or not they changed: storing a word's own value leaves
+  // the table as it was, and the store needs no branch on the comparison.
+  void Record(std::int16_t x, std::int16_t y) {
+    const std::int32_t i = y - firstRow_;
+    if (i < 0 || i >= rows_) return;
+    std::uint8_t* const entry = buffer_.Data() + i * 4;
+    Put16(entry, std::min(x, Get16(entry)));
+    Put16(entry + 2, std::max(x, Get16(entry + 2)));
+    lowest_ = std::min(lowest_, i);
+    highest_ = std::max(highest_, i);
+  }
   // Every point of the segment (xa, ya)-(xb, yb), by Bresenham with ties to the major axis.
   void WalkEdge(std::int16_t xa, std::int16_t ya, std::int16_t xb, std::int16_t yb);
   // Each row with a point, at the map's unzoomed placement (x - clipXMin + originX,
@@ -59,6 +69,15 @@ class EdgeTable {
   void DrawSpans();
 
  private:
+  // A signed word of an entry, little-endian as the host reads it.
+  static std::int16_t Get16(const std::uint8_t* at) {
+    return static_cast<std::int16_t>(at[0] | (at[1] << 8));
+  }
+  static void Put16(std::uint8_t* at, std::int16_t value) {
+    const auto v = static_cast<std::uint16_t>(value);
+    at[0] = static_cast<std::uint8_t>(v);
+    at[1] = static_cast<std::uint8_t>(v >> 8);
+  }
   Driver& driver_;
   const ScreenMap& map_;
   // The entries' words, read and written little-endian through the WorkBuffer's own bytes: the
