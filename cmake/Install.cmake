@@ -3,6 +3,17 @@
 # were installed, so `cmake --install --prefix DIR` works for any DIR.
 include(CMakePackageConfigHelpers)
 
+# The static library is C++ inside: a program linked by the C compiler needs the C++ runtime too.
+# (A C++ link brings it already.)
+target_link_libraries(t2kdrv_static INTERFACE $<$<LINK_LANGUAGE:C>:stdc++>)
+
+# Everything `cmake --install` copies; scripts/showcase.sh builds this target.
+add_custom_target(installable)
+add_dependencies(installable t2kdrv_static t2kdrv_shared)
+if(TARGET t2kdraw)
+  add_dependencies(installable t2kdraw)
+endif()
+
 install(DIRECTORY include/t2kdrv DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(TARGETS t2kdrv_static t2kdrv_shared EXPORT t2kdrvTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
@@ -21,11 +32,16 @@ install(FILES ${PROJECT_BINARY_DIR}/t2kdrvConfig.cmake ${PROJECT_BINARY_DIR}/t2k
 # The .pc file lives in LIBDIR/pkgconfig; its prefix is the way back up from there.
 file(RELATIVE_PATH T2K_PC_PREFIX_FROM_PCDIR /root/${CMAKE_INSTALL_LIBDIR}/pkgconfig /root)
 string(REGEX REPLACE "/$" "" T2K_PC_PREFIX_FROM_PCDIR "${T2K_PC_PREFIX_FROM_PCDIR}")
+# t2kdrv.pc links the shared library and records its directory as the program's run path, so the
+# program runs without LD_LIBRARY_PATH wherever the prefix is; t2kdrv-static.pc links the static
+# library and the C++ runtime.
 configure_file(cmake/t2kdrv.pc.in ${PROJECT_BINARY_DIR}/t2kdrv.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/t2kdrv.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+configure_file(cmake/t2kdrv-static.pc.in ${PROJECT_BINARY_DIR}/t2kdrv-static.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/t2kdrv.pc ${PROJECT_BINARY_DIR}/t2kdrv-static.pc
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
-# Installs into a scratch prefix and builds a small C program against it, once with pkg-config
-# and once with find_package.
+# Installs into a scratch prefix and builds a small C program against it with pkg-config and with
+# find_package, each with the shared and with the static library.
 if(T2K_BUILD_TESTS)
   set(t2k_consumer_flags "")
   if(T2K_SANITIZE OR T2K_FUZZ)
@@ -39,4 +55,5 @@ if(T2K_BUILD_TESTS)
   add_test(NAME install_package
     COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/check-install.sh ${PROJECT_BINARY_DIR}
             ${PROJECT_BINARY_DIR}/install-check "${t2k_consumer_flags}" ${CMAKE_C_COMPILER})
+  set_tests_properties(install_package PROPERTIES TIMEOUT 300)
 endif()

@@ -29,8 +29,6 @@ constexpr std::uint32_t kHostEnd = kHostStart + (std::uint32_t{kHostSegments} <<
 constexpr FarPtr kHandshakeBlock{0xFFF0, kHostSegment};
 constexpr std::uint16_t kHandshakeBytes = 10;
 
-constexpr std::uint32_t kFrameStart = std::uint32_t{kFrameBufferSegment} << 4;
-constexpr std::uint32_t kWorkBufferBytes = std::uint32_t{kWorkBufferParagraphs} << 4;
 constexpr std::size_t kMaxHostBlocks = 32;
 constexpr std::size_t kMaxWords = 24;
 
@@ -111,7 +109,7 @@ Interval BlockInterval(std::uint16_t segment, std::uint32_t paragraphs) {
   return {begin, std::min(begin + (paragraphs << 4), kMemorySize)};
 }
 
-constexpr Interval kFrameBufferInterval{kFrameStart, kFrameStart + kFrameBufferSize};
+constexpr Interval kFrameBufferInterval{kFrameBufferLinear, kFrameBufferLinear + kFrameBufferSize};
 constexpr Interval kAllMemory{0, kMemorySize};
 // Where a change made in one step could be hidden by a change the driver may make in a later one:
 // the arena, where its blocks come and go, and the part of the host block it writes through
@@ -206,9 +204,9 @@ class Session {
         const auto bytes = in_.Bytes(in_.Byte());
         const std::uint16_t segment = driver_.state.workBuffer.segment;
         if (segment == 0) return true;
-        const std::uint32_t at = offset % kWorkBufferBytes;
+        const std::uint32_t at = offset % kWorkBufferSize;
         HostWrite((std::uint32_t{segment} << 4) + at,
-                  bytes.first(std::min<std::size_t>(bytes.size(), kWorkBufferBytes - at)));
+                  bytes.first(std::min<std::size_t>(bytes.size(), kWorkBufferSize - at)));
         return true;
       }
       case 0xF3: {

@@ -1,16 +1,68 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, when any is missing.
+# Installs the Debian packages that a purpose needs, when any is missing.
+#   bash scripts/setup.sh [GROUP...]      (no GROUP: build)
+#   bash scripts/setup.sh --list          the groups and their packages
+# Each group is a purpose; name several to get them all. To add a purpose, add a line to
+# `groups` and one to `about`.
 set -euo pipefail
-packages=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev libbenchmark-dev
-          libpng-dev zlib1g-dev libcli11-dev libfmt-dev nlohmann-json3-dev pkg-config)
+
+declare -A groups=(
+  [build]="cmake ninja-build g++ pkg-config libpng-dev zlib1g-dev libcli11-dev libfmt-dev
+           nlohmann-json3-dev"
+  [test]="googletest libgtest-dev nlohmann-json3-dev"
+  [bench]="libbenchmark-dev"
+  [fuzz]="clang libclang-rt-14-dev"
+)
+declare -A about=(
+  [build]="the libraries, t2kdraw and the showcase (release preset)"
+  [test]="the unit tests (dev and asan presets; with build)"
+  [bench]="the benchmarks (bench preset, or release when installed)"
+  [fuzz]="the libFuzzer targets (fuzz preset, clang)"
+)
+order=(build test bench fuzz)
+for name in "${!groups[@]}"; do
+  [[ " ${order[*]} " == *" $name "* ]] || order+=("$name")
+done
+
+if [ "${1:-}" = "--list" ]; then
+  for name in "${order[@]}"; do
+    printf '%-6s %s\n       %s\n' "$name" "${about[$name]:-}" "$(echo ${groups[$name]})"
+  done
+  exit 0
+fi
+
+wanted=("$@")
+((${#wanted[@]})) || wanted=(build)
+packages=()
+for name in "${wanted[@]}"; do
+  if [ -z "${groups[$name]+set}" ]; then
+    echo "setup.sh: no group '$name'; the groups are: ${order[*]}" >&2
+    exit 2
+  fi
+  # shellcheck disable=SC2206 # the group is a list of words
+  packages+=(${groups[$name]})
+done
+
 missing=()
-for p in "${packages[@]}"; do
+for p in $(printf '%s\n' "${packages[@]}" | sort -u); do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-if ((${#missing[@]})); then
-  echo "installing: ${missing[*]}"
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+((${#missing[@]})) || exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+  sudo=()
+elif command -v sudo >/dev/null 2>&1; then
+  sudo=(sudo)
+else
+  cat >&2 <<MSG
+setup.sh: these Debian packages are missing: ${missing[*]}
+  This is not root and there is no sudo, so they cannot be installed from here. Ask whoever
+  administers the machine to run, as root:
+    apt-get install ${missing[*]}
+  then run this command again.
+MSG
+  exit 1
 fi
+echo "setup.sh: installing ${missing[*]}"
+"${sudo[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null

@@ -172,6 +172,7 @@ struct ShortCase {
   bool buffer;
   CombineOp mode;                // the mode after the call; XOR was set before it
 };
+void PrintTo(const ShortCase& c, std::ostream* out) { *out << c.name; }
 
 class ShortMemory : public ::testing::TestWithParam<ShortCase> {};
 

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -31,8 +32,9 @@ class T2kdrawCli : public testing::Test {
  protected:
   void SetUp() override {
     const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::path(testing::TempDir()) /
-           (std::string("t2kdraw_") + info->test_suite_name() + "_" + info->name());
+    // The process id keeps two builds that run the same test at once out of each other's way.
+    dir_ = fs::path(testing::TempDir()) / (std::string("t2kdraw_") + info->test_suite_name() + "_" +
+                                           info->name() + "_" + std::to_string(getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -164,12 +166,12 @@ TEST_F(T2kdrawCli, ListSlotsReadsTheDispatchTable) {
       "  27  DrawPointList                 3  -            count:signed points:data\n",
       "  39  DrawCountedStrokeText         5  -            text:counted x:signed y:signed "
       "size:signed\n",
-      "  48  SetXorMode                    0  -            -\n",
+      "  48  SetXorMode                    0  -            -  (the same entry as slot 46)\n",
       "  51  ReadRows                      4  -            firstRow:signed count:signed "
       "result:out-record\n",
   };
   for (const char* line : lines) EXPECT_NE(o.out.find(line), std::string::npos) << line;
-  EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 53);
+  EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 55);  // and a line on --help NAME
 }
 
 TEST_F(T2kdrawCli, FileAndOptionProblemsAreMessagesNotCrashes) {
@@ -272,6 +274,92 @@ TEST_F(T2kdrawCli, RowsWritesTheLastCapture) {
   EXPECT_NE(o.err.find("ReadRows #51 [0000 0003 A003 0000]  @rows={0000 "), std::string::npos)
       << o.err;
   EXPECT_NE(o.err.find(" 0050}"), std::string::npos) << o.err;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(T2kdrawCli, HelpNamesASlotAndMistakesSayWhatWasMeant) {
+  struct Case {
+    const char* args;
+    int status;
+    const char* out;  // how standard output starts
+    const char* err;
+  };
+  const Case cases[] = {
+      {"--help DrawLine", 0, "DrawLine (slot 28): Draw a line between two points.\n", ""},
+      {"--help drawline", 0, "DrawLine (slot 28): ", ""},
+      {"--help 48", 0, "SetXorMode (slot 48): Draw in XOR mode: the same entry as slot 46.", ""},
+      {"--help DrawLyne", 2, "", "t2kdraw: --help: no slot 'DrawLyne' (did you mean DrawLine?)\n"},
+      {"--scale two -o x.png -", 2, "",
+       "t2kdraw: --scale wants a whole number from 1 to 16, not 'two'\n"},
+      {"--scale 17 -o x.png -", 2, "",
+       "t2kdraw: --scale wants a whole number from 1 to 16, not '17'\n"},
+      {"--crop 0,0,12,8 -o x.pbm -", 2, "",
+       "t2kdraw: --crop wants X,Y,W,H: a rectangle on the 640 x 400 screen, W a multiple of 8, "
+       "not '0,0,12,8'\n"},
+      {"--bogus -", 2, "",
+       "t2kdraw: The following argument was not expected: --bogus (--help shows the options)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const Outcome o = Run(c.args, "");
+    EXPECT_EQ(o.status, c.status);
+    EXPECT_EQ(o.out.rfind(c.out, 0), 0u) << o.out;
+    EXPECT_EQ(o.err, c.err);
+  }
+}
+
+// One line on standard error each, and the exit status stays 0.
+TEST_F(T2kdrawCli, NotesForAnEmptyClipWindowAndForNoOutput) {
+  constexpr const char* kEmptyWindow =
+      "t2kdraw: <stdin>: note: the clip window is still 0 0 0 0, its value until SetClipWindow, "
+      "so only host point (0, 0) can be drawn; add e.g. 'SetClipWindow 0 0 639 399' after "
+      "OpenDisplay\n";
+  constexpr const char* kNoOutput =
+      "t2kdraw: note: no output option, so nothing was written; -o FILE.png writes the screen "
+      "(--help lists the others)\n";
+  struct Case {
+    const char* args;
+    const char* script;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"-o out.pbm -", "OpenDisplay @w 1 @s\nDrawLine 0 0 100 50\n", kEmptyWindow},
+      {"-o out.pbm -", "OpenDisplay @w 1 @s\nSetClipWindow 0 0 639 399\nDrawLine 0 0 100 50\n", ""},
+      {"-o out.pbm -", "OpenDisplay @w 1 @s\n", ""},  // nothing drawn, nothing asked
+      {"-", "OpenDisplay @w 1 @s\nSetClipWindow 0 0 639 399\n", kNoOutput},
+      {"-", "OpenDisplay @w 1 @s\nFillRect 0 0 9 9\n", std::string(kEmptyWindow) + kNoOutput},
+      {"--trace -", "", "<stdin>:0: handshake"},
+      {"--paper -o out.pbm -", "",
+       "t2kdraw: note: --paper, --colors and --scale shape PNG pictures only; a .pbm is written "
+       "bit for bit\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args + std::string(" ") + c.script);
+    const Outcome o = Run(c.args, c.script);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.err.substr(0, c.err.size()), c.err);
+    EXPECT_EQ(o.err.find("note"), c.err.find("note")) << o.err;
+  }
+}
+
+TEST_F(T2kdrawCli, StateOnStandardOutputIsIndentedJsonWithoutTheNotice) {
+  const Outcome o = Run("--magic A55B --state - -", "");
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out.rfind("{\n  \"cursorX\": 0,\n", 0), 0u) << o.out;
+  EXPECT_EQ(nlohmann::json::parse(o.out)["zoomDivisor"], 1);
+  EXPECT_EQ(o.err.size(), 79u) << o.err;  // the sign-on notice: 77 characters, CR, LF
+}
+
+TEST_F(T2kdrawCli, CropWritesPartOfTheScreen) {
+  // Columns 8..23 of rows 0..1: row 0 has pixels 8..15 lit, row 1 pixel 23.
+  ASSERT_EQ(Run("--crop 8,0,16,2 -o part.pbm -",
+                std::string(kOpen) + "FillRect 8 0 15 0\nFillRect 23 1 23 1\nFillRect 0 0 0 9\n")
+                .status,
+            0);
+  EXPECT_EQ(Read("part.pbm"), std::string("P4\n16 2\n\xFF\x00\x00\x01", 12));
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // t2kdraw: runs host scripts against the driver on a simulated PC and writes what was asked.
 #include <fmt/format.h>
 
+#include <nlohmann/json.hpp>
+
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +15,7 @@
 #include "parser.hpp"
 #include "picture.hpp"
 #include "runner.hpp"
+#include "slot_reference.hpp"
 
 namespace {
 
@@ -40,7 +44,13 @@ bool ReadScript(const std::string& path, std::string& text, std::string& error) 
 
 std::string ScriptName(const std::string& path) { return path == "-" ? "<stdin>" : path; }
 
-void WriteState(const std::string& path, const std::string& json) {
+// The state JSON with one field per line, in the driver's order.
+std::string Indented(const std::string& json) {
+  return nlohmann::ordered_json::parse(json).dump(2);
+}
+
+void WriteState(const std::string& path, const std::string& oneLine) {
+  const std::string json = Indented(oneLine);
   if (path == "-") {
     std::cout << json << '\n' << std::flush;
     return;
@@ -54,6 +64,38 @@ void WriteState(const std::string& path, const std::string& json) {
   if (std::fclose(f) != 0 || !ok) {
     throw std::runtime_error(fmt::format("cannot write '{}': {}", path, std::strerror(errno)));
   }
+}
+
+// The part of the screen --crop asks for, whole bytes wide.
+std::vector<std::uint8_t> Cropped(const std::vector<std::uint8_t>& screen, const Crop& c) {
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(c.width / 8 * c.height), 0);
+  for (int y = 0; y < c.height; ++y) {
+    for (int x = 0; x < c.width; ++x) {
+      const int sx = c.x + x, sy = c.y + y;
+      if ((screen[static_cast<std::size_t>(sy * 80 + sx / 8)] >> (7 - sx % 8)) & 1) {
+        out[static_cast<std::size_t>(y * (c.width / 8) + x / 8)] |=
+            static_cast<std::uint8_t>(0x80 >> (x % 8));
+      }
+    }
+  }
+  return out;
+}
+
+// A session that ends with the clip window still at its first value, 0 0 0 0, after calls that
+// draw inside the window, and with at most the one pixel that window lets through.
+bool DrewIntoEmptyWindow(const Script& script, const SessionResult& result) {
+  const nlohmann::json state = nlohmann::json::parse(result.state);
+  for (const char* edge : {"clipXMin", "clipYMin", "clipXMax", "clipYMax"}) {
+    if (state.value(edge, -1) != 0) return false;
+  }
+  bool clippedCall = false;
+  for (const Call& call : script.calls) {
+    const SlotEntry* entry = FindSlotEntry(call.slot);
+    clippedCall = clippedCall || (entry != nullptr && entry->clipped);
+  }
+  int lit = 0;
+  for (std::uint8_t byte : result.frameBuffer) lit += std::popcount(byte);
+  return clippedCall && lit <= 1;
 }
 
 int Run(const Options& options) {
@@ -88,7 +130,15 @@ int Run(const Options& options) {
       fmt::print(stderr, "t2kdraw: {}\n", e.what());
       return kExitUsage;
     }
-    std::cout << last.console << std::flush;  // the sign-on notice, unless hostMagic is A55Ah
+    // The sign-on notice, unless hostMagic is A55Ah; off standard output when the JSON is there.
+    (options.state == "-" ? std::cerr : std::cout) << last.console << std::flush;
+    if (DrewIntoEmptyWindow(scripts[i], last)) {
+      fmt::print(stderr,
+                 "t2kdraw: {}: note: the clip window is still 0 0 0 0, its value until "
+                 "SetClipWindow, so only host point (0, 0) can be drawn; add e.g. "
+                 "'SetClipWindow 0 0 639 399' after OpenDisplay\n",
+                 config.name);
+    }
   }
 
   if (!options.rows.empty()) {
@@ -103,7 +153,13 @@ int Run(const Options& options) {
   }
   try {
     if (!options.output.empty()) {
-      WritePicture(options.output, Bitmap{80, 400, last.frameBuffer}, options.look);
+      if (options.crop) {
+        const std::vector<std::uint8_t> part = Cropped(last.frameBuffer, *options.crop);
+        WritePicture(options.output, Bitmap{options.crop->width / 8, options.crop->height, part},
+                     options.look);
+      } else {
+        WritePicture(options.output, Bitmap{80, 400, last.frameBuffer}, options.look);
+      }
     }
     if (!options.rows.empty()) {
       const RowCapture& rows = *last.rows;
@@ -113,6 +169,11 @@ int Run(const Options& options) {
   } catch (const std::runtime_error& e) {
     fmt::print(stderr, "t2kdraw: {}\n", e.what());
     return kExitFailure;
+  }
+  if (options.output.empty() && options.rows.empty() && options.state.empty() && !options.trace) {
+    fmt::print(stderr,
+               "t2kdraw: note: no output option, so nothing was written; -o FILE.png writes the "
+               "screen (--help lists the others)\n");
   }
   return kExitOk;
 }
@@ -125,6 +186,10 @@ int main(int argc, char** argv) {
   if (!options) return exitCode;
   if (options->listSlots) {
     std::cout << SlotList();
+    return kExitOk;
+  }
+  if (options->referenceMarkdown) {
+    std::cout << ReferenceMarkdown();
     return kExitOk;
   }
   try {

@@ -4,9 +4,12 @@
 #include <CLI/CLI.hpp>
 
 #include <cctype>
+#include <charconv>
 
 #include "host_data.hpp"
+#include "slot_reference.hpp"
 #include "slots.hpp"
+#include "suggest.hpp"
 #include "t2kdrv/t2kdrv.h"
 
 #ifndef T2KDRV_VERSION
@@ -18,7 +21,8 @@ namespace {
 
 const char* const kDescription =
     "t2kdraw runs host scripts against the t2kdrv display driver (640 x 400, one bit per pixel)\n"
-    "on a simulated PC and writes the screen as a picture.\n";
+    "on a simulated PC and writes the screen as a picture. 't2kdraw --help NAME' tells what the\n"
+    "slot NAME does; docs/slots.md describes them all.\n";
 
 std::string Footer() {
   return fmt::format(
@@ -38,6 +42,8 @@ std::string Footer() {
   --list-slots gives each argument as name:kind. signed, unsigned and byte take an integer;
   the other kinds take a far pointer: data (the slot reads it), out-byte, out-word and
   out-record (a cell the slot writes, usually @name), string (NUL-terminated) and counted.
+  The clip window is 0 0 0 0 until the script sets it, so a script draws nothing visible
+  before 'SetClipWindow 0 0 639 399' (t2kdraw says so on standard error).
 
 Example:
   OpenDisplay @work 4 @status      # open the display; the trace shows @work and @status
@@ -57,7 +63,9 @@ Example:
 Several scripts: all are read and checked first; then each runs as its own session, in order.
   -o, --rows and --state describe the last script's session; --trace covers all of them.
 --magic HEX: the handshake's hostMagic; with any value but A55A the driver prints its sign-on
-  notice, which goes to standard output.
+  notice, which goes to standard output, or to standard error when --state - writes there.
+--crop X,Y,W,H: -o writes only the W x H pixels from screen column X, row Y; W is a
+  multiple of 8.
 --arena FIRST:END gives the DOS arena in hex segments (default {:04X}:{:04X}); END may not
   pass {:04X}h, where the host data block begins.
 Exit status: 0 success; 1 a file could not be read or written, or --rows found no capture;
@@ -119,19 +127,52 @@ std::string SlotList() {
       fmt::format_to(std::back_inserter(args), "{}{}:{}", args.empty() ? "" : " ", arg.name,
                      KindName(arg.kind));
     }
+    if (args.empty()) args = "-";
+    if (const std::optional<unsigned> first = SharedEntry(slot)) {
+      args += fmt::format("  (the same entry as slot {})", *first);
+    }
     fmt::format_to(std::back_inserter(out), "{:4}  {:<24}  {:5}  {:<11}  {}\n", slot, d->name,
-                   d->words, ResultName(d->result), args.empty() ? "-" : args);
+                   d->words, ResultName(d->result), args);
   }
+  out += "\n't2kdraw --help NAME' tells what a slot does; docs/slots.md describes them all.\n";
   return out;
+}
+
+std::optional<unsigned> HelpTopicSlot(const std::string& topic, std::string& error) {
+  if (const std::optional<unsigned> slot = FindSlot(topic)) return slot;
+  if (!topic.empty() && topic.size() <= 2 &&
+      topic.find_first_not_of("0123456789") == std::string::npos) {
+    const unsigned number = static_cast<unsigned>(std::stoi(topic));
+    if (t2k_slot_name(number) != nullptr) return number;
+  }
+  const std::optional<std::string_view> near = SuggestSlot(topic);
+  if (near && std::string_view(topic).size() == near->size()) {
+    // Only the case differs: that is the slot meant.
+    bool sameLetters = true;
+    for (std::size_t i = 0; i < topic.size(); ++i) {
+      sameLetters = sameLetters && std::tolower(static_cast<unsigned char>(topic[i])) ==
+                                       std::tolower(static_cast<unsigned char>((*near)[i]));
+    }
+    if (sameLetters) return FindSlot(*near);
+  }
+  error = near ? fmt::format("--help: no slot '{}' (did you mean {}?)", topic, *near)
+               : fmt::format("--help: no slot '{}'; --list-slots shows them all", topic);
+  return std::nullopt;
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
   Options o;
-  std::string colors, magic, arena;
+  std::string colors, magic, arena, scale, crop, helpTopic;
   bool paper = false;
   CLI::App app(kDescription, "t2kdraw");
   app.footer(Footer());
   app.set_version_flag("--version", "t2kdraw " T2KDRV_VERSION);
+  app.set_help_flag();
+  auto* helpOption =
+      app.add_option("-h,--help", helpTopic,
+                     "Print this help; with a slot's NAME or number, what that slot does")
+          ->expected(0, 1)
+          ->type_name("[NAME]");
   app.add_option("SCRIPT", o.scripts, "Scripts to run, '-' for standard input");
   app.add_option("-o,--output", o.output, "Write the screen to FILE (.png or .pbm)")
       ->type_name("FILE");
@@ -142,18 +183,25 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
       ->type_name("FILE");
   app.add_flag("--trace", o.trace, "One line per call on standard error");
   auto* paperFlag = app.add_flag("--paper", paper, "PNG: dark pixels on light paper");
-  app.add_option("--scale", o.look.scale, "PNG: N x N picture pixels per screen pixel (1 to 16)")
-      ->type_name("N")
-      ->check(CLI::Range(1, 16));
-  app.add_option("--colors", colors, "PNG: lit and dark colour, #rrggbb,#rrggbb")
-      ->type_name("FG,BG")
-      ->excludes(paperFlag);
+  auto* scaleOption =
+      app.add_option("--scale", scale, "PNG: N x N picture pixels per screen pixel (1 to 16)")
+          ->type_name("N");
+  auto* colorsOption =
+      app.add_option("--colors", colors, "PNG: lit and dark colour, #rrggbb,#rrggbb")
+          ->type_name("FG,BG")
+          ->excludes(paperFlag);
+  app.add_option("--crop", crop,
+                 "-o: only W x H pixels from screen column X, row Y (W: a multiple of 8)")
+      ->type_name("X,Y,W,H");
   app.add_option("--magic", magic, "The handshake's hostMagic in hex (default A55A)")
       ->type_name("HEX");
   app.add_option("--arena", arena, "The DOS arena in hex segments (default 0800:A000)")
       ->type_name("FIRST:END");
   app.add_flag("--list-slots", o.listSlots,
                "List the slots: number, name, words, result, arguments with their kinds");
+  app.add_flag("--reference-markdown", o.referenceMarkdown,
+               "Write the slot reference, docs/slots.md, to standard output")
+      ->group("");  // for scripts/make-docs.sh
 
   auto fail = [&](const std::string& message) {
     fmt::print(stderr, "t2kdraw: {}\n", message);
@@ -163,8 +211,54 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    exitCode = app.exit(e) == 0 ? kExitOk : kExitUsage;
+    if (e.get_exit_code() == 0) {  // --version
+      exitCode = app.exit(e);
+      return std::nullopt;
+    }
+    return fail(fmt::format("{} (--help shows the options)", e.what()));
+  }
+  if (helpOption->count() > 0) {
+    if (helpTopic.empty()) {
+      fmt::print("{}", app.help());
+      exitCode = kExitOk;
+      return std::nullopt;
+    }
+    std::string error;
+    const std::optional<unsigned> slot = HelpTopicSlot(helpTopic, error);
+    if (!slot) return fail(error);
+    fmt::print("{}", SlotHelp(*slot));
+    exitCode = kExitOk;
     return std::nullopt;
+  }
+  if (!scale.empty()) {
+    const bool digits =
+        scale.size() <= 2 && scale.find_first_not_of("0123456789") == std::string::npos;
+    const int value = digits ? std::stoi(scale) : 0;
+    if (value < 1 || value > 16) {
+      return fail(fmt::format("--scale wants a whole number from 1 to 16, not '{}'", scale));
+    }
+    o.look.scale = value;
+  }
+  if (!crop.empty()) {
+    Crop c;
+    int* const fields[4] = {&c.x, &c.y, &c.width, &c.height};
+    const char* at = crop.data();
+    const char* const end = crop.data() + crop.size();
+    bool ok = true;
+    for (int i = 0; ok && i < 4; ++i) {
+      const auto [next, error] = std::from_chars(at, end, *fields[i]);
+      ok = error == std::errc() && next != at &&
+           (i == 3 ? next == end : next != end && *next == ',');
+      at = next + 1;
+    }
+    ok = ok && c.x >= 0 && c.y >= 0 && c.width > 0 && c.width % 8 == 0 && c.height > 0 &&
+         c.x + c.width <= 640 && c.y + c.height <= 400;
+    if (!ok) {
+      return fail(fmt::format(
+          "--crop wants X,Y,W,H: a rectangle on the 640 x 400 screen, W a multiple of 8, not '{}'",
+          crop));
+    }
+    o.crop = c;
   }
   if (paper) {
     o.look.lit = 0x000000;
@@ -207,7 +301,18 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
   if (!o.rows.empty() && !FormatOf(o.rows)) {
     return fail(fmt::format("--rows: '{}' must end in .pbm or .png", o.rows));
   }
-  if (o.listSlots) return o;
+  const bool anyPng = (!o.output.empty() && FormatOf(o.output) == PictureFormat::Png) ||
+                      (!o.rows.empty() && FormatOf(o.rows) == PictureFormat::Png);
+  const bool looks = paper || colorsOption->count() > 0 || scaleOption->count() > 0;
+  if (looks && !anyPng && (!o.output.empty() || !o.rows.empty())) {
+    fmt::print(stderr,
+               "t2kdraw: note: --paper, --colors and --scale shape PNG pictures only; a .pbm is "
+               "written bit for bit\n");
+  }
+  if (o.crop && o.output.empty()) {
+    fmt::print(stderr, "t2kdraw: note: --crop shapes the -o picture only, and there is none\n");
+  }
+  if (o.listSlots || o.referenceMarkdown) return o;
   if (o.scripts.empty()) return fail("no SCRIPT given (--help shows how to use t2kdraw)");
   int stdinCount = 0;
   for (const std::string& s : o.scripts) stdinCount += s == "-" ? 1 : 0;

@@ -10,6 +10,11 @@
 
 namespace t2k::draw {
 
+// A rectangle of the screen in pixels: its top-left corner and its size.
+struct Crop {
+  int x = 0, y = 0, width = 640, height = 400;
+};
+
 struct Options {
   std::vector<std::string> scripts;  // "-" is standard input
   std::string output;                // -o: the screen as .png or .pbm
@@ -17,6 +22,8 @@ struct Options {
   std::string state;                 // --state: the DriverState JSON, "-" for standard output
   bool trace = false;
   bool listSlots = false;
+  bool referenceMarkdown = false;  // --reference-markdown (hidden): docs/slots.md on stdout
+  std::optional<Crop> crop;        // --crop: the part of the screen -o writes
   PngLook look;
   std::uint16_t hostMagic = 0xA55A;
   std::uint16_t arenaFirst = 0;  // 0: the default arena
@@ -34,6 +41,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode);
 
 // The --list-slots table.
 std::string SlotList();
+
+// The slot a --help topic names: a slot's name (any case) or number. Nothing, with a message in
+// `error`, otherwise.
+std::optional<unsigned> HelpTopicSlot(const std::string& topic, std::string& error);
 
 // Parsers of option values, for the command line and the tests. Nothing when malformed.
 std::optional<std::uint16_t> ParseHexWord(const std::string& text);  // "A55A", "0xA55A", "A55Ah"

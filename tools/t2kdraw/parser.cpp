@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "host_data.hpp"
+#include "suggest.hpp"
 #include "t2kdrv/t2kdrv.h"
 
 namespace t2k::draw {
@@ -25,13 +26,6 @@ int HexDigit(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
 }
 
 // Decimal with an optional '-', or 0x hex. Nothing when `text` is not an integer at all;
@@ -148,10 +142,8 @@ class LineParser {
       return static_cast<unsigned>(*number);
     }
     if (const std::optional<unsigned> slot = FindSlot(word)) return *slot;
-    for (unsigned slot = 0; const char* name = t2k_slot_name(slot); ++slot) {
-      if (EqualNoCase(word, name)) {
-        Fail(column, fmt::format("unknown slot '{}' (did you mean {}?)", word, name));
-      }
+    if (const std::optional<std::string_view> name = SuggestSlot(word)) {
+      Fail(column, fmt::format("unknown slot '{}' (did you mean {}?)", word, *name));
     }
     Fail(column, fmt::format("unknown slot '{}'; --list-slots shows them all", word));
   }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "host_data.hpp"
+#include "t2kdrv/geometry.hpp"
 #include "t2kdrv/t2kdrv.h"
 #include "trace.hpp"
 
@@ -13,9 +14,6 @@ namespace t2k::draw {
 namespace {
 
 constexpr unsigned kReadRowsSlot = 51;
-constexpr std::uint32_t kFrameBufferLinear = 0xE0000;
-constexpr std::size_t kFrameBufferBytes = 32000;
-constexpr std::size_t kWorkBufferBytes = 16384;  // what a capture can hold
 constexpr std::size_t kProgressStep = 100000;
 
 struct PcDeleter {
@@ -47,7 +45,7 @@ RowCapture CaptureRows(const Call& call, const std::uint8_t* memory) {
                     capture.line);
     return capture;
   }
-  const std::size_t most = kWorkBufferBytes / capture.bytesPerRow;
+  const std::size_t most = kWorkBufferSize / capture.bytesPerRow;
   if (capture.count < 1 || static_cast<std::size_t>(capture.count) > most) {
     capture.problem = fmt::format(
         "the ReadRows call on line {} asked for {} rows; a capture of {}-byte rows holds 1 to {}",
@@ -128,7 +126,7 @@ SessionResult RunSession(const Script& script, const SessionConfig& config) {
   }
 
   out.frameBuffer.assign(memory + kFrameBufferLinear,
-                         memory + kFrameBufferLinear + kFrameBufferBytes);
+                         memory + kFrameBufferLinear + kFrameBufferSize);
   const std::size_t length = t2k_state_json(drv.get(), nullptr, 0);
   out.state.resize(length);
   t2k_state_json(drv.get(), out.state.data(), length + 1);

@@ -1,0 +1,40 @@
+// The slot reference: what every slot does, in words. `t2kdraw --help NAME` prints one entry and
+// docs/slots.md is generated from all of them (t2kdraw --reference-markdown); the names and
+// arguments come from the slot table, the words from here.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace t2k::draw {
+
+struct SlotEntry {
+  unsigned slot = 0;
+  std::string_view purpose;  // one line
+  // Paragraphs separated by blank lines; `backticks` mark names and script text.
+  std::string_view text;
+  // The slot changes the screen: docs/slots/NAME.png shows it, drawn from examples/slots/NAME.t2k.
+  bool picture = false;
+  // What the slot draws is limited to the clip window (so nothing shows while it is 0 0 0 0).
+  bool clipped = false;
+};
+
+// Every entry, in slot order.
+std::span<const SlotEntry> SlotEntries();
+
+// The entry of `slot`, or nullptr past the last slot.
+const SlotEntry* FindSlotEntry(unsigned slot);
+
+// The first slot whose dispatch-table entry `slot` shares, if an earlier slot has the same entry
+// point.
+std::optional<unsigned> SharedEntry(unsigned slot);
+
+// One slot for the terminal: name, number, arguments, purpose and the text, wrapped.
+std::string SlotHelp(unsigned slot);
+
+// docs/slots.md: the coordinates section, an index and every slot's entry with its picture.
+std::string ReferenceMarkdown();
+
+}  // namespace t2k::draw
