@@ -47,9 +47,21 @@ inline void StoreRun(std::uint8_t* p, std::size_t n, std::uint8_t v) {
     __builtin_memset(p, v, n);
     return;
   }
+  // Short runs as a few word stores, the last one ending at the run's end and overlapping the one
+  // before it: a byte stored twice with the same value holds that value, as once.
   const std::uint64_t word = 0x0101010101010101u * v;
-  for (; n >= 8; n -= 8, p += 8) __builtin_memcpy(p, &word, 8);
-  for (; n != 0; --n) *p++ = v;
+  if (n >= 8) {
+    for (std::size_t i = 0; i + 8 < n; i += 8) __builtin_memcpy(p + i, &word, 8);
+    __builtin_memcpy(p + n - 8, &word, 8);
+  } else if (n >= 4) {
+    __builtin_memcpy(p, &word, 4);
+    __builtin_memcpy(p + n - 4, &word, 4);
+  } else if (n >= 2) {
+    __builtin_memcpy(p, &word, 2);
+    __builtin_memcpy(p + n - 2, &word, 2);
+  } else if (n == 1) {
+    *p = v;
+  }
 }
 
 // n bytes from p inverted (XOR FFh), a word at a time. Long runs (a full-screen XOR fill or
