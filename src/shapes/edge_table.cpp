@@ -52,28 +52,16 @@ EdgeTable::Span EdgeTable::At(std::int32_t i) const {
   return {Word(i, 0), Word(i, 1)};
 }
 
-// The walk counts in 32 bits, so an edge of any length ends after at most 65,536 points.
-void EdgeTable::WalkEdge(std::int16_t xa, std::int16_t ya, std::int16_t xb, std::int16_t yb) {
-  std::int32_t x0 = xa, y0 = ya, x1 = xb, y1 = yb;
+namespace {
+
+// Every point of the segment, by Bresenham with ties to the major axis, handed to record(x, y);
+// an x-major segment hands each row's run by its two ends (only the least and greatest x of a
+// row can widen its entry, so the entries come out as from recording every point). Every row
+// from the lower y to the higher one gets at least one point.
+template <class Record>
+void WalkPoints(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, Record record) {
   const std::int32_t ax = x1 > x0 ? x1 - x0 : x0 - x1;
   const std::int32_t ay = y1 > y0 ? y1 - y0 : y0 - y1;
-  // Record, with the table's bounds and bytes held in locals for the walk (the frame and table
-  // bytes it writes could otherwise be taken to alias them).
-  std::uint8_t* const bytes = buffer_.Data();
-  const std::int32_t firstRow = firstRow_;
-  const std::int32_t rows = rows_;
-  std::int32_t lowest = lowest_;
-  std::int32_t highest = highest_;
-  const auto record = [&](std::int32_t wx, std::int32_t wy) {
-    const auto x = static_cast<std::int16_t>(wx);
-    const std::int32_t i = static_cast<std::int16_t>(wy) - firstRow;
-    if (i < 0 || i >= rows) return;
-    std::uint8_t* const entry = bytes + i * kEntryBytes;
-    EdgeTable::Put16(entry, std::min(x, EdgeTable::Get16(entry)));
-    EdgeTable::Put16(entry + 2, std::max(x, EdgeTable::Get16(entry + 2)));
-    lowest = std::min(lowest, i);
-    highest = std::max(highest, i);
-  };
   if (ax == ay) {
     const std::int32_t step = x1 - x0 == y1 - y0 ? 1 : -1;
     if (y1 < y0) {
@@ -82,15 +70,49 @@ void EdgeTable::WalkEdge(std::int16_t xa, std::int16_t ya, std::int16_t xb, std:
     }
     for (std::int32_t y = y0, x = x0; y <= y1; ++y, x += step) record(x, y);
   } else if (ax > ay) {
-    // Only the least and greatest x of a row can widen its entry, so each row's run of points
-    // records its two ends: the same entries result as from recording every point.
-    WalkXMajorRuns({x0, y0, x1, y1}, [&](std::int32_t xa2, std::int32_t xb2, std::int32_t y) {
-      record(xa2, y);
-      record(xb2, y);
+    WalkXMajorRuns({x0, y0, x1, y1}, [&](std::int32_t xa, std::int32_t xb, std::int32_t y) {
+      record(xa, y);
+      record(xb, y);
     });
   } else {
     WalkYMajor({x0, y0, x1, y1}, record);
   }
+}
+
+}  // namespace
+
+// The walk counts in 32 bits, so an edge of any length ends after at most 65,536 points. Record
+// is done with the table's bounds and bytes held in locals (the bytes it writes could otherwise
+// be taken to alias them). When all the segment's rows are rows of the table, no point needs the
+// row test, and the touched entries are its rows, every one of which gets a point.
+void EdgeTable::WalkEdge(std::int16_t xa, std::int16_t ya, std::int16_t xb, std::int16_t yb) {
+  std::uint8_t* const bytes = buffer_.Data();
+  const std::int32_t firstRow = firstRow_;
+  const std::int32_t rows = rows_;
+  const auto widen = [bytes](std::int32_t i, std::int16_t x) {
+    std::uint8_t* const entry = bytes + i * kEntryBytes;
+    EdgeTable::Put16(entry, std::min(x, EdgeTable::Get16(entry)));
+    EdgeTable::Put16(entry + 2, std::max(x, EdgeTable::Get16(entry + 2)));
+  };
+  const std::int32_t low = std::min(ya, yb) - firstRow;
+  const std::int32_t high = std::max(ya, yb) - firstRow;
+  if (low >= 0 && high < rows) {
+    WalkPoints(xa, ya, xb, yb, [&](std::int32_t x, std::int32_t y) {
+      widen(y - firstRow, static_cast<std::int16_t>(x));
+    });
+    lowest_ = std::min(lowest_, low);
+    highest_ = std::max(highest_, high);
+    return;
+  }
+  std::int32_t lowest = lowest_;
+  std::int32_t highest = highest_;
+  WalkPoints(xa, ya, xb, yb, [&](std::int32_t x, std::int32_t y) {
+    const std::int32_t i = static_cast<std::int16_t>(y) - firstRow;
+    if (i < 0 || i >= rows) return;
+    widen(i, static_cast<std::int16_t>(x));
+    lowest = std::min(lowest, i);
+    highest = std::max(highest, i);
+  });
   lowest_ = lowest;
   highest_ = highest;
 }
