@@ -7,6 +7,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <span>
 #include <utility>
@@ -69,14 +70,25 @@ class EdgeTable {
   void DrawSpans();
 
  private:
-  // A signed word of an entry, little-endian as the host reads it.
+  // A signed word of an entry, little-endian as the host reads it (one load or store where the
+  // processor is little-endian too).
   static std::int16_t Get16(const std::uint8_t* at) {
-    return static_cast<std::int16_t>(at[0] | (at[1] << 8));
+    if constexpr (std::endian::native == std::endian::little) {
+      std::uint16_t v;
+      __builtin_memcpy(&v, at, 2);
+      return static_cast<std::int16_t>(v);
+    } else {
+      return static_cast<std::int16_t>(at[0] | (at[1] << 8));
+    }
   }
   static void Put16(std::uint8_t* at, std::int16_t value) {
     const auto v = static_cast<std::uint16_t>(value);
-    at[0] = static_cast<std::uint8_t>(v);
-    at[1] = static_cast<std::uint8_t>(v >> 8);
+    if constexpr (std::endian::native == std::endian::little) {
+      __builtin_memcpy(at, &v, 2);
+    } else {
+      at[0] = static_cast<std::uint8_t>(v);
+      at[1] = static_cast<std::uint8_t>(v >> 8);
+    }
   }
   Driver& driver_;
   const ScreenMap& map_;
