@@ -14,6 +14,7 @@
 #include "driver/assert.hpp"
 #include "raster/line_walk.hpp"
 #include "raster/raster.hpp"
+#include "raster/span.hpp"
 #include "raster/tables.hpp"
 #include "support/direct_driver.hpp"
 #include "support/memory_check.hpp"
@@ -507,6 +508,38 @@ TEST(RasterBoxes, FullWidthRowsMatchReferenceUpToTheLastByte) {
             << "kind " << static_cast<int>(kind) << " mode " << static_cast<int>(op) << ": ("
             << b.x1 << "," << b.y1 << ")-(" << b.x2 << "," << b.y2 << ")";
         ASSERT_EQ(ChangedOutside(d.memory(), before, {kFrameRegion}), "");
+      }
+    }
+  }
+}
+
+// The span writer of scan-converted rows (one 16- or 64-bit mask for short spans) against the
+// byte-by-byte span of the row path: every start on the row, every length up to 100 pixels, on
+// the screen's last row (the frame buffer's last byte included), in both modes.
+TEST(RasterSpans, CombineSpanMatchesTheRowSplit) {
+  for (const CombineOp op : kBothModes) {
+    DirectDriver a;
+    DirectDriver b;
+    a.Scribble(8);
+    b.Scribble(8);
+    std::uint8_t* const rowA = a.frame() + 399 * 80;
+    std::uint8_t* const rowB = b.frame() + 399 * 80;
+    for (unsigned x1 = 0; x1 < 640; ++x1) {
+      for (unsigned n = 0; n <= 100 && x1 + n < 640; n += (n < 70 ? 1 : 7)) {
+        if (op == CombineOp::Xor) {
+          CombineSpan<CombineOp::Xor>(rowA, x1, x1 + n);
+          WriteSpan<CombineWriter<CombineOp::Xor>>(b.driver().FrameBuffer(), 399 * 80 + (x1 >> 3),
+                                                   x1, x1 + n);
+        } else {
+          // OR would soon fill the row: clear it again between spans.
+          std::memset(rowA, 0x5A, 80);
+          std::memset(rowB, 0x5A, 80);
+          CombineSpan<CombineOp::Or>(rowA, x1, x1 + n);
+          WriteSpan<CombineWriter<CombineOp::Or>>(b.driver().FrameBuffer(), 399 * 80 + (x1 >> 3),
+                                                  x1, x1 + n);
+        }
+        ASSERT_EQ(std::memcmp(a.frame(), b.frame(), 32000), 0)
+            << "x1 " << x1 << " n " << n << " mode " << static_cast<int>(op);
       }
     }
   }

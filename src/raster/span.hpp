@@ -8,6 +8,7 @@
 // Op is the CombineOp, resolved once per primitive call by the primitive's entry (WithCombineOp).
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -152,17 +153,27 @@ inline void WritePlanned(std::uint8_t* p, const SpanPlan& plan) {
 }
 
 // Pixels x1..x2 (x1 <= x2) of the row that starts at `row`, combined with the write mode: the
-// bytes and masks of WriteSpan<CombineWriter<Op>>. A span within one byte or two is the same bits
-// as one 16-bit mask over its first byte and the next (the second byte only when the span reaches
-// it, so a span in a row's last byte touches nothing after it).
+// bytes and masks of WriteSpan<CombineWriter<Op>>. A span within eight bytes that start no later
+// than byte 72 (so the eight lie inside the row) is the same bits as one 64-bit mask over those
+// eight bytes, the leftmost byte highest; the bytes of the eight outside the span get a zero mask
+// and keep their value.
 template <CombineOp Op>
 inline void CombineSpan(std::uint8_t* row, unsigned x1, unsigned x2) {
   const unsigned b1 = x1 >> 3;
   const unsigned b2 = x2 >> 3;
-  if (b2 - b1 <= 1) {
-    const unsigned mask = (0xFFFFu >> (x1 & 7)) & (0xFFFF8000u >> (x2 - (x1 & ~7u)));
-    Combine<Op>(row[b1], static_cast<std::uint8_t>(mask >> 8));
-    if (b2 != b1) Combine<Op>(row[b2], static_cast<std::uint8_t>(mask));
+  if (b2 - b1 <= 7 && b1 <= kRowBytes - 8u) {
+    const std::uint64_t mask =
+        (~std::uint64_t{0} >> (x1 & 7)) & (~std::uint64_t{0} << (63 - (x2 - (x1 & ~7u))));
+    std::uint64_t word;
+    __builtin_memcpy(&word, row + b1, 8);
+    if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+    if constexpr (Op == CombineOp::Xor) {
+      word ^= mask;
+    } else {
+      word |= mask;
+    }
+    if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+    __builtin_memcpy(row + b1, &word, 8);
     return;
   }
   WritePlanned<CombineWriter<Op>>(row + b1, PlanSpan(x1, x2));
