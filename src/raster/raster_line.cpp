@@ -75,7 +75,7 @@ void Diagonal(FrameBytes frame, Ends e) {
 //
 // A run is combined with the masks of its bytes: the same bits as one pixel at a time, each once,
 // so OR and XOR give what the walk gives. (The same for the y-major walk, by columns, measured
-// slower: its runs are short for most slopes, so it keeps the pixel walk.)
+// slower: its runs are short for most slopes; it works out each row's column instead.)
 template <CombineOp Op>
 void XMajorRuns(FrameBytes frame, Ends e) {
   if (e.x1 > e.x2) e = {e.x2, e.y2, e.x1, e.y1};
@@ -125,6 +125,32 @@ void XMajorRuns(FrameBytes frame, Ends e) {
   }
 }
 
+// The y-major walk of WalkYMajor with each pixel's column worked out on its own rather than
+// carried by the error term. After i rows the walk has taken m(i) minor steps, where
+// m(i) = ceil((2 adx i - ady) / (2 ady)) = floor((2 adx i + ady - 1) / (2 ady)): by induction,
+// the error before row i's step is 2 adx i - ady - 2 ady m(i - 1), the step is taken when that
+// is positive, and 2 adx <= 2 ady keeps m rising by at most one. The quotient is a multiply by
+// r = ceil(2^40 / d), d = 2 ady: with numerators below 2^20 and d below 2^10 the product's excess
+// over n / d stays below 2^-20, less than the 1 / d that n / d's fraction stays from the next
+// integer, so the floor is exact. The pixels are the walk's, each once, in the same rows.
+template <CombineOp Op>
+void YMajorQuotients(FrameBytes frame, Ends e) {
+  if (e.y1 > e.y2) e = {e.x2, e.y2, e.x1, e.y1};
+  const std::int32_t ady = e.y2 - e.y1;  // 2..399: adx < ady, adx >= 1
+  const std::int32_t adx = WalkAbs(e.x2 - e.x1);
+  const std::uint64_t d = 2 * static_cast<std::uint64_t>(ady);
+  const std::uint64_t r = ((std::uint64_t{1} << 40) + d - 1) / d;
+  const std::uint64_t increment = 2 * static_cast<std::uint64_t>(adx);
+  std::uint64_t numerator = static_cast<std::uint64_t>(ady) - 1;  // row 0: m = 0
+  std::uint8_t* row = frame.data() + RowTable[static_cast<unsigned>(e.y1)];
+  const std::int32_t step = e.x1 <= e.x2 ? 1 : -1;
+  for (std::int32_t i = 0; i <= ady; ++i, numerator += increment, row += kRowBytes) {
+    const auto x =
+        static_cast<unsigned>(e.x1 + step * static_cast<std::int32_t>((numerator * r) >> 40));
+    Combine<Op>(row[x >> 3], static_cast<std::uint8_t>(0x80u >> (x & 7)));
+  }
+}
+
 template <CombineOp Op>
 void Line(FrameBytes frame, Ends e) {
   if (e.y1 == e.y2) {
@@ -145,7 +171,7 @@ void Line(FrameBytes frame, Ends e) {
   } else if (adx > ady) {
     XMajorRuns<Op>(frame, e);
   } else {
-    WalkYMajor(e, [frame](int x, int y) { PlotPixel<Op>(frame, x, y); });
+    YMajorQuotients<Op>(frame, e);
   }
 }
 
