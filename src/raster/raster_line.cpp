@@ -4,6 +4,8 @@
 // Each entry reads combineOp once and runs the OR or the XOR instance of its body, so the mode is
 // never tested inside a pixel loop.
 #include <algorithm>
+#include <array>
+#include <cstddef>
 
 #include "driver/assert.hpp"
 #include "raster/line_walk.hpp"
@@ -16,6 +18,28 @@ namespace {
 // Coordinates as the pixel loops use them. They are on the screen, so every difference and every
 // error term below fits comfortably in an int.
 using Ends = WalkEnds;
+
+// Entry a is ceil(2^40 / (2a)) for a = 1..399, the differences of a line on the screen: n / (2a)
+// for 0 <= n < 2^20 is then (n * entry) >> 40, exactly. The product exceeds n / (2a) by less than
+// n / 2^40 < 2^-20, while the fraction of n / (2a) stays at least 1 / (2a) > 2^-10 below the next
+// integer, so the floor does not change. The line paths divide with it and not with a division.
+constexpr int kQuotientShift = 40;
+constexpr std::array<std::uint64_t, kScreenHeight> MakeHalfReciprocals() {
+  std::array<std::uint64_t, kScreenHeight> table{};
+  for (std::uint64_t a = 1; a < table.size(); ++a) {
+    table[a] = ((std::uint64_t{1} << kQuotientShift) + 2 * a - 1) / (2 * a);
+  }
+  return table;
+}
+constexpr std::array<std::uint64_t, kScreenHeight> HalfReciprocal = MakeHalfReciprocals();
+
+// n / (2a), for 0 <= n < 2^20 and 1 <= a <= 399.
+constexpr std::uint32_t DivideByTwice(std::uint32_t n, std::int32_t a) {
+  return static_cast<std::uint32_t>(
+      (std::uint64_t{n} * HalfReciprocal[static_cast<std::size_t>(a)]) >> kQuotientShift);
+}
+static_assert(DivideByTwice(1277, 1) == 638 && DivideByTwice(798, 399) == 1 &&
+              DivideByTwice(797, 399) == 0 && DivideByTwice(510041, 399) == 639);
 
 Ends Widen(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
   return {x1, y1, x2, y2};
@@ -82,11 +106,13 @@ void XMajorRuns(FrameBytes frame, Ends e) {
   const std::int32_t adx = e.x2 - e.x1;
   const std::int32_t ady = WalkAbs(e.y2 - e.y1);
   const std::int32_t s = 2 * ady;
-  const std::int32_t q = (2 * adx) / s;
-  const std::int32_t r = (2 * adx) % s;
+  const auto q = static_cast<std::int32_t>(DivideByTwice(static_cast<std::uint32_t>(2 * adx), ady));
+  const std::int32_t r = 2 * adx - q * s;
   const std::ptrdiff_t rowStep = e.y1 <= e.y2 ? kRowBytes : -std::ptrdiff_t{kRowBytes};
   const std::int32_t e0 = 2 * ady - adx;
-  std::int32_t k = e0 > 0 ? 0 : -e0 / s + 1;
+  std::int32_t k =
+      e0 > 0 ? 0
+             : static_cast<std::int32_t>(DivideByTwice(static_cast<std::uint32_t>(-e0), ady)) + 1;
   std::int32_t f = e0 + k * s;
   std::uint8_t* row = frame.data() + RowTable[static_cast<unsigned>(e.y1)];
   auto x = static_cast<unsigned>(e.x1);
@@ -130,16 +156,14 @@ void XMajorRuns(FrameBytes frame, Ends e) {
 // m(i) = ceil((2 adx i - ady) / (2 ady)) = floor((2 adx i + ady - 1) / (2 ady)): by induction,
 // the error before row i's step is 2 adx i - ady - 2 ady m(i - 1), the step is taken when that
 // is positive, and 2 adx <= 2 ady keeps m rising by at most one. The quotient is a multiply by
-// r = ceil(2^40 / d), d = 2 ady: with numerators below 2^20 and d below 2^10 the product's excess
-// over n / d stays below 2^-20, less than the 1 / d that n / d's fraction stays from the next
-// integer, so the floor is exact. The pixels are the walk's, each once, in the same rows.
+// HalfReciprocal[ady] (numerators stay below 2 * 639 * 399 + 399 < 2^20), so the floor is exact.
+// The pixels are the walk's, each once, in the same rows.
 template <CombineOp Op>
 void YMajorQuotients(FrameBytes frame, Ends e) {
   if (e.y1 > e.y2) e = {e.x2, e.y2, e.x1, e.y1};
   const std::int32_t ady = e.y2 - e.y1;  // 2..399: adx < ady, adx >= 1
   const std::int32_t adx = WalkAbs(e.x2 - e.x1);
-  const std::uint64_t d = 2 * static_cast<std::uint64_t>(ady);
-  const std::uint64_t r = ((std::uint64_t{1} << 40) + d - 1) / d;
+  const std::uint64_t r = HalfReciprocal[static_cast<std::size_t>(ady)];
   const std::uint64_t increment = 2 * static_cast<std::uint64_t>(adx);
   std::uint64_t numerator = static_cast<std::uint64_t>(ady) - 1;  // row 0: m = 0
   std::uint8_t* row = frame.data() + RowTable[static_cast<unsigned>(e.y1)];
