@@ -94,7 +94,7 @@ void Diagonal(FrameBytes frame, Ends e) {
 // k = floor(-e / s) + 1 more pixels on that row, and k = 0 when e > 0. With the error f = e + k s
 // (0 < f <= s) that leaves the row, and 2 adx = Q s + R (0 <= R < s), the next row's pixel after
 // the diagonal step has e' = f + s - Q s - R, so its k' = Q + floor((R - f) / s): Q when f <= R,
-// else Q - 1, and its f' = f + s - R or f - R. So only the first row needs a division; the runs
+// else Q - 1, and its f' = f + s - R or f - R. So only the first row needs a quotient; the runs
 // cover exactly the walk's pixels, each once, and the walk ends at x2.
 //
 // A run is combined with the masks of its bytes: the same bits as one pixel at a time, each once,
