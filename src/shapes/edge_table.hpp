@@ -70,14 +70,14 @@ class EdgeTable {
   void DrawSpans();
 
  private:
-  // Entry i of the table's bytes (i >= 0).
-  static BlockBytes EntryAt(BlockBytes bytes, std::int32_t i) {
-    return bytes + static_cast<std::uint32_t>(i) * 4u;
-  }
   // A signed word of an entry, little-endian as the host reads it (one load or store where the
   // processor is little-endian too), and a whole entry's four bytes. The real-mode image reaches
   // the WorkBuffer a byte at a time through its segment.
 #if defined(T2K_REAL_MODE)
+  // Entry i of the table's bytes (i >= 0).
+  static BlockBytes EntryAt(BlockBytes bytes, std::int32_t i) {
+    return bytes + static_cast<std::uint32_t>(i) * 4u;
+  }
   static std::int16_t Get16(BlockBytes at) {
     return static_cast<std::int16_t>(at[0] | (at[1] << 8));
   }
@@ -90,6 +90,7 @@ class EdgeTable {
     for (unsigned b = 0; b < 4; ++b) at[b] = entry[b];
   }
 #else
+  static BlockBytes EntryAt(BlockBytes bytes, std::int32_t i) { return bytes + i * 4; }
   static void PutEntry(BlockBytes at, const std::uint8_t* entry) { __builtin_memcpy(at, entry, 4); }
   static std::int16_t Get16(const std::uint8_t* at) {
     if constexpr (std::endian::native == std::endian::little) {
