@@ -15,8 +15,8 @@
 #include "raster/raster.hpp"
 #include "raster/tables.hpp"
 #include "support/direct_driver.hpp"
-#include "support/raster_calls.hpp"
 #include "support/picture.hpp"
+#include "support/raster_calls.hpp"
 #include "support/reference_raster.hpp"
 #include "text/bitmap_font.hpp"
 
@@ -143,24 +143,68 @@ TEST(RasterGlyph, ShiftedCellsWriteTwoBytesPerRow) {
   EXPECT_EQ(ChangedBytes(before, aligned.frame()), expected);
 }
 
-// --- Bitmap rows --------------------------------------------------------------------------------
-
-TEST(RasterBitmap, EveryShiftMatchesTheSourceBits) {
-  std::mt19937 random(99);
+// A run of cells draws what one RasterGlyph per cell draws: every shift, both modes, blank codes
+// and bars among the cells, runs from one cell to a full row, on the screen's top text row (the
+// bar above the screen) and its bottom row, up to the right edge.
+TEST(RasterGlyphRun, EqualsOneCellAtATime) {
+  std::mt19937 random(31);
   for (const CombineOp op : kBothModes) {
     for (int k = 0; k < 8; ++k) {
-      for (const auto& [rows, width] : {std::pair{1, 1}, {3, 2}, {5, 4}}) {
-        DirectDriver d;
-        d.Scribble(static_cast<std::uint32_t>(k + 10 * rows));
-        d.SetMode(op);
-        std::vector<std::uint8_t> source(static_cast<std::size_t>(rows * width));
-        for (auto& b : source) b = static_cast<std::uint8_t>(random());
-        PutSource(d, 0x0040, source);
-        ReferenceScreen reference(d.frame());
-        Bitmap(d, 0x0040, rows, width, 64 + k, 100);
-        reference.Bitmap(op, source, rows, width, 64 + k, 100);
-        ASSERT_EQ(reference.Diff(d.frame()), "") << "k " << k << " rows " << rows << " width "
-                                                 << width << " mode " << static_cast<int>(op);
+      for (const int count : {1, 2, 3, 10, 79}) {
+        for (const int y : {7, 9, 200, 399}) {
+          std::vector<std::uint8_t> codes(static_cast<std::size_t>(count));
+          for (auto& c : codes) c = static_cast<std::uint8_t>(random());
+          const int x = std::min(k + 8 * (count % 5), 640 - 8 * count - (k != 0 ? 1 : 0));
+          DirectDriver one;
+          DirectDriver run;
+          one.Scribble(static_cast<std::uint32_t>(k * 100 + count));
+          run.Scribble(static_cast<std::uint32_t>(k * 100 + count));
+          one.SetMode(op);
+          run.SetMode(op);
+          std::vector<GlyphCell> cells;
+          for (int i = 0; i < count; ++i) {
+            const std::uint8_t c = codes[static_cast<std::size_t>(i)];
+            DrawGlyph(one, c, x + 8 * i, y);
+            cells.push_back({(c & 0x7F) < 0x20 ? nullptr : FontGlyph(c).data(), (c & 0x80) != 0});
+          }
+          RasterGlyphRun(run.driver(), cells, static_cast<I>(x), static_cast<I>(y));
+          ASSERT_EQ(std::memcmp(one.frame(), run.frame(), 32000), 0)
+              << "k " << k << " count " << count << " y " << y << " mode " << static_cast<int>(op);
+        }
+      }
+    }
+  }
+}
+
+// --- Bitmap rows --------------------------------------------------------------------------------
+
+// Every shift, in rows of up to 7 bytes (combined as one word each) and longer ones, placed in the
+// middle of the screen and in the bottom-right corner (the last row ends at the frame buffer's
+// last byte), with a source in one piece and one whose offset wraps inside its segment.
+TEST(RasterBitmap, EveryShiftMatchesTheSourceBits) {
+  std::mt19937 random(99);
+  enum class Place { Middle, BottomRight, SourceWraps };
+  for (const CombineOp op : kBothModes) {
+    for (int k = 0; k < 8; ++k) {
+      for (const auto& [rows, width] : {std::pair{1, 1}, {3, 2}, {5, 4}, {2, 7}, {3, 8}, {4, 12}}) {
+        for (const Place place : {Place::Middle, Place::BottomRight, Place::SourceWraps}) {
+          DirectDriver d;
+          d.Scribble(static_cast<std::uint32_t>(k + 10 * rows));
+          d.SetMode(op);
+          std::vector<std::uint8_t> source(static_cast<std::size_t>(rows * width));
+          for (auto& b : source) b = static_cast<std::uint8_t>(random());
+          const std::uint16_t offset = place == Place::SourceWraps ? 0xFFFA : 0x0040;
+          PutSource(d, offset, source);
+          const int x =
+              place == Place::BottomRight ? 640 - 8 * (width + (k != 0 ? 1 : 0)) + k : 64 + k;
+          const int y = place == Place::BottomRight ? 400 - rows : 100;
+          ReferenceScreen reference(d.frame());
+          Bitmap(d, offset, rows, width, x, y);
+          reference.Bitmap(op, source, rows, width, x, y);
+          ASSERT_EQ(reference.Diff(d.frame()), "")
+              << "k " << k << " rows " << rows << " width " << width << " mode "
+              << static_cast<int>(op) << " place " << static_cast<int>(place);
+        }
       }
     }
   }

@@ -12,11 +12,14 @@
 #include <vector>
 
 #include "driver/assert.hpp"
+#include "raster/line_walk.hpp"
 #include "raster/raster.hpp"
+#include "raster/span.hpp"
 #include "raster/tables.hpp"
 #include "support/direct_driver.hpp"
-#include "support/raster_calls.hpp"
+#include "support/memory_check.hpp"
 #include "support/picture.hpp"
+#include "support/raster_calls.hpp"
 #include "support/reference_raster.hpp"
 #include "text/bitmap_font.hpp"
 
@@ -225,6 +228,60 @@ TEST(RasterLine, MatchesReferenceOnRandomLines) {
 }
 
 // A line and its reverse set the same pixels, and a line sets max(adx, ady) + 1 of them.
+// x-major lines are drawn a row's run at a time: short runs through a two-byte mask, long ones
+// through the span writer. Lines whose runs end in the last byte of a row, down to the last byte
+// of the frame buffer, in both directions and modes, with slopes giving runs of 1 to 640 pixels.
+TEST(RasterLine, XMajorRunsAtTheScreenEdgesMatchReference) {
+  const Ends lines[] = {
+      {600, 399, 639, 398}, {630, 395, 639, 399}, {0, 0, 639, 1},       {0, 399, 639, 0},
+      {632, 0, 639, 1},     {0, 0, 17, 8},        {625, 390, 639, 397}, {1, 398, 638, 399},
+      {560, 300, 639, 309}, {7, 10, 72, 18},      {633, 2, 639, 5},     {0, 200, 639, 203},
+  };
+  for (const CombineOp op : kBothModes) {
+    for (const Ends& l : lines) {
+      for (const bool reverse : {false, true}) {
+        const Ends e = reverse ? Ends{l.x2, l.y2, l.x1, l.y1} : l;
+        DirectDriver d;
+        d.Scribble(static_cast<std::uint32_t>(e.x1 + 3 * e.y2));
+        d.SetMode(op);
+        ReferenceScreen reference(d.frame());
+        const std::vector<std::uint8_t> before(d.memory(), d.memory() + kMemorySize);
+        Line(d, e.x1, e.y1, e.x2, e.y2);
+        reference.Line(op, e.x1, e.y1, e.x2, e.y2);
+        ASSERT_EQ(reference.Diff(d.frame()), "")
+            << "mode " << static_cast<int>(op) << ": (" << e.x1 << "," << e.y1 << ")-(" << e.x2
+            << "," << e.y2 << ")";
+        ASSERT_EQ(ChangedOutside(d.memory(), before, {kFrameRegion}), "");
+      }
+    }
+  }
+}
+
+// The row-by-row form of the x-major walk gives each row's run of exactly the points the
+// point-by-point walk visits, for screen-sized and host-sized (16-bit) lines alike.
+TEST(LineWalk, RunsAreThePointWalksRows) {
+  std::mt19937 random(515);
+  for (int i = 0; i < 3000; ++i) {
+    const int span = i % 3 == 0 ? 32767 : (i % 3 == 1 ? 700 : 20);
+    const auto pick = [&] { return std::uniform_int_distribution<int>(-span, span)(random); };
+    WalkEnds e{pick(), pick(), pick(), pick()};
+    if (i % 7 == 0) e.y2 = e.y1;  // one row
+    if (WalkAbs(e.x2 - e.x1) <= WalkAbs(e.y2 - e.y1)) std::swap(e.x2, e.y2);
+    if (WalkAbs(e.x2 - e.x1) <= WalkAbs(e.y2 - e.y1)) continue;
+    std::vector<std::array<int, 3>> expected;  // {xStart, xEnd, y}, in walk order
+    WalkXMajor(e, [&](int x, int y) {
+      if (!expected.empty() && expected.back()[2] == y && expected.back()[1] == x - 1) {
+        expected.back()[1] = x;
+      } else {
+        expected.push_back({x, x, y});
+      }
+    });
+    std::vector<std::array<int, 3>> runs;
+    WalkXMajorRuns(e, [&](int xa, int xb, int y) { runs.push_back({xa, xb, y}); });
+    ASSERT_EQ(runs, expected) << "(" << e.x1 << "," << e.y1 << ")-(" << e.x2 << "," << e.y2 << ")";
+  }
+}
+
 TEST(RasterLine, ReverseSetsTheSamePixels) {
   const std::uint32_t seed = 77;
   std::mt19937 random(seed);
@@ -396,6 +453,95 @@ TEST(RasterBoxes, RandomBoxesMatchReference) {
           << ")";
     }
     ASSERT_EQ(reference.Diff(d.frame()), "") << "seed " << seed;
+  }
+}
+
+// Every alignment of both ends of a span (x1 over two bytes, x2 - x1 from 0 to 90, so x2 meets
+// every bit of its byte with 0 to 11 whole bytes between), on the top and bottom rows of the
+// screen, in every box routine and mode. These reach each form of the row split: one mask, first
+// and last partial bytes, whole bytes in short and long runs, and boxes one byte wide.
+TEST(RasterBoxes, EveryAlignmentOfTheEndsMatchesReference) {
+  for (const CombineOp op : kBothModes) {
+    for (const BoxKind kind : {BoxKind::Clear, BoxKind::Fill, BoxKind::Invert}) {
+      DirectDriver d;
+      d.Scribble(77);
+      d.SetMode(op);
+      ReferenceScreen reference(d.frame());
+      for (int x1 = 0; x1 < 16; ++x1) {
+        for (int n = 0; n <= 90; ++n) {
+          const bool top = (x1 + n) % 2 == 0;
+          const int y1 = top ? 0 : 397;
+          const int y2 = top ? n % 3 : 399;
+          const int x = x1 + 8 * (n * 7 % 79);  // spread over the row, up to its last byte
+          const int x2 = std::min(639, x + n);
+          DrawBox(d, kind, x, y1, x2, y2);
+          ReferenceBox(reference, op, kind, x, y1, x2, y2);
+          ASSERT_EQ(reference.Diff(d.frame(), x - 8, y1 - 1, x2 + 8, y2 + 1), "")
+              << "kind " << static_cast<int>(kind) << " mode " << static_cast<int>(op) << ": (" << x
+              << "," << y1 << ")-(" << x2 << "," << y2 << ")";
+        }
+      }
+      ASSERT_EQ(reference.Diff(d.frame()), "");
+    }
+  }
+}
+
+// Boxes of the full width are written as one run of whole rows: the run starts and stops at the
+// box's own rows, down to the last byte of the frame buffer, and the boxes one pixel short of the
+// full width on either side keep their partial bytes.
+TEST(RasterBoxes, FullWidthRowsMatchReferenceUpToTheLastByte) {
+  const Ends boxes[] = {
+      {0, 0, 639, 399}, {0, 0, 639, 0},   {0, 399, 639, 399}, {0, 123, 639, 257},
+      {1, 0, 639, 399}, {0, 0, 638, 399}, {1, 398, 638, 399}, {0, 390, 639, 399},
+  };
+  for (const CombineOp op : kBothModes) {
+    for (const BoxKind kind : {BoxKind::Clear, BoxKind::Fill, BoxKind::Invert}) {
+      for (const Ends& b : boxes) {
+        DirectDriver d;
+        d.Scribble(static_cast<std::uint32_t>(b.y1 * 7 + b.x2));
+        d.SetMode(op);
+        ReferenceScreen reference(d.frame());
+        const std::vector<std::uint8_t> before(d.memory(), d.memory() + kMemorySize);
+        DrawBox(d, kind, b.x1, b.y1, b.x2, b.y2);
+        ReferenceBox(reference, op, kind, b.x1, b.y1, b.x2, b.y2);
+        ASSERT_EQ(reference.Diff(d.frame()), "")
+            << "kind " << static_cast<int>(kind) << " mode " << static_cast<int>(op) << ": ("
+            << b.x1 << "," << b.y1 << ")-(" << b.x2 << "," << b.y2 << ")";
+        ASSERT_EQ(ChangedOutside(d.memory(), before, {kFrameRegion}), "");
+      }
+    }
+  }
+}
+
+// The span writer of scan-converted rows (one 16- or 64-bit mask for short spans) against the
+// byte-by-byte span of the row path: every start on the row, every length up to 100 pixels, on
+// the screen's last row (the frame buffer's last byte included), in both modes.
+TEST(RasterSpans, CombineSpanMatchesTheRowSplit) {
+  for (const CombineOp op : kBothModes) {
+    DirectDriver a;
+    DirectDriver b;
+    a.Scribble(8);
+    b.Scribble(8);
+    std::uint8_t* const rowA = a.frame() + 399 * 80;
+    std::uint8_t* const rowB = b.frame() + 399 * 80;
+    for (unsigned x1 = 0; x1 < 640; ++x1) {
+      for (unsigned n = 0; n <= 100 && x1 + n < 640; n += (n < 70 ? 1 : 7)) {
+        if (op == CombineOp::Xor) {
+          CombineSpan<CombineOp::Xor>(rowA, x1, x1 + n);
+          WriteSpan<CombineWriter<CombineOp::Xor>>(b.driver().FrameBuffer(), 399 * 80 + (x1 >> 3),
+                                                   x1, x1 + n);
+        } else {
+          // OR would soon fill the row: clear it again between spans.
+          std::memset(rowA, 0x5A, 80);
+          std::memset(rowB, 0x5A, 80);
+          CombineSpan<CombineOp::Or>(rowA, x1, x1 + n);
+          WriteSpan<CombineWriter<CombineOp::Or>>(b.driver().FrameBuffer(), 399 * 80 + (x1 >> 3),
+                                                  x1, x1 + n);
+        }
+        ASSERT_EQ(std::memcmp(a.frame(), b.frame(), 32000), 0)
+            << "x1 " << x1 << " n " << n << " mode " << static_cast<int>(op);
+      }
+    }
   }
 }
 

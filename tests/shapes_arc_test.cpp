@@ -1,6 +1,7 @@
 // Thick arcs through the slot as a host calls it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -240,6 +241,60 @@ TEST(DrawArc, AtZoomTwoOnlyTheFirstFourHundredHostRowsAreCovered) {
   for (Pixel p : zoomed) {
     EXPECT_TRUE(p.x >= 100 && p.x <= 125 && p.y >= 75 && p.y <= 100) << p;
   }
+}
+
+// A ring that lies wholly inside the window is written without cutting each row; one whose top
+// row lies above the window takes the cut path. Both must agree on every row inside the window,
+// in both modes, and leave the CurrentPosition at the same place.
+TEST(DrawArc, UnclippedRingsMatchTheClippedPath) {
+  struct Ring {
+    int sx, sy, ex, ey, r, width;  // rays as offsets from the centre
+  };
+  const Ring rings[] = {
+      {0, -10, 0, 10, 30, 9},  {10, -17, 10, 17, 30, 9}, {-5, 9, -9, -2, 12, 4},
+      {3, -1, 1, 4, 1, 1},     {7, 7, 1, -9, 40, 25},   {0, 10, 0, -10, 20, -7},
+      {-8, -8, -8, 8, 5, 200}, {9, 0, 9, 1, 60, 3},
+  };
+  for (const bool xorMode : {false, true}) {
+    for (const Ring& g : rings) {
+      const int cx = 300, cy = 200;
+      const int outer = g.r + (g.width | 1) - 1;
+      const int reach = std::max(g.r, outer);
+      HostSession inside;
+      OpenView(inside, {});
+      HostSession cut;
+      OpenView(cut, {0, cy - reach + 1, 639, 399, 0, cy - reach + 1});
+      for (HostSession* h : {&inside, &cut}) {
+        if (xorMode) h->Call("SetXorMode", {});
+        h->Call("DrawArc", {cx, cy, cx + g.sx, cy + g.sy, cx + g.ex, cy + g.ey, g.r, g.width});
+      }
+      std::vector<Pixel> expected;
+      for (const Pixel p : SetPixels(inside.frame())) {
+        if (p.y > cy - reach) expected.push_back(p);
+      }
+      EXPECT_EQ(SetPixels(cut.frame()), expected) << "r " << g.r << " width " << g.width;
+      EXPECT_EQ(CurrentPosition(inside), CurrentPosition(cut)) << "r " << g.r;
+    }
+  }
+}
+
+// A ring round a centre far above the screen whose circles reach round the 16-bit range: host
+// row r has y = r - cy as a 16-bit value, which passes 32,767 at row 68 and goes on from -32,768.
+// Row 66 (y 32,766) and row 70 (y -32,766) hold the outer circle's two extremes; rows 67 to 69
+// lie beyond it, and the rows on either side mirror each other.
+TEST(DrawArc, RowsOnBothSidesOfTheSixteenBitWrap) {
+  HostSession host;
+  OpenView(host, {});
+  host.Call("DrawArc", {1, -32700, 1, -32710, 1, -32690, 32700, 67});
+  const std::vector<std::string> runs = Runs(host.frame());
+  ASSERT_EQ(runs.size(), 140u);
+  EXPECT_EQ(std::vector<std::string>(runs.begin() + 60, runs.begin() + 78),
+            (std::vector<std::string>{
+                "60: 2-628", "61: 2-573", "62: 2-513", "63: 2-444", "64: 2-363", "65: 2-257",
+                "66: 2-2", "70: 2-2", "71: 2-257", "72: 2-363", "73: 2-444", "74: 2-513",
+                "75: 2-573", "76: 2-628", "77: 2-639", "78: 2-639", "79: 2-639", "80: 2-639"}));
+  EXPECT_EQ(runs.front(), "0: 2-639");
+  EXPECT_EQ(runs.back(), "142: 627-639");
 }
 
 // With the origin above the screen the rows that would land above screen row 0 are left out; the

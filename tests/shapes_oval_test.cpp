@@ -281,6 +281,43 @@ TEST(DrawOval, ZoomScalesTheFilledCircleButNotItsOutline) {
   }
 }
 
+// An oval that lies wholly inside the window is drawn without clipping each point or span; one
+// whose box reaches a column past the window's right edge takes the clipped path. The two must
+// agree on every pixel left of that column, in both modes (XOR shows repeated points and spans),
+// and leave the CurrentPosition at the same place.
+TEST(DrawOval, UnclippedOvalsMatchTheClippedPath) {
+  const std::pair<int, int> radii[] = {{1, 1},   {2, 2},   {3, 3}, {4, 4}, {5, 5},   {13, 13},
+                                       {20, 20}, {50, 50}, {7, 3}, {3, 7}, {30, 12}, {12, 30}};
+  const auto position = [](const HostSession& h) {
+    const std::string json = h.StateJson();
+    const auto at = json.find("\"currentX\"");
+    return json.substr(at, json.find("\"currentY\"", at) + 18 - at);
+  };
+  for (const bool xor_mode : {false, true}) {
+    for (const int fill : {0, 1}) {
+      for (const auto& [rx, ry] : radii) {
+        const int x = 200, y = 150;
+        HostSession inside;
+        OpenView(inside, {});
+        HostSession clipped;
+        OpenView(clipped, {0, 0, x + rx - 1, 399, 0, 0, 1});
+        for (HostSession* h : {&inside, &clipped}) {
+          if (xor_mode) h->Call("SetXorMode", {});
+          h->Call("DrawOval", {x, y, rx, ry, fill});
+        }
+        const auto a = SetPixels(inside.frame());
+        std::vector<Pixel> b;
+        for (const Pixel p : a) {
+          if (p.x < x + rx) b.push_back(p);
+        }
+        EXPECT_EQ(SetPixels(clipped.frame()), b)
+            << "rx " << rx << " ry " << ry << " fill " << fill << " xor " << xor_mode;
+        EXPECT_EQ(position(inside), position(clipped)) << "rx " << rx << " ry " << ry;
+      }
+    }
+  }
+}
+
 // The loops are bounded by the radius (px meets py within r / sqrt(2) steps), and everything is
 // clipped: the largest radii finish and draw exactly what falls on the screen.
 TEST(DrawOval, LargestRadiiFinishAndStayOnTheScreen) {

@@ -14,14 +14,39 @@ bool BoxOnScreen(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t
   return OnScreen(x1, y1) && OnScreen(x2, y2) && x1 <= x2 && y1 <= y2;
 }
 
-// The row's start address is found once and advanced by 80 per row.
+// The row's start address is found once and advanced by 80 per row; the split of the span into
+// bytes is the same on every row, so it is worked out once.
+//
+// Rows of the full screen width follow each other with no gap (the pitch is the row width), so a
+// box whose rows are all whole bytes from column 0 to 639 is one contiguous run of 80 bytes per
+// row, and writing it as one run touches the same bytes with the same whole-byte step.
 template <class Writer>
 void Box(FrameBytes frame, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
-  std::size_t offset =
+  FrameByte* row =
+      frame.data() +
       PixelAddress(static_cast<std::uint16_t>(x1), static_cast<std::uint16_t>(y1)).offset;
-  for (int rows = y2 - y1 + 1; rows != 0; --rows, offset += kRowBytes) {
-    WriteSpan<Writer>(frame, offset, static_cast<unsigned>(x1), static_cast<unsigned>(x2));
+  const auto rows = static_cast<unsigned>(y2 - y1 + 1);
+  const SpanPlan plan = PlanSpan(static_cast<unsigned>(x1), static_cast<unsigned>(x2));
+  if (plan.whole == kRowBytes) {
+    Writer::Run(row, std::size_t{rows} * kRowBytes);
+    return;
   }
+  if (plan.whole == 0) {
+    // A box at most two bytes wide: the first mask and the last (when there is one) on each row,
+    // the whole-byte run being empty.
+    if (plan.last == 0) {
+      for (unsigned r = rows; r != 0; --r, row += kRowBytes) Writer::Partial(row[0], plan.first);
+    } else if (plan.first == 0) {
+      for (unsigned r = rows; r != 0; --r, row += kRowBytes) Writer::Partial(row[0], plan.last);
+    } else {
+      for (unsigned r = rows; r != 0; --r, row += kRowBytes) {
+        Writer::Partial(row[0], plan.first);
+        Writer::Partial(row[1], plan.last);
+      }
+    }
+    return;
+  }
+  for (unsigned r = rows; r != 0; --r, row += kRowBytes) WritePlanned<Writer>(row, plan);
 }
 
 }  // namespace

@@ -33,6 +33,17 @@ void RasterDashedLine(Driver& driver, std::int16_t x1, std::int16_t y1, std::int
 void RasterGlyph(Driver& driver, std::span<const std::uint8_t, 8> rows, bool bar, std::int16_t x,
                  std::int16_t y);
 
+// Cells side by side on one text row, the first with its bottom-left pixel at (x, y): cell i is
+// drawn as RasterGlyph draws rows[i] (eight bytes, bottom row first; nullptr for a blank cell,
+// which draws nothing) at x + 8i, with its bar when `bar` is set. Callers keep every cell on the
+// screen: x + 8 * count <= 640, y >= 7.
+struct GlyphCell {
+  const std::uint8_t* rows;
+  bool bar;
+};
+void RasterGlyphRun(Driver& driver, std::span<const GlyphCell> cells, std::int16_t x,
+                    std::int16_t y);
+
 // rows x widthBytes bytes of host memory from `source`, row after row, drawn from row y down.
 // A non-aligned x touches one byte more at the right of each row; callers keep that on the screen.
 void RasterBitmap(Driver& driver, FarPtr source, std::int16_t rows, std::int16_t widthBytes,

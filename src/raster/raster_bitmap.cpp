@@ -7,31 +7,83 @@
 namespace t2k {
 namespace {
 
+// One row of `widthBytes` source bytes into the frame at `out`, k pixels right of the byte
+// boundary (k = 0: byte for byte); read(i) gives source byte i of the row.
+template <CombineOp Op, class Read>
+inline void BitmapRow(FrameByte* out, unsigned widthBytes, unsigned k, Read read) {
+  if (k == 0) {
+    for (unsigned i = 0; i < widthBytes; ++i) Combine<Op>(out[i], read(i));
+    return;
+  }
+  // carry: the source byte before, whose low bits run into this screen byte.
+  unsigned carry = 0;
+  for (unsigned i = 0; i < widthBytes; ++i) {
+    const unsigned b = read(i);
+    Combine<Op>(out[i], static_cast<std::uint8_t>(((carry << 8) | b) >> k));
+    carry = b;
+  }
+  Combine<Op>(out[widthBytes], static_cast<std::uint8_t>(carry << (8 - k)));  // the spill byte
+}
+
+// A row of at most 7 source bytes as one 64-bit value, most significant byte leftmost, shifted
+// right by k: its byte i is ((source byte i - 1) * 256 + source byte i) >> k, the spill byte
+// included, exactly the bytes BitmapRow combines. The eight frame bytes from `out` are combined
+// with it at once; the bytes past the row's last (spill) byte get a zero mask and keep their
+// value. The caller keeps the eight bytes inside the frame buffer.
+template <CombineOp Op>
+inline void WideRow(FrameByte* out, const std::uint8_t* src, unsigned widthBytes, unsigned k) {
+  std::uint64_t v = 0;
+  for (unsigned i = 0; i < widthBytes; ++i) v = (v << 8) | src[i];
+  v = (v << (64 - 8 * widthBytes)) >> k;
+  // The frame's bytes in the same order as v, leftmost highest.
+  std::uint64_t screen = LoadFrameWord(out);
+  if constexpr (Op == CombineOp::Xor) {
+    screen ^= v;
+  } else {
+    screen |= v;
+  }
+  StoreFrameWord(out, screen);
+}
+
 // The source is read through the host's memory view: its offset wraps inside its segment as the
-// host's own pointer would, and no read leaves the 1 MiB.
+// host's own pointer would, and no read leaves the 1 MiB. When the whole block lies in its
+// segment without the offset wrapping, and below the end of the 1 MiB, those reads are simply
+// the consecutive bytes from the block's linear address, so the rows read them through one
+// pointer: the same bytes in the same order. The real-mode image reaches host memory through a
+// segment per far pointer, never a flat pointer, so it always takes the reads through the view
+// (kFastPaths is false there).
 template <CombineOp Op>
 void Bitmap(FrameBytes frame, HostMemory host, FarPtr source, unsigned rows, unsigned widthBytes,
             unsigned x, unsigned y) {
   const PixelPosition at =
       PixelAddress(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y));
-  std::size_t rowOffset = at.offset;
+  FrameByte* out = frame.data() + at.offset;
   const unsigned k = at.k;
-  for (; rows != 0; --rows, rowOffset += kRowBytes) {
-    std::size_t offset = rowOffset;
-    if (k == 0) {
-      for (unsigned i = 0; i < widthBytes; ++i, source = Advance(source, 1)) {
-        Combine<Op>(frame[offset++], host.ReadByte(source));
+  const std::uint32_t bytes = rows * widthBytes;
+  const std::uint32_t start = (std::uint32_t{source.segment} << 4) + source.offset;
+  if (kFastPaths && source.offset + bytes <= 0x10000u && start + bytes <= kMemorySize) {
+    const std::uint8_t* src = host.Base() + start;
+    if (widthBytes <= 7) {
+      const FrameByte* const frameEnd = frame.data() + frame.size();
+      for (; rows != 0; --rows, out += kRowBytes, src += widthBytes) {
+        if (frameEnd - out < 8) {  // the screen's last bytes: byte by byte
+          BitmapRow<Op>(out, widthBytes, k, [src](unsigned i) { return src[i]; });
+          continue;
+        }
+        WideRow<Op>(out, src, widthBytes, k);
       }
-      continue;
+      return;
     }
-    // carry: the source byte before, whose low bits run into this screen byte.
-    unsigned carry = 0;
-    for (unsigned i = 0; i < widthBytes; ++i, source = Advance(source, 1)) {
-      const unsigned b = host.ReadByte(source);
-      Combine<Op>(frame[offset++], static_cast<std::uint8_t>(((carry << 8) | b) >> k));
-      carry = b;
+    for (; rows != 0; --rows, out += kRowBytes, src += widthBytes) {
+      BitmapRow<Op>(out, widthBytes, k, [src](unsigned i) { return src[i]; });
     }
-    Combine<Op>(frame[offset], static_cast<std::uint8_t>(carry << (8 - k)));  // the spill byte
+    return;
+  }
+  for (; rows != 0; --rows, out += kRowBytes) {
+    BitmapRow<Op>(out, widthBytes, k, [host, source](unsigned i) {
+      return host.ReadByte(Advance(source, static_cast<std::uint16_t>(i)));
+    });
+    source = Advance(source, static_cast<std::uint16_t>(widthBytes));
   }
 }
 

@@ -3,6 +3,10 @@
 //
 // Each entry reads combineOp once and runs the OR or the XOR instance of its body, so the mode is
 // never tested inside a pixel loop.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+
 #include "driver/assert.hpp"
 #include "raster/line_walk.hpp"
 #include "raster/raster.hpp"
@@ -14,6 +18,29 @@ namespace {
 // Coordinates as the pixel loops use them. They are on the screen, so every difference and every
 // error term below fits comfortably in an int.
 using Ends = WalkEnds;
+
+// Entry a is ceil(2^40 / (2a)) for a = 1..399, the differences of a line on the screen: n / (2a)
+// for 0 <= n < 2^20 is then (n * entry) >> 40, exactly. The product exceeds n / (2a) by less than
+// n / 2^40 < 2^-20, while the fraction of n / (2a) stays at least 1 / (2a) > 2^-10 below the next
+// integer, so the floor does not change. The line paths divide with it and not with a division.
+constexpr int kQuotientShift = 40;
+constexpr std::array<std::uint64_t, kScreenHeight> MakeHalfReciprocals() {
+  std::array<std::uint64_t, kScreenHeight> table{};
+  for (std::size_t a = 1; a < table.size(); ++a) {
+    table[a] =
+        ((std::uint64_t{1} << kQuotientShift) + 2 * std::uint64_t{a} - 1) / (2 * std::uint64_t{a});
+  }
+  return table;
+}
+constexpr std::array<std::uint64_t, kScreenHeight> HalfReciprocal = MakeHalfReciprocals();
+
+// n / (2a), for 0 <= n < 2^20 and 1 <= a <= 399.
+constexpr std::uint32_t DivideByTwice(std::uint32_t n, std::int32_t a) {
+  return static_cast<std::uint32_t>(
+      (std::uint64_t{n} * HalfReciprocal[static_cast<std::size_t>(a)]) >> kQuotientShift);
+}
+static_assert(DivideByTwice(1277, 1) == 638 && DivideByTwice(798, 399) == 1 &&
+              DivideByTwice(797, 399) == 0 && DivideByTwice(510041, 399) == 639);
 
 Ends Widen(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
   return {x1, y1, x2, y2};
@@ -61,6 +88,94 @@ void Diagonal(FrameBytes frame, Ends e) {
   }
 }
 
+// The x-major walk of WalkXMajor, one row's run of pixels at a time instead of one pixel.
+//
+// The walk (error e, straight increment s = 2 ady, diagonal s - 2 adx) stays on its row while
+// e <= 0, adding s, and steps a row when e > 0. From a pixel with error e <= 0 it therefore takes
+// k = floor(-e / s) + 1 more pixels on that row, and k = 0 when e > 0. With the error f = e + k s
+// (0 < f <= s) that leaves the row, and 2 adx = Q s + R (0 <= R < s), the next row's pixel after
+// the diagonal step has e' = f + s - Q s - R, so its k' = Q + floor((R - f) / s): Q when f <= R,
+// else Q - 1, and its f' = f + s - R or f - R. So only the first row needs a quotient; the runs
+// cover exactly the walk's pixels, each once, and the walk ends at x2.
+//
+// A run is combined with the masks of its bytes: the same bits as one pixel at a time, each once,
+// so OR and XOR give what the walk gives. (The same for the y-major walk, by columns, measured
+// slower: its runs are short for most slopes; it works out each row's column instead.)
+template <CombineOp Op>
+void XMajorRuns(FrameBytes frame, Ends e) {
+  if (e.x1 > e.x2) e = {e.x2, e.y2, e.x1, e.y1};
+  const std::int32_t adx = e.x2 - e.x1;
+  const std::int32_t ady = WalkAbs(e.y2 - e.y1);
+  const std::int32_t s = 2 * ady;
+  const auto q = static_cast<std::int32_t>(DivideByTwice(static_cast<std::uint32_t>(2 * adx), ady));
+  const std::int32_t r = 2 * adx - q * s;
+  const std::ptrdiff_t rowStep = e.y1 <= e.y2 ? kRowBytes : -std::ptrdiff_t{kRowBytes};
+  const std::int32_t e0 = 2 * ady - adx;
+  std::int32_t k =
+      e0 > 0 ? 0
+             : static_cast<std::int32_t>(DivideByTwice(static_cast<std::uint32_t>(-e0), ady)) + 1;
+  std::int32_t f = e0 + k * s;
+  FrameByte* row = frame.data() + RowTable[static_cast<unsigned>(e.y1)];
+  auto x = static_cast<unsigned>(e.x1);
+  const auto x2 = static_cast<unsigned>(e.x2);
+  if (q < 8) {
+    // Runs of at most 8 pixels (k <= q), so each lies in one byte or two: one 16-bit mask over the
+    // run's byte and the next. The second byte is combined even when its half of the mask is empty
+    // (a zero mask changes nothing), except in a row's last byte, where the next byte would be the
+    // next row's (or past the frame buffer at the screen's last byte).
+    for (;;) {
+      const unsigned end = std::min(x + static_cast<unsigned>(k), x2);
+      FrameByte* p = row + (x >> 3);
+      const unsigned start = x & 7;
+      const unsigned stop = end - (x & ~7u);  // the run's last pixel in the window, 0..14
+      const unsigned m = (0xFFFFu >> start) & (0xFFFF8000u >> stop);
+      Combine<Op>(p[0], static_cast<std::uint8_t>(m >> 8));
+      if ((x >> 3) != 79) Combine<Op>(p[1], static_cast<std::uint8_t>(m));
+      if (end == x2) return;
+      x = end + 1;
+      row += rowStep;
+      const bool shorter = f > r;
+      k = shorter ? q - 1 : q;
+      f = shorter ? f - r : f + s - r;
+    }
+  }
+  // Longer runs: the span writer, whole bytes and all.
+  for (;;) {
+    const unsigned end = std::min(x + static_cast<unsigned>(k), x2);
+    WritePlanned<CombineWriter<Op>>(row + (x >> 3), PlanSpan(x, end));
+    if (end == x2) return;
+    x = end + 1;
+    row += rowStep;
+    const bool shorter = f > r;
+    k = shorter ? q - 1 : q;
+    f = shorter ? f - r : f + s - r;
+  }
+}
+
+// The y-major walk of WalkYMajor with each pixel's column worked out on its own rather than
+// carried by the error term. After i rows the walk has taken m(i) minor steps, where
+// m(i) = ceil((2 adx i - ady) / (2 ady)) = floor((2 adx i + ady - 1) / (2 ady)): by induction,
+// the error before row i's step is 2 adx i - ady - 2 ady m(i - 1), the step is taken when that
+// is positive, and 2 adx <= 2 ady keeps m rising by at most one. The quotient is a multiply by
+// HalfReciprocal[ady] (numerators stay below 2 * 639 * 399 + 399 < 2^20), so the floor is exact.
+// The pixels are the walk's, each once, in the same rows.
+template <CombineOp Op>
+void YMajorQuotients(FrameBytes frame, Ends e) {
+  if (e.y1 > e.y2) e = {e.x2, e.y2, e.x1, e.y1};
+  const std::int32_t ady = e.y2 - e.y1;  // 2..399: adx < ady, adx >= 1
+  const std::int32_t adx = WalkAbs(e.x2 - e.x1);
+  const std::uint64_t r = HalfReciprocal[static_cast<std::size_t>(ady)];
+  const std::uint64_t increment = 2 * static_cast<std::uint64_t>(adx);
+  std::uint64_t numerator = static_cast<std::uint64_t>(ady) - 1;  // row 0: m = 0
+  FrameByte* row = frame.data() + RowTable[static_cast<unsigned>(e.y1)];
+  const std::int32_t step = e.x1 <= e.x2 ? 1 : -1;
+  for (std::int32_t i = 0; i <= ady; ++i, numerator += increment, row += kRowBytes) {
+    const auto x =
+        static_cast<unsigned>(e.x1 + step * static_cast<std::int32_t>((numerator * r) >> 40));
+    Combine<Op>(row[x >> 3], static_cast<std::uint8_t>(0x80u >> (x & 7)));
+  }
+}
+
 template <CombineOp Op>
 void Line(FrameBytes frame, Ends e) {
   if (e.y1 == e.y2) {
@@ -76,13 +191,19 @@ void Line(FrameBytes frame, Ends e) {
   }
   const int adx = WalkAbs(e.x2 - e.x1);
   const int ady = WalkAbs(e.y2 - e.y1);
-  const auto plot = [frame](int x, int y) { PlotPixel<Op>(frame, x, y); };
   if (adx == ady) {
     Diagonal<Op>(frame, e);
+  } else if constexpr (!kFastPaths) {
+    const auto plot = [frame](int x, int y) { PlotPixel<Op>(frame, x, y); };
+    if (adx > ady) {
+      WalkXMajor(e, plot);
+    } else {
+      WalkYMajor(e, plot);
+    }
   } else if (adx > ady) {
-    WalkXMajor(e, plot);
+    XMajorRuns<Op>(frame, e);
   } else {
-    WalkYMajor(e, plot);
+    YMajorQuotients<Op>(frame, e);
   }
 }
 

@@ -8,6 +8,7 @@
 // Op is the CombineOp, resolved once per primitive call by the primitive's entry (WithCombineOp).
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -39,10 +40,108 @@ inline void WithCombineOp(CombineOp mode, Body&& body) {
   }
 }
 
+// The fast paths' multi-byte frame access, in one place. Natively a run or a word is a few wide
+// loads and stores; the real-mode image reaches the frame buffer through GS-relative byte
+// pointers, which the block builtins cannot take, so there each helper is the plain byte loop it
+// stands for (the same bytes, the same values).
+//
+// kFastPaths is the one switch for the fast paths that only buy speed: the 64-bit word spans and
+// bitmap rows, bitmap rows read through one flat pointer, the x-major line runs and y-major
+// quotients, and the ovals and arcs written straight into the frame buffer. Each draws exactly
+// what the general path beside it draws. The real-mode image, which has one 64 KB segment for
+// code and data and where a 64-bit word is several 16-bit steps, takes the general paths.
+#if defined(T2K_REAL_MODE)
+inline constexpr bool kFastPaths = false;
+
+inline void StoreRun(FrameByte* p, std::size_t n, std::uint8_t v) {
+  for (; n != 0; --n) *p++ = v;
+}
+
+inline void InvertRun(FrameByte* p, std::size_t n) {
+  for (; n != 0; --n, ++p) *p = static_cast<std::uint8_t>(~*p);
+}
+
+// Eight frame bytes from p as one value, the leftmost byte highest, and back.
+inline std::uint64_t LoadFrameWord(const FrameByte* p) {
+  std::uint64_t w = 0;
+  for (unsigned i = 0; i < 8; ++i) w = (w << 8) | p[i];
+  return w;
+}
+inline void StoreFrameWord(FrameByte* p, std::uint64_t w) {
+  for (unsigned i = 8; i != 0; --i, w >>= 8) p[i - 1] = static_cast<std::uint8_t>(w);
+}
+#else
+inline constexpr bool kFastPaths = true;
+
+// Runs of whole bytes, written a word at a time. Each equals the byte-by-byte loop it replaces:
+// storing v into n bytes is n single stores, and XOR with FFh commutes with grouping the bytes
+// into words, since every bit of every byte is toggled alike.
+inline void StoreRun(FrameByte* p, std::size_t n, std::uint8_t v) {
+  if (n >= 32) {
+    __builtin_memset(p, v, n);
+    return;
+  }
+  // Short runs as a few word stores, the last one ending at the run's end and overlapping the one
+  // before it: a byte stored twice with the same value holds that value, as once.
+  const std::uint64_t word = 0x0101010101010101u * v;
+  if (n >= 8) {
+    for (std::size_t i = 0; i + 8 < n; i += 8) __builtin_memcpy(p + i, &word, 8);
+    __builtin_memcpy(p + n - 8, &word, 8);
+  } else if (n >= 4) {
+    __builtin_memcpy(p, &word, 4);
+    __builtin_memcpy(p + n - 4, &word, 4);
+  } else if (n >= 2) {
+    __builtin_memcpy(p, &word, 2);
+    __builtin_memcpy(p + n - 2, &word, 2);
+  } else if (n == 1) {
+    *p = v;
+  }
+}
+
+// n bytes from p inverted (XOR FFh), a word at a time. Long runs (a full-screen XOR fill or
+// InvertRect) go to the out-of-line InvertLongRun, which the build may compile for the widest
+// vector unit the processor has.
+void InvertLongRun(FrameByte* p, std::size_t n);
+
+inline void InvertRun(FrameByte* p, std::size_t n) {
+  if (n >= 256) {
+    InvertLongRun(p, n);
+    return;
+  }
+  for (; n >= 8; n -= 8, p += 8) {
+    std::uint64_t w;
+    __builtin_memcpy(&w, p, 8);
+    w = ~w;
+    __builtin_memcpy(p, &w, 8);
+  }
+  for (; n != 0; --n, ++p) *p = static_cast<std::uint8_t>(~*p);
+}
+
+// Eight frame bytes from p as one value, the leftmost byte highest, and back.
+inline std::uint64_t LoadFrameWord(const FrameByte* p) {
+  std::uint64_t w;
+  __builtin_memcpy(&w, p, 8);
+  if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
+  return w;
+}
+inline void StoreFrameWord(FrameByte* p, std::uint64_t w) {
+  if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
+  __builtin_memcpy(p, &w, 8);
+}
+#endif
+
+// Partial: one byte under a mask. Run: n whole bytes; OR with FFh sets them whatever they held,
+// so the OR run is a store of FFh.
 template <CombineOp Op>
 struct CombineWriter {
   static void Partial(FrameByte& byte, std::uint8_t mask) { Combine<Op>(byte, mask); }
-  static void Whole(FrameByte& byte) { Combine<Op>(byte, 0xFF); }
+  static void Run(FrameByte* p, std::size_t n) {
+    if constexpr (Op == CombineOp::Xor) {
+      InvertRun(p, n);
+    } else {
+      StoreRun(p, n, 0xFF);
+    }
+  }
 };
 
 // Clearing never depends on the old value of a whole byte, so it stores 00h without reading.
@@ -50,32 +149,83 @@ struct ClearWriter {
   static void Partial(FrameByte& byte, std::uint8_t mask) {
     byte &= static_cast<std::uint8_t>(~mask);
   }
-  static void Whole(FrameByte& byte) { byte = 0x00; }
+  static void Run(FrameByte* p, std::size_t n) { StoreRun(p, n, 0x00); }
 };
 
 struct InvertWriter {
   static void Partial(FrameByte& byte, std::uint8_t mask) { byte ^= mask; }
-  static void Whole(FrameByte& byte) { byte ^= 0xFF; }
+  static void Run(FrameByte* p, std::size_t n) { InvertRun(p, n); }
 };
 
-// Pixels x1..x2 (x1 <= x2, both on one row) starting at `offset`, the byte that holds x1: a
-// first partial byte when x1 is not byte-aligned, whole bytes, then the last byte's mask. The last
-// step always runs, so a span ends with a partial or full byte and x1 = x2 yields one pixel.
-template <class Writer>
-inline void WriteSpan(FrameBytes frame, std::size_t offset, unsigned x1, unsigned x2) {
+// How the pixels x1..x2 (x1 <= x2, both on one row) split into bytes: a first partial byte when
+// x1 is not byte-aligned, whole bytes, then the last byte's mask. That last step always runs, so
+// a span ends with a partial or full byte and x1 = x2 yields one pixel; a full last byte is
+// counted with the whole ones (the same FFh mask on the same byte). A span inside one byte is the
+// single mask LeftMask[k] AND RightMask[n + k] in `first`. A zero mask is a byte not touched:
+// no mask of a span is ever zero.
+struct SpanPlan {
+  std::uint8_t first = 0;  // the partial byte at x1's byte, or 0
+  std::uint8_t last = 0;   // the partial byte after the whole ones, or 0
+  unsigned whole = 0;      // whole bytes after `first`
+};
+
+constexpr SpanPlan PlanSpan(unsigned x1, unsigned x2) {
+  SpanPlan plan;
   unsigned n = x2 - x1;
   const unsigned k = x1 & 7;
   if (k != 0) {
     if (n + k <= 7) {  // the whole span lies in this byte
-      Writer::Partial(frame[offset], LeftMask[k] & RightMask[n + k]);
-      return;
+      plan.first = static_cast<std::uint8_t>(LeftMask[k] & RightMask[n + k]);
+      return plan;
     }
-    Writer::Partial(frame[offset], LeftMask[k]);
-    ++offset;
+    plan.first = LeftMask[k];
     n = x2 - ((x1 & ~7u) + 8);  // pixels left after the first byte, minus one
   }
-  for (unsigned whole = n >> 3; whole != 0; --whole) Writer::Whole(frame[offset++]);
-  Writer::Partial(frame[offset], RightMask[n & 7]);
+  plan.whole = n >> 3;
+  plan.last = RightMask[n & 7];
+  if (plan.last == 0xFF) {
+    ++plan.whole;
+    plan.last = 0;
+  }
+  return plan;
+}
+
+// One row of a planned span from p, the byte that holds x1.
+template <class Writer>
+inline void WritePlanned(FrameByte* p, const SpanPlan& plan) {
+  if (plan.first != 0) Writer::Partial(*p++, plan.first);
+  Writer::Run(p, plan.whole);
+  if (plan.last != 0) Writer::Partial(p[plan.whole], plan.last);
+}
+
+// Pixels x1..x2 (x1 <= x2) of the row that starts at `row`, combined with the write mode: the
+// bytes and masks of WriteSpan<CombineWriter<Op>>. A span within eight bytes that start no later
+// than byte 72 (so the eight lie inside the row) is the same bits as one 64-bit mask over those
+// eight bytes, the leftmost byte highest; the bytes of the eight outside the span get a zero mask
+// and keep their value.
+template <CombineOp Op>
+inline void CombineSpan(FrameByte* row, unsigned x1, unsigned x2) {
+  const unsigned b1 = x1 >> 3;
+  const unsigned b2 = x2 >> 3;
+  if (kFastPaths && b2 - b1 <= 7 && b1 <= kRowBytes - 8u) {
+    const std::uint64_t mask =
+        (~std::uint64_t{0} >> (x1 & 7)) & (~std::uint64_t{0} << (63 - (x2 - (x1 & ~7u))));
+    std::uint64_t word = LoadFrameWord(row + b1);
+    if constexpr (Op == CombineOp::Xor) {
+      word ^= mask;
+    } else {
+      word |= mask;
+    }
+    StoreFrameWord(row + b1, word);
+    return;
+  }
+  WritePlanned<CombineWriter<Op>>(row + b1, PlanSpan(x1, x2));
+}
+
+// Pixels x1..x2 of one row starting at `offset`, the byte that holds x1.
+template <class Writer>
+inline void WriteSpan(FrameBytes frame, std::size_t offset, unsigned x1, unsigned x2) {
+  WritePlanned<Writer>(frame.data() + offset, PlanSpan(x1, x2));
 }
 
 }  // namespace t2k

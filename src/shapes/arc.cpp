@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "lines/lines.hpp"
+#include "raster/span.hpp"
+#include "raster/tables.hpp"
 #include "screen/screen_map.hpp"
 #include "screen/word16.hpp"
 #include "shapes/edge_table.hpp"
@@ -53,16 +55,41 @@ class ArcTable {
   // The circle of radius rho on one side, for every y from ya to yb (either order). Only rows of
   // the table can take a point, so the loop runs over them, at most 400, and not over the up to
   // 65,535 values of y: host row cy + y (16-bit) belongs to exactly one y of the range.
+  //
+  // Entry i is host row FirstRow() + i, whose y = (FirstRow() + i - cy) as a 16-bit value rises
+  // by one from entry to entry and wraps at most once in 400 entries (from 32,767 to -32,768).
+  // So the entries with y in the range are at most two runs of consecutive entries, found by
+  // subtraction, and visited in the same order as entry by entry. Along a run, rho^2 - y^2 moves
+  // by 2|y| + 1 a row, so its rounded root (IntSqrt, which gives the g >= 1 with
+  // g (g - 1) <= n < g (g + 1) for every n the arcs pass) is carried from row to row by moving g
+  // until that holds again: the same value, found without a division.
   void RecordCircle(std::int32_t side, std::uint32_t rho2, std::int32_t ya, std::int32_t yb) {
     const std::int32_t low = std::min(ya, yb);
     const std::int32_t high = std::max(ya, yb);
-    for (std::int32_t i = 0; i < table_.Rows(); ++i) {
-      const auto row = static_cast<std::int16_t>(table_.FirstRow() + i);
-      const std::int32_t y = Sub16(row, cy_);
-      if (y < low || y > high) continue;
-      const auto y2 = static_cast<std::uint32_t>(y * y);
-      table_.Record(Add16(cx_, side * IntSqrt(rho2 - std::min(y2, rho2))), row);
-    }
+    const std::int32_t rows = table_.Rows();
+    const auto y0 = static_cast<std::int16_t>(table_.FirstRow() - cy_);  // y of entry 0
+    const std::int32_t wrapAt = 32768 - std::int32_t{y0};  // the first entry whose y wrapped
+    const auto visit = [&](std::int32_t from, std::int32_t to, std::int32_t yOfZero) {
+      from = std::max<std::int32_t>(from, 0);
+      to = std::min(to, rows - 1);
+      std::uint32_t g = 0;  // the root of the last row, 0 before the first
+      for (std::int32_t i = from; i <= to; ++i) {
+        const std::int32_t y = yOfZero + i;
+        const auto y2 = static_cast<std::uint32_t>(y * y);
+        const std::uint32_t n = rho2 - std::min(y2, rho2);
+        if (g == 0) {
+          g = IntSqrt(n);
+        } else {
+          while (std::uint64_t{g} * (g - 1) > n) --g;
+          while (std::uint64_t{n} >= std::uint64_t{g} * (g + 1)) ++g;
+        }
+        table_.Record(static_cast<std::int16_t>(cx_ + side * static_cast<std::int32_t>(g)),
+                      static_cast<std::int16_t>(table_.FirstRow() + i));
+      }
+    };
+    // Entries before the wrap have y = y0 + i, those from wrapAt on y = y0 + i - 65,536.
+    visit(std::max(low - y0, std::int32_t{0}), std::min(high - y0, wrapAt - 1), y0);
+    visit(std::max(low - y0 + 65536, wrapAt), high - y0 + 65536, y0 - 65536);
   }
 
  private:
@@ -133,11 +160,48 @@ void DrawArc(Driver& driver, std::int16_t cx, std::int16_t cy, std::int16_t sx, 
   arc.RecordCircle(side, inner * inner, innerStart.y, innerEnd.y);
   arc.RecordCircle(side, outerR * outerR, outerStart.y, outerEnd.y);
 
-  for (std::int32_t i = 0; i < table.Rows(); ++i) {
+  // An entry as Clear leaves it (minX = clipXMax + 2, maxX = clipXMin - 2) fails the test below
+  // unless both sums wrap, so then only the entries the circles and edges touched are visited:
+  // the same rows drawn in the same order.
+  std::int32_t first = 0;
+  std::int32_t last = table.Rows() - 1;
+  const bool clearedSkipped = static_cast<std::int16_t>(clip.xMax + 2) > clip.xMax ||
+                              static_cast<std::int16_t>(clip.xMin - 2) < clip.xMin;
+  if (clearedSkipped) {
+    first = table.Touched().first;
+    last = table.Touched().second;
+  }
+  // Every point the circles and edges recorded lies within the larger radius of the centre. When
+  // that box is inside the drawable window at zoom 1, no row DrawLine would draw is cut: each is
+  // its span mapped by the window offset and the origin, handed to RasterLine's row path (one
+  // pixel is RasterPoint's). The rows are then written straight into the frame buffer, in the
+  // same order, and the CurrentPosition left at the last row's right end, as DrawLine leaves it.
+  const DrawWindow& window = map.Window();
+  const std::int32_t reach = std::max(r, outer);
+  if (kFastPaths && clearedSkipped && map.Divisor() == 1 && !window.empty &&
+      cx - reach >= window.xMin && cx + reach <= window.xMax && cy - reach >= window.yMin &&
+      cy + reach <= window.yMax) {
+    FrameByte* const screen = driver.FrameBuffer().data();
+    WithCombineOp(driver.state.combineOp, [&](auto op) {
+      for (std::int32_t i = first; i <= last; ++i) {
+        const EdgeTable::Span span = table.At(i);
+        if (span.minX > clip.xMax || span.maxX < clip.xMin) continue;
+        const auto row = static_cast<std::int16_t>(table.FirstRow() + i);
+        const ScreenPoint a = map.Map(span.minX, row);
+        const ScreenPoint b = map.Map(span.maxX, row);
+        CombineSpan<decltype(op)::value>(screen + RowTable[static_cast<std::uint16_t>(a.y)],
+                                         static_cast<unsigned>(a.x), static_cast<unsigned>(b.x));
+        driver.state.currentX = span.maxX;
+        driver.state.currentY = row;
+      }
+    });
+    return;
+  }
+  for (std::int32_t i = first; i <= last; ++i) {
     const EdgeTable::Span span = table.At(i);
     if (span.minX > clip.xMax || span.maxX < clip.xMin) continue;
     const auto row = static_cast<std::int16_t>(table.FirstRow() + i);
-    DrawLine(driver, span.minX, row, span.maxX, row);
+    DrawLineMapped(driver, map, span.minX, row, span.maxX, row);
   }
 }
 

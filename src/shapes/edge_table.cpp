@@ -4,6 +4,7 @@
 
 #include "raster/line_walk.hpp"
 #include "raster/raster.hpp"
+#include "raster/span.hpp"
 #include "raster/work_buffer.hpp"
 
 namespace t2k {
@@ -22,44 +23,46 @@ EdgeTable::EdgeTable(Driver& driver, const ScreenMap& map) : driver_(driver), ma
   if (static_cast<std::size_t>(std::max(rows_, 0) * kEntryBytes) > buffer_.Size()) rows_ = 0;
 }
 
+std::int16_t EdgeTable::Word(std::int32_t i, int half) const {
+  return EdgeTable::Get16(EntryAt(buffer_.Data(), i) + 2u * static_cast<unsigned>(half));
+}
+
+void EdgeTable::SetWord(std::int32_t i, int half, std::int16_t value) {
+  EdgeTable::Put16(EntryAt(buffer_.Data(), i) + 2u * static_cast<unsigned>(half), value);
+}
+
 void EdgeTable::Clear() {
   const ClipRect& clip = map_.Clip();
-  const auto minX = static_cast<std::uint16_t>(clip.xMax + 2);
-  const auto maxX = static_cast<std::uint16_t>(clip.xMin - 2);
-  for (std::int32_t i = 0; i < rows_; ++i) {
-    const auto at = static_cast<std::size_t>(i * kEntryBytes);
-    buffer_.WriteWord(at, minX);
-    buffer_.WriteWord(at + 2, maxX);
-  }
+  const auto minX = static_cast<std::int16_t>(clip.xMax + 2);
+  const auto maxX = static_cast<std::int16_t>(clip.xMin - 2);
+  const auto minWord = static_cast<std::uint16_t>(minX);
+  const auto maxWord = static_cast<std::uint16_t>(maxX);
+  const std::uint8_t entry[kEntryBytes] = {
+      static_cast<std::uint8_t>(minWord), static_cast<std::uint8_t>(minWord >> 8),
+      static_cast<std::uint8_t>(maxWord), static_cast<std::uint8_t>(maxWord >> 8)};
+  const BlockBytes bytes = buffer_.Data();
+  const std::int32_t rows = rows_;
+  for (std::int32_t i = 0; i < rows; ++i) EdgeTable::PutEntry(EntryAt(bytes, i), entry);
+  lowest_ = rows_;
+  highest_ = -1;
+  clearedIsEmpty_ = minX > maxX;
 }
 
 EdgeTable::Span EdgeTable::At(std::int32_t i) const {
   if (i < 0 || i >= rows_) return {1, 0};
-  const auto at = static_cast<std::size_t>(i * kEntryBytes);
-  return {static_cast<std::int16_t>(buffer_.ReadWord(at)),
-          static_cast<std::int16_t>(buffer_.ReadWord(at + 2))};
+  return {Word(i, 0), Word(i, 1)};
 }
 
-void EdgeTable::Record(std::int16_t x, std::int16_t y) {
-  const std::int32_t i = y - firstRow_;
-  if (i < 0 || i >= rows_) return;
-  const auto at = static_cast<std::size_t>(i * kEntryBytes);
-  if (x < static_cast<std::int16_t>(buffer_.ReadWord(at))) {
-    buffer_.WriteWord(at, static_cast<std::uint16_t>(x));
-  }
-  if (x > static_cast<std::int16_t>(buffer_.ReadWord(at + 2))) {
-    buffer_.WriteWord(at + 2, static_cast<std::uint16_t>(x));
-  }
-}
+namespace {
 
-// The walk counts in 32 bits, so an edge of any length ends after at most 65,536 points.
-void EdgeTable::WalkEdge(std::int16_t xa, std::int16_t ya, std::int16_t xb, std::int16_t yb) {
-  std::int32_t x0 = xa, y0 = ya, x1 = xb, y1 = yb;
+// Every point of the segment, by Bresenham with ties to the major axis, handed to record(x, y);
+// an x-major segment hands each row's run by its two ends (only the least and greatest x of a
+// row can widen its entry, so the entries come out as from recording every point). Every row
+// from the lower y to the higher one gets at least one point.
+template <class Record>
+void WalkPoints(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, Record record) {
   const std::int32_t ax = x1 > x0 ? x1 - x0 : x0 - x1;
   const std::int32_t ay = y1 > y0 ? y1 - y0 : y0 - y1;
-  const auto record = [this](std::int32_t x, std::int32_t y) {
-    Record(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
-  };
   if (ax == ay) {
     const std::int32_t step = x1 - x0 == y1 - y0 ? 1 : -1;
     if (y1 < y0) {
@@ -68,28 +71,89 @@ void EdgeTable::WalkEdge(std::int16_t xa, std::int16_t ya, std::int16_t xb, std:
     }
     for (std::int32_t y = y0, x = x0; y <= y1; ++y, x += step) record(x, y);
   } else if (ax > ay) {
-    WalkXMajor({x0, y0, x1, y1}, record);
+    WalkXMajorRuns({x0, y0, x1, y1}, [&](std::int32_t xa, std::int32_t xb, std::int32_t y) {
+      record(xa, y);
+      record(xb, y);
+    });
   } else {
     WalkYMajor({x0, y0, x1, y1}, record);
   }
 }
 
-void EdgeTable::DrawSpans() {
-  for (std::int32_t i = 0; i < rows_; ++i) {
-    const auto at = static_cast<std::size_t>(i * kEntryBytes);
-    const auto minX = static_cast<std::int16_t>(buffer_.ReadWord(at));
-    const auto maxX = static_cast<std::int16_t>(buffer_.ReadWord(at + 2));
+}  // namespace
+
+// The walk counts in 32 bits, so an edge of any length ends after at most 65,536 points. Record
+// is done with the table's bounds and bytes held in locals (the bytes it writes could otherwise
+// be taken to alias them). When all the segment's rows are rows of the table, no point needs the
+// row test, and the touched entries are its rows, every one of which gets a point.
+void EdgeTable::WalkEdge(std::int16_t xa, std::int16_t ya, std::int16_t xb, std::int16_t yb) {
+  const BlockBytes bytes = buffer_.Data();
+  const std::int32_t firstRow = firstRow_;
+  const std::int32_t rows = rows_;
+  const auto widen = [bytes](std::int32_t i, std::int16_t x) {
+    const BlockBytes entry = EntryAt(bytes, i);
+    EdgeTable::Put16(entry, std::min(x, EdgeTable::Get16(entry)));
+    EdgeTable::Put16(entry + 2, std::max(x, EdgeTable::Get16(entry + 2)));
+  };
+  const std::int32_t low = std::min(ya, yb) - firstRow;
+  const std::int32_t high = std::max(ya, yb) - firstRow;
+  if (kFastPaths && low >= 0 && high < rows) {
+    WalkPoints(xa, ya, xb, yb, [&](std::int32_t x, std::int32_t y) {
+      widen(y - firstRow, static_cast<std::int16_t>(x));
+    });
+    lowest_ = std::min(lowest_, low);
+    highest_ = std::max(highest_, high);
+    return;
+  }
+  std::int32_t lowest = lowest_;
+  std::int32_t highest = highest_;
+  WalkPoints(xa, ya, xb, yb, [&](std::int32_t x, std::int32_t y) {
+    const std::int32_t i = static_cast<std::int16_t>(y) - firstRow;
+    if (i < 0 || i >= rows) return;
+    widen(i, static_cast<std::int16_t>(x));
+    lowest = std::min(lowest, i);
+    highest = std::max(highest, i);
+  });
+  lowest_ = lowest;
+  highest_ = highest;
+}
+
+// When Clear's values are skipped by the minX > maxX test, only the entries Record touched can
+// draw anything, so the loop runs over those alone: the same rows drawn in the same order. Each
+// row is what RasterLine's row path draws for it (left <= right, both on the screen), with the
+// write mode resolved once for the table.
+template <CombineOp Op>
+void EdgeTable::DrawSpansIn(FrameBytes frame) const {
+  std::int32_t first = 0;
+  std::int32_t last = rows_ - 1;
+  if (clearedIsEmpty_) {
+    first = lowest_;
+    last = highest_;
+  }
+  // The placement in locals: the frame bytes written could otherwise be taken to alias them.
+  const BlockBytes bytes = buffer_.Data();
+  const std::int32_t toColumn = map_.UnzoomedX(0);
+  const std::int32_t toRow = map_.UnzoomedY(firstRow_);
+  FrameByte* const screen = frame.data();
+  for (std::int32_t i = first; i <= last; ++i) {
+    const std::int16_t minX = EdgeTable::Get16(EntryAt(bytes, i));
+    const std::int16_t maxX = EdgeTable::Get16(EntryAt(bytes, i) + 2);
     if (minX > maxX) continue;
-    std::int32_t left = map_.UnzoomedX(minX);
-    std::int32_t right = map_.UnzoomedX(maxX);
+    std::int32_t left = minX + toColumn;
+    std::int32_t right = maxX + toColumn;
     if (left > kMaxX || right < 0) continue;
     left = std::max<std::int32_t>(left, 0);
     right = std::min<std::int32_t>(right, kMaxX);
-    const std::int32_t row = map_.UnzoomedY(firstRow_ + i);
+    const std::int32_t row = toRow + i;
     if (row < 0 || row > kMaxY) continue;  // cannot happen for the rows kept; kept as a guard
-    RasterLine(driver_, static_cast<std::int16_t>(left), static_cast<std::int16_t>(row),
-               static_cast<std::int16_t>(right), static_cast<std::int16_t>(row));
+    CombineSpan<Op>(screen + RowTable[static_cast<unsigned>(row)], static_cast<unsigned>(left),
+                    static_cast<unsigned>(right));
   }
+}
+
+void EdgeTable::DrawSpans() {
+  WithCombineOp(driver_.state.combineOp,
+                [&](auto op) { DrawSpansIn<decltype(op)::value>(driver_.FrameBuffer()); });
 }
 
 }  // namespace t2k

@@ -7,7 +7,10 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <span>
+#include <utility>
 
 #include "screen/screen_map.hpp"
 #include "t2kdrv/driver.hpp"
@@ -36,10 +39,27 @@ class EdgeTable {
     std::int16_t maxX;
   };
   Span At(std::int32_t i) const;
+  // The entries Record has widened since Clear: Touched().first to Touched().second, empty when
+  // first > second. Every other entry holds what Clear wrote.
+  std::pair<std::int32_t, std::int32_t> Touched() const { return {lowest_, highest_}; }
+  // Whether an entry as Clear leaves it is skipped by the minX > maxX test (true unless the
+  // ClipWindow's columns reach the ends of the 16-bit range, where clipXMax + 2 or clipXMin - 2
+  // wraps).
+  bool ClearedIsEmpty() const { return clearedIsEmpty_; }
   // Resets every entry to minX = clipXMax + 2, maxX = clipXMin - 2 (no point yet).
   void Clear();
-  // Widens the entry of host row y to include x; rows outside the table are ignored.
-  void Record(std::int16_t x, std::int16_t y);
+  // Widens the entry of host row y to include x; rows outside the table are ignored. The new
+  // least and greatest are stored whether or not they changed: storing a word's own value leaves
+  // the table as it was, and the store needs no branch on the comparison.
+  void Record(std::int16_t x, std::int16_t y) {
+    const std::int32_t i = y - firstRow_;
+    if (i < 0 || i >= rows_) return;
+    const BlockBytes entry = EntryAt(buffer_.Data(), i);
+    Put16(entry, std::min(x, Get16(entry)));
+    Put16(entry + 2, std::max(x, Get16(entry + 2)));
+    lowest_ = std::min(lowest_, i);
+    highest_ = std::max(highest_, i);
+  }
   // Every point of the segment (xa, ya)-(xb, yb), by Bresenham with ties to the major axis.
   void WalkEdge(std::int16_t xa, std::int16_t ya, std::int16_t xb, std::int16_t yb);
   // Each row with a point, at the map's unzoomed placement (x - clipXMin + originX,
@@ -50,11 +70,62 @@ class EdgeTable {
   void DrawSpans();
 
  private:
+  // A signed word of an entry, little-endian as the host reads it (one load or store where the
+  // processor is little-endian too), and a whole entry's four bytes. The real-mode image reaches
+  // the WorkBuffer a byte at a time through its segment.
+#if defined(T2K_REAL_MODE)
+  // Entry i of the table's bytes (i >= 0).
+  static BlockBytes EntryAt(BlockBytes bytes, std::int32_t i) {
+    return bytes + static_cast<std::uint32_t>(i) * 4u;
+  }
+  static std::int16_t Get16(BlockBytes at) {
+    return static_cast<std::int16_t>(at[0] | (at[1] << 8));
+  }
+  static void Put16(BlockBytes at, std::int16_t value) {
+    const auto v = static_cast<std::uint16_t>(value);
+    at[0] = static_cast<std::uint8_t>(v);
+    at[1] = static_cast<std::uint8_t>(v >> 8);
+  }
+  static void PutEntry(BlockBytes at, const std::uint8_t* entry) {
+    for (unsigned b = 0; b < 4; ++b) at[b] = entry[b];
+  }
+#else
+  static BlockBytes EntryAt(BlockBytes bytes, std::int32_t i) { return bytes + i * 4; }
+  static void PutEntry(BlockBytes at, const std::uint8_t* entry) { __builtin_memcpy(at, entry, 4); }
+  static std::int16_t Get16(const std::uint8_t* at) {
+    if constexpr (std::endian::native == std::endian::little) {
+      std::uint16_t v;
+      __builtin_memcpy(&v, at, 2);
+      return static_cast<std::int16_t>(v);
+    } else {
+      return static_cast<std::int16_t>(at[0] | (at[1] << 8));
+    }
+  }
+  static void Put16(std::uint8_t* at, std::int16_t value) {
+    const auto v = static_cast<std::uint16_t>(value);
+    if constexpr (std::endian::native == std::endian::little) {
+      __builtin_memcpy(at, &v, 2);
+    } else {
+      at[0] = static_cast<std::uint8_t>(v);
+      at[1] = static_cast<std::uint8_t>(v >> 8);
+    }
+  }
+#endif
   Driver& driver_;
   const ScreenMap& map_;
+  // The entries' words, read and written little-endian through the WorkBuffer's own bytes: the
+  // constructor has checked that all Rows() entries lie inside it.
+  std::int16_t Word(std::int32_t i, int half) const;
+  template <CombineOp Op>
+  void DrawSpansIn(FrameBytes frame) const;
+  void SetWord(std::int32_t i, int half, std::int16_t value);
+
   BlockView buffer_;
   std::int32_t firstRow_ = 0;  // host row of entry 0
   std::int32_t rows_ = 0;
+  std::int32_t lowest_ = 0;  // the entries Record widened, lowest_ > highest_ for none
+  std::int32_t highest_ = -1;
+  bool clearedIsEmpty_ = false;
 };
 
 }  // namespace t2k

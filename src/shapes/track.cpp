@@ -27,22 +27,24 @@ struct Corners {
   HostPoint p0, p1, p2, p3;
 };
 
-void DrawDiagonalBody(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2,
-                      std::int16_t y2, std::int16_t ox, std::int16_t oy) {
+void DrawDiagonalBody(Driver& driver, const ScreenMap& map, std::int16_t x1, std::int16_t y1,
+                      std::int16_t x2, std::int16_t y2, std::int16_t ox, std::int16_t oy) {
   const std::int16_t sx = Sub16(0, Sign16(ox));
   const std::int16_t sy = Sub16(0, Sign16(oy));
   std::int16_t u = ox;
   std::int16_t v = oy;
   // v starts at +-k and moves one unit towards 0 each pass: k passes, or one when k is 0.
   do {
-    DrawLine(driver, Sub16(x1, u), Sub16(Sub16(y1, v), sy), Sub16(Sub16(x2, u), sx), Sub16(y2, v));
-    DrawLine(driver, Sub16(x1, u), Sub16(y1, v), Sub16(x2, u), Sub16(y2, v));
-    DrawLine(driver, Add16(Add16(x1, u), sx), Add16(y1, v), Add16(x2, u), Add16(Add16(y2, v), sy));
-    DrawLine(driver, Add16(x1, u), Add16(y1, v), Add16(x2, u), Add16(y2, v));
+    DrawLineMapped(driver, map, Sub16(x1, u), Sub16(Sub16(y1, v), sy), Sub16(Sub16(x2, u), sx),
+                   Sub16(y2, v));
+    DrawLineMapped(driver, map, Sub16(x1, u), Sub16(y1, v), Sub16(x2, u), Sub16(y2, v));
+    DrawLineMapped(driver, map, Add16(Add16(x1, u), sx), Add16(y1, v), Add16(x2, u),
+                   Add16(Add16(y2, v), sy));
+    DrawLineMapped(driver, map, Add16(x1, u), Add16(y1, v), Add16(x2, u), Add16(y2, v));
     u = Add16(u, sx);
     v = Add16(v, sy);
   } while (v != 0);
-  DrawLine(driver, x1, y1, x2, y2);
+  DrawLineMapped(driver, map, x1, y1, x2, y2);
 }
 
 void ScanConvert(Driver& driver, const ScreenMap& map, const Corners& c) {
@@ -107,10 +109,10 @@ void DrawTrackShape(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16
   }
 
   if (style == TrackStyle::Outline) {
-    DrawLine(driver, c.p0.x, c.p0.y, c.p1.x, c.p1.y);
-    DrawLine(driver, c.p0.x, c.p0.y, c.p2.x, c.p2.y);
-    DrawLine(driver, c.p3.x, c.p3.y, c.p1.x, c.p1.y);
-    DrawLine(driver, c.p3.x, c.p3.y, c.p2.x, c.p2.y);
+    DrawLineMapped(driver, map, c.p0.x, c.p0.y, c.p1.x, c.p1.y);
+    DrawLineMapped(driver, map, c.p0.x, c.p0.y, c.p2.x, c.p2.y);
+    DrawLineMapped(driver, map, c.p3.x, c.p3.y, c.p1.x, c.p1.y);
+    DrawLineMapped(driver, map, c.p3.x, c.p3.y, c.p2.x, c.p2.y);
     return;
   }
   switch (form) {
@@ -119,7 +121,7 @@ void DrawTrackShape(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16
                std::max(c.p0.y, c.p3.y));
       break;
     case Form::Diagonal45:
-      DrawDiagonalBody(driver, x1, y1, x2, y2, ox, oy);
+      DrawDiagonalBody(driver, map, x1, y1, x2, y2, ox, oy);
       break;
     case Form::General:
       ScanConvert(driver, map, c);

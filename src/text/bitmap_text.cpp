@@ -1,7 +1,10 @@
 #include "text/bitmap_text.hpp"
 
 #include <algorithm>
+#include <array>
+#include <span>
 
+#include "driver/assert.hpp"
 #include "raster/raster.hpp"
 #include "screen/screen_map.hpp"
 #include "screen/word16.hpp"
@@ -13,6 +16,7 @@ namespace {
 constexpr std::int16_t kCellWidth = 8;
 constexpr std::int16_t kCellRowsAbove = 7;  // top row above the bottom row
 constexpr std::int32_t kMaxCount = 255;     // characters the buffer holds
+constexpr std::size_t kMaxCells = 80;       // cells side by side on a 640-pixel row
 
 }  // namespace
 
@@ -67,15 +71,25 @@ void DrawBitmapText(Driver& driver, CountedText text, std::int16_t x, std::int16
   const auto sx = static_cast<std::int16_t>(map.UnzoomedX(x));
   const auto sy = static_cast<std::int16_t>(map.UnzoomedY(y));
   if (sy < kCellRowsAbove || sy > kMaxY) return;  // only a wrapped y - 7 gets here
-  for (std::int32_t k = 0; k < n; ++k) {
-    const std::int16_t xk = Add16(x, kCellWidth * k);
-    if (xk < window.xMin) continue;                  // starts left of the window: skipped
-    if (Add16(xk, kCellWidth) > window.xMax) break;  // passes the right edge: the rest too
-    // A blank code (low seven bits below 20h) draws nothing but still takes its cell. The bar of
-    // bit 7 lies two rows above the cell and is not tested against the window; RasterGlyph
-    // leaves it out when that row is above the screen.
-    DrawFontCell(driver, text.Character(static_cast<unsigned>(k)), Add16(sx, kCellWidth * k), sy);
+  // The cells drawn are one run: those from the first that starts inside the window up to the
+  // last that ends inside it (x + 8k rises with k and does not wrap, see above).
+  std::int32_t first = 0;
+  while (first < n && Add16(x, kCellWidth * first) < window.xMin) ++first;  // left of the window
+  std::int32_t end = first;
+  while (end < n && Add16(Add16(x, kCellWidth * end), kCellWidth) <= window.xMax) ++end;
+  if (first == end) return;
+  T2K_ASSERT(end - first <= static_cast<std::int32_t>(kMaxCells));  // the window is on the screen
+  // A blank code (low seven bits below 20h) draws nothing but still takes its cell. The bar of
+  // bit 7 lies two rows above the cell and is not tested against the window; the glyph run
+  // leaves it out when that row is above the screen. The run draws what DrawFontCell draws for
+  // each of its cells in turn (see RasterGlyphRun).
+  std::array<GlyphCell, kMaxCells> cells;
+  for (std::int32_t k = first; k < end; ++k) {
+    cells[static_cast<std::size_t>(k - first)] = FontCell(text.Character(static_cast<unsigned>(k)));
   }
+  RasterGlyphRun(driver,
+                 std::span<const GlyphCell>(cells.data(), static_cast<std::size_t>(end - first)),
+                 Add16(sx, kCellWidth * first), sy);
 }
 
 void DrawCountedText(Driver& driver, CountedText text, std::int16_t x, std::int16_t y) {

@@ -56,6 +56,14 @@ inline void DrawFontCell(Driver& driver, std::uint8_t code, std::int16_t x, std:
   RasterGlyph(driver, BitmapFont[c - kFirstGlyphCode], (code & 0x80) != 0, x, y);
 }
 
+// The cell DrawFontCell draws for `code`, for a run of cells (RasterGlyphRun): no rows for a
+// blank code.
+inline GlyphCell FontCell(std::uint8_t code) {
+  const unsigned c = code & 0x7Fu;
+  if (c < kFirstGlyphCode) return {nullptr, false};
+  return {BitmapFont[c - kFirstGlyphCode].data(), (code & 0x80) != 0};
+}
+
 // Copies the NUL-terminated host string `text` into the textBuffer as a counted string and
 // returns the count: at most maxLength + 1 characters (so a longer string gives maxLength + 1),
 // never more than 255. No byte past the NUL or past that bound is read; the textBuffer bytes
