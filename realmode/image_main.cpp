@@ -180,7 +180,7 @@ std::uint32_t t2k_enter(std::uint32_t selector, std::uint32_t hostSs, std::uint3
   Driver& driver = theDriver;
   driver.imageSegment = static_cast<std::uint16_t>(codeSegment);
   const unsigned count =
-      selector == kHandshake ? 2 : (selector < kSlotCount ? DescribeSlot(selector)->words : 0);
+      selector == kHandshake ? 2 : SlotWords(selector);
   // The stubs are one RETF, then RETF 2, RETF 4, ... of three bytes each.
   t2k_return_stub =
       static_cast<std::uint16_t>(kReturnStubsOffset + (count == 0 ? 0 : 3 * count - 2));

@@ -4,13 +4,17 @@
 
 namespace t2k {
 
-const SlotDescription* DescribeSlot(unsigned slot) {
-  return slot < kSlotCount ? &DispatchTable[slot].description : nullptr;
+std::uint8_t SlotWords(unsigned slot) {
+  return slot < kSlotCount ? CallWords(DispatchTable[slot]) : 0;
 }
 
 std::uint16_t SlotEntryOffset(unsigned slot) { return slot < kSlotCount ? EntryOffset(slot) : 0; }
 
 #if !defined(T2K_REAL_MODE)
+const SlotDescription* DescribeSlot(unsigned slot) {
+  return slot < kSlotCount ? &DispatchTable[slot].description : nullptr;
+}
+
 bool LoadDriver(Platform& platform, Driver& driver) {
   const DosReply reply = platform.DosAllocate(kLoadParagraphs);
   if (reply.error != 0) return false;
@@ -33,8 +37,8 @@ void UnloadDriver(Driver& driver) {
 CallStatus CallSlot(Driver& driver, unsigned slot, std::span<const std::uint16_t> words,
                     std::uint32_t* result) {
   if (slot >= kSlotCount) return CallStatus::BadOffset;
-  const SlotEntry& entry = DispatchTable[slot];
-  if (words.size() != entry.description.words) return CallStatus::BadWordCount;
+  const DispatchEntry& entry = DispatchTable[slot];
+  if (words.size() != CallWords(entry)) return CallStatus::BadWordCount;
   const std::uint32_t value = entry.handler != nullptr ? entry.handler(driver, words.data()) : 0;
   if (result != nullptr) *result = value;
   return CallStatus::Ok;

@@ -36,7 +36,9 @@ struct Param<CountedText> {
 
 using namespace slots;
 
-constexpr std::array<SlotEntry, kSlotCount> DispatchTable{{
+namespace {
+
+constexpr std::array<SlotEntry, kSlotCount> kSlots{{
     Slot<&OpenDisplay>("OpenDisplay", WritesWord("workSegmentOut"), Unsigned("maxZoom"),
                        WritesByte("status")),
     Slot<&CloseDisplay>("CloseDisplay"),
@@ -105,8 +107,25 @@ constexpr std::array<SlotEntry, kSlotCount> DispatchTable{{
     Slot<&ReadRows>("ReadRows", Signed("firstRow"), Signed("count"), WritesRecord("result")),
 }};
 
+// The table a call reads: every entry natively, the handlers and word counts in the image.
+template <typename Entry>
+constexpr std::array<Entry, kSlotCount> CallTable() {
+  if constexpr (std::is_same_v<Entry, SlotEntry>) {
+    return kSlots;
+  } else {
+    std::array<Entry, kSlotCount> table{};
+    for (unsigned slot = 0; slot < kSlotCount; ++slot)
+      table[slot] = SlotCall{kSlots[slot].handler, kSlots[slot].description.words};
+    return table;
+  }
+}
+
+}  // namespace
+
+constexpr std::array<DispatchEntry, kSlotCount> DispatchTable = CallTable<DispatchEntry>();
+
 constexpr bool FarPointersWithinLimit() {
-  for (const SlotEntry& entry : DispatchTable) {
+  for (const SlotEntry& entry : kSlots) {
     unsigned pointers = 0;
     for (const SlotArg& arg : entry.description.Args())
       pointers += IsFarPointer(arg.kind) ? 1u : 0u;

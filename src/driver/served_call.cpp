@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "driver/dispatch.hpp"
 #include "driver/image.hpp"
 
 namespace t2k {
@@ -37,7 +38,7 @@ ServedCall ServeFarCall(Driver& driver, FarPtr entry, FarPtr stack) {
       served.status = CallStatus::BadOffset;
       return served;
     }
-    count = DescribeSlot(slot)->words;
+    count = SlotWords(slot);
   }
   if (count > kMaxWords) {
     served.status = CallStatus::BadWordCount;
