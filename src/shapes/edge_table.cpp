@@ -119,11 +119,9 @@ void EdgeTable::WalkEdge(std::int16_t xa, std::int16_t ya, std::int16_t xb, std:
 }
 
 // When Clear's values are skipped by the minX > maxX test, only the entries Record touched can
-// draw anything, so the loop runs over those alone: the same rows drawn in the same order. Each
-// row is what RasterLine's row path draws for it (left <= right, both on the screen), with the
-// write mode resolved once for the table.
-template <CombineOp Op>
-void EdgeTable::DrawSpansIn(FrameBytes frame) const {
+// draw anything, so the loop runs over those alone: the same rows drawn in the same order.
+template <typename DrawRow>
+void EdgeTable::ForEachSpan(DrawRow drawRow) const {
   std::int32_t first = 0;
   std::int32_t last = rows_ - 1;
   if (clearedIsEmpty_) {
@@ -134,7 +132,6 @@ void EdgeTable::DrawSpansIn(FrameBytes frame) const {
   const BlockBytes bytes = buffer_.Data();
   const std::int32_t toColumn = map_.UnzoomedX(0);
   const std::int32_t toRow = map_.UnzoomedY(firstRow_);
-  FrameByte* const screen = frame.data();
   for (std::int32_t i = first; i <= last; ++i) {
     const std::int16_t minX = EdgeTable::Get16(EntryAt(bytes, i));
     const std::int16_t maxX = EdgeTable::Get16(EntryAt(bytes, i) + 2);
@@ -146,14 +143,32 @@ void EdgeTable::DrawSpansIn(FrameBytes frame) const {
     right = std::min<std::int32_t>(right, kMaxX);
     const std::int32_t row = toRow + i;
     if (row < 0 || row > kMaxY) continue;  // cannot happen for the rows kept; kept as a guard
-    CombineSpan<Op>(screen + RowTable[static_cast<unsigned>(row)], static_cast<unsigned>(left),
-                    static_cast<unsigned>(right));
+    drawRow(row, left, right);
   }
 }
 
+// Each row is what RasterLine's row path draws for it (left <= right, both on the screen), with
+// the write mode resolved once for the table.
+template <CombineOp Op>
+void EdgeTable::DrawSpansIn(FrameBytes frame) const {
+  FrameByte* const screen = frame.data();
+  ForEachSpan([screen](std::int32_t row, std::int32_t left, std::int32_t right) {
+    CombineSpan<Op>(screen + RowTable[static_cast<unsigned>(row)], static_cast<unsigned>(left),
+                    static_cast<unsigned>(right));
+  });
+}
+
+// The image draws each row with RasterLine itself rather than keep a copy of the loop per mode.
 void EdgeTable::DrawSpans() {
-  WithCombineOp(driver_.state.combineOp,
-                [&](auto op) { DrawSpansIn<decltype(op)::value>(driver_.FrameBuffer()); });
+  if constexpr (kFastPaths) {
+    WithCombineOp(driver_.state.combineOp,
+                  [&](auto op) { DrawSpansIn<decltype(op)::value>(driver_.FrameBuffer()); });
+  } else {
+    ForEachSpan([this](std::int32_t row, std::int32_t left, std::int32_t right) {
+      RasterLine(driver_, static_cast<std::int16_t>(left), static_cast<std::int16_t>(row),
+                 static_cast<std::int16_t>(right), static_cast<std::int16_t>(row));
+    });
+  }
 }
 
 }  // namespace t2k

@@ -116,6 +116,9 @@ class EdgeTable {
   // The entries' words, read and written little-endian through the WorkBuffer's own bytes: the
   // constructor has checked that all Rows() entries lie inside it.
   std::int16_t Word(std::int32_t i, int half) const;
+  // drawRow(row, left, right) for each row DrawSpans draws, in order.
+  template <typename DrawRow>
+  void ForEachSpan(DrawRow drawRow) const;
   template <CombineOp Op>
   void DrawSpansIn(FrameBytes frame) const;
   void SetWord(std::int32_t i, int half, std::int16_t value);
