@@ -19,7 +19,8 @@ bool BoxOnScreen(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t
 //
 // Rows of the full screen width follow each other with no gap (the pitch is the row width), so a
 // box whose rows are all whole bytes from column 0 to 639 is one contiguous run of 80 bytes per
-// row, and writing it as one run touches the same bytes with the same whole-byte step.
+// row, and writing it as one run touches the same bytes with the same whole-byte step. Both
+// special cases only buy speed; the image takes the general row loop (kFastPaths).
 template <class Writer>
 void Box(FrameBytes frame, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
   FrameByte* row =
@@ -27,11 +28,11 @@ void Box(FrameBytes frame, std::int16_t x1, std::int16_t y1, std::int16_t x2, st
       PixelAddress(static_cast<std::uint16_t>(x1), static_cast<std::uint16_t>(y1)).offset;
   const auto rows = static_cast<unsigned>(y2 - y1 + 1);
   const SpanPlan plan = PlanSpan(static_cast<unsigned>(x1), static_cast<unsigned>(x2));
-  if (plan.whole == kRowBytes) {
+  if (kFastPaths && plan.whole == kRowBytes) {
     Writer::Run(row, std::size_t{rows} * kRowBytes);
     return;
   }
-  if (plan.whole == 0) {
+  if (kFastPaths && plan.whole == 0) {
     // A box at most two bytes wide: the first mask and the last (when there is one) on each row,
     // the whole-byte run being empty.
     if (plan.last == 0) {
