@@ -66,7 +66,8 @@ RowCapture CaptureRows(const Call& call, const std::uint8_t* memory) {
   return capture;
 }
 
-// The number after "name": in the state JSON's top level, or -1 when it is not there.
+// The number after the first "name": in the state JSON, or -1 when there is none. Top-level
+// fields come first, and the saved attributes spell theirs differently ("savedClipXMin").
 long StateField(const std::string& state, const char* name) {
   const std::string key = fmt::format("\"{}\":", name);
   const std::size_t at = state.find(key);
