@@ -3,12 +3,22 @@
 
 Each seed is a short host session in the input layout that fuzz_session.hpp describes. Seeds the
 fuzzer found itself sit beside these under names starting with "found-"; this script leaves them
-alone. Run it again after changing a seed: python3 fuzz/make_corpus.py
-"""
-import pathlib
-import struct
+alone. The slot numbers and argument words come from the dispatch table, as `t2kdraw --list-slots`
+prints it. Run it again after changing a seed:
 
-OUT = pathlib.Path(__file__).resolve().parent / "corpus" / "slots"
+    python3 fuzz/make_corpus.py [--t2kdraw build/dev/tools/t2kdraw/t2kdraw]
+
+With --check it writes nothing and fails when a seed on disk differs from what it would write.
+"""
+import argparse
+import pathlib
+import re
+import struct
+import subprocess
+import sys
+
+HERE = pathlib.Path(__file__).resolve().parent
+OUT = HERE / "corpus" / "slots"
 
 # Host layout of the seeds, as offsets in the host data block at A000:0000.
 WORK_SEGMENT_CELL = 0xF000  # OpenDisplay's workSegmentOut
@@ -20,22 +30,27 @@ COUNTED = 0x0180  # a counted string
 POINTS = 0x0200  # a point list
 BITMAP = 0x0400  # a bitmap
 
-SLOTS = [
-    "OpenDisplay", "CloseDisplay", "OpenWorkspace", "CloseWorkspace", "GetWorkBuffer",
-    "ShowDriverIdentity", "GetScreenLimits", "GetColor", "SetColor", "GetZoom", "SetZoom",
-    "SetClipWindow", "SetOrigin", "DrawCursor", "SetCursorShape", "PushAttributes",
-    "PopAttributes", "DrawArc", "Reserved18", "DrawBoldLine", "DrawBoldLineRel", "DrawOval",
-    "DrawOvalRel", "DrawDashedLine", "DrawDashedLineRel", "DrawGrid", "DrawGridOffset",
-    "DrawPointList", "DrawLine", "DrawLineRel", "MoveTo", "MoveRel", "DrawBitmap", "DrawText",
-    "DrawTextRel", "DrawStrokeText", "DrawStrokeTextRel", "DrawCountedText",
-    "DrawCountedTextRel", "DrawCountedStrokeText", "DrawCountedStrokeTextRel", "DrawTrack",
-    "DrawTrackRel", "ClearRect", "FillRect", "InvertRect", "SetXorModeA", "SetOrMode",
-    "SetXorModeB", "SaveBlock", "RestoreBlock", "ReadRows",
-]
-SLOT = {name: number for number, name in enumerate(SLOTS)}
-# Argument words of each slot, a far pointer counting two.
-WORDS = [5, 0, 5, 0, 0, 0, 4, 0, 1, 0, 1, 4, 2, 3, 2, 0, 0, 8, 3, 4, 2, 5, 5, 4, 2, 1, 3, 3, 4,
-         2, 2, 2, 9, 5, 5, 6, 6, 4, 4, 5, 5, 6, 4, 4, 4, 4, 0, 0, 0, 4, 0, 4]
+# From the dispatch table (load_slots): a slot's number by name (the first slot of a name that
+# two slots share), and each slot's argument words, a far pointer counting two.
+SLOT = {}
+WORDS = []
+
+
+def load_slots(t2kdraw):
+    """Reads the slot list's rows: "  46  SetXorMode   0  -  -"."""
+    listing = subprocess.run([str(t2kdraw), "--list-slots"], check=True, capture_output=True,
+                             text=True).stdout
+    for line in listing.splitlines():
+        row = re.match(r"\s*(\d+)\s+(\w+)\s+(\d+)\s", line)
+        if row is None:
+            continue
+        number, name, words = int(row[1]), row[2], int(row[3])
+        if number != len(WORDS):
+            sys.exit(f"make_corpus.py: slot {number} out of order in the slot list")
+        SLOT.setdefault(name, number)
+        WORDS.append(words)
+    if not WORDS:
+        sys.exit(f"make_corpus.py: '{t2kdraw} --list-slots' listed no slots")
 
 
 def word(v):
@@ -70,10 +85,12 @@ class Seed:
         data = bytearray(host or default_host_data())
         self.data = bytearray(header + word(len(data)) + data)
 
-    def call(self, name, *args):
+    def call(self, slot, *args):
+        """Calls a slot by name, or by number where two slots share the name."""
+        number = slot if isinstance(slot, int) else SLOT[slot]
         words = sum(2 if isinstance(a, (Read, Write)) else 1 for a in args)
-        assert words == WORDS[SLOT[name]], f"{name} takes {WORDS[SLOT[name]]} words"
-        self.data.append(SLOT[name])
+        assert words == WORDS[number], f"{slot} takes {WORDS[number]} words"
+        self.data.append(number)
         for a in args:
             self.data += a.encode() if isinstance(a, (Read, Write)) else word(a)
         return self
@@ -163,8 +180,8 @@ def seeds():
     for name in ("FillRect", "InvertRect", "ClearRect"):
         rects.call(name, 0, 0, 639, 399).call(name, 3, 5, 12, 17).call(name, 17, 9, 2, 1)
         rects.call(name, -500, -500, 5000, 5000)
-    rects.call("SetXorModeA").call("FillRect", 100, 100, 200, 200).call("SetOrMode")
-    s["rects"] = rects.call("SetXorModeB").call("InvertRect", 7, 7, 8, 8).call("CloseDisplay")
+    rects.call("SetXorMode").call("FillRect", 100, 100, 200, 200).call("SetOrMode")
+    s["rects"] = rects.call(48).call("InvertRect", 7, 7, 8, 8).call("CloseDisplay")  # SetXorMode
     s["rects-zoomed-origin"] = (drawing_context(Seed().open(2), 2).call("SetOrigin", 600, 380)
                                 .call("FillRect", 0, 0, 1279, 799).call("SetOrigin", -20, -20)
                                 .call("InvertRect", -4, -4, 60, 60))
@@ -261,9 +278,27 @@ def seeds():
 
 
 def main():
-    OUT.mkdir(parents=True, exist_ok=True)
+    parser = argparse.ArgumentParser(description="Writes the slot fuzzer's hand-made seeds.")
+    parser.add_argument("--t2kdraw", type=pathlib.Path,
+                        default=HERE.parent / "build" / "dev" / "tools" / "t2kdraw" / "t2kdraw",
+                        help="the t2kdraw whose --list-slots gives the slot table")
+    parser.add_argument("--out", type=pathlib.Path, default=OUT, help="the corpus folder")
+    parser.add_argument("--check", action="store_true",
+                        help="write nothing; fail when a seed on disk differs")
+    options = parser.parse_args()
+    load_slots(options.t2kdraw)
+    stale = []
     for name, seed in seeds().items():
-        (OUT / name).write_bytes(bytes(seed.data))
+        path = options.out / name
+        if options.check:
+            if not path.is_file() or path.read_bytes() != bytes(seed.data):
+                stale.append(name)
+        else:
+            options.out.mkdir(parents=True, exist_ok=True)
+            path.write_bytes(bytes(seed.data))
+    if stale:
+        sys.exit(f"make_corpus.py: seeds differ from {options.out}: {' '.join(stale)} "
+                 "(run python3 fuzz/make_corpus.py)")
 
 
 if __name__ == "__main__":

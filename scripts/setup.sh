@@ -9,7 +9,7 @@ set -euo pipefail
 declare -A groups=(
   [build]="cmake ninja-build g++ pkg-config libpng-dev zlib1g-dev libcli11-dev libfmt-dev
            nlohmann-json3-dev clang nasm binutils g++-multilib libunicorn-dev"
-  [test]="googletest libgtest-dev nlohmann-json3-dev dosbox"
+  [test]="googletest libgtest-dev nlohmann-json3-dev dosbox python3"
   [bench]="libbenchmark-dev"
   [fuzz]="clang libclang-rt-14-dev"
   [web]="emscripten chromium python3"

@@ -11,10 +11,26 @@ namespace t2k::test {
 namespace {
 
 enum Slot : unsigned {
-  kOpenDisplay = 0, kCloseDisplay = 1, kOpenWorkspace = 2, kCloseWorkspace = 3,
-  kGetWorkBuffer = 4, kGetScreenLimits = 6, kGetColor = 7, kSetColor = 8, kGetZoom = 9,
-  kSetZoom = 10, kSetClipWindow = 11, kSetOrigin = 12, kPush = 15, kPop = 16, kReserved18 = 18,
-  kMoveTo = 30, kMoveRel = 31, kXor46 = 46, kOr = 47, kXor48 = 48,
+  kOpenDisplay = 0,
+  kCloseDisplay = 1,
+  kOpenWorkspace = 2,
+  kCloseWorkspace = 3,
+  kGetWorkBuffer = 4,
+  kGetScreenLimits = 6,
+  kGetColor = 7,
+  kSetColor = 8,
+  kGetZoom = 9,
+  kSetZoom = 10,
+  kSetClipWindow = 11,
+  kSetOrigin = 12,
+  kPush = 15,
+  kPop = 16,
+  kReserved18 = 18,
+  kMoveTo = 30,
+  kMoveRel = 31,
+  kXor46 = 46,
+  kOr = 47,
+  kXor48 = 48,
 };
 
 using Kind = ServiceCall::Kind;
@@ -170,7 +186,7 @@ struct ShortCase {
   std::uint8_t status;
   bool table;
   bool buffer;
-  CombineOp mode;                // the mode after the call; XOR was set before it
+  CombineOp mode;  // the mode after the call; XOR was set before it
 };
 void PrintTo(const ShortCase& c, std::ostream* out) { *out << c.name; }
 
@@ -229,8 +245,8 @@ TEST(Zoom, FreshTableSizesAndContents) {
     int maxZoom;
     std::uint16_t paragraphs;
   };
-  for (const Case c : {Case{2, 161}, Case{51, 4081}, Case{52, 4161}, Case{103, 4097},
-                       Case{0, 4097}}) {
+  for (const Case c :
+       {Case{2, 161}, Case{51, 4081}, Case{52, 4161}, Case{103, 4097}, Case{0, 4097}}) {
     PcSession s;
     EXPECT_EQ(s.Open(kOpenDisplay, c.maxZoom), 0);
     SCOPED_TRACE(c.maxZoom);
@@ -261,8 +277,8 @@ TEST(Zoom, SetZoomBuildsQuotientsOncePerDivisor) {
     int divisor;
     std::uint32_t filled;  // entries divisor * count
   };
-  for (const Case c : {Case{2, 1280}, Case{3, 1920}, Case{51, 32640}, Case{52, 32760},
-                       Case{200, 32600}}) {
+  for (const Case c :
+       {Case{2, 1280}, Case{3, 1920}, Case{51, 32640}, Case{52, 32760}, Case{200, 32600}}) {
     PcSession s;
     s.Open(kOpenDisplay, 200);
     s.Call(kSetZoom, {c.divisor});
@@ -295,13 +311,13 @@ TEST(Zoom, DivisorsTheTableCannotServeAreRefused) {
   s.Call(kSetZoom, {0xFFFF});  // equal to zoomTableFor's "none", still no table
   EXPECT_EQ(s.Call(kGetZoom, {}), 1u);
 
-  s.Open(kOpenDisplay, 2);  // 1,288 entries
+  s.Open(kOpenDisplay, 2);     // 1,288 entries
   s.Call(kSetZoom, {0xFFFF});  // a fresh table is built for no divisor, not for FFFFh
   EXPECT_EQ(s.Call(kGetZoom, {}), 1u);
   s.Call(kSetZoom, {2});
-  const std::vector<std::uint8_t> table(s.pc.Memory() + s.driver.state.zoomTableSegment * 16u,
-                                        s.pc.Memory() + s.driver.state.zoomTableSegment * 16u +
-                                            161 * 16);
+  const std::vector<std::uint8_t> table(
+      s.pc.Memory() + s.driver.state.zoomTableSegment * 16u,
+      s.pc.Memory() + s.driver.state.zoomTableSegment * 16u + 161 * 16);
   for (int divisor : {0, 3, 51, 0xFFFF}) {
     s.Call(kSetZoom, {divisor});
     EXPECT_EQ(s.Call(kGetZoom, {}), 2u) << divisor;

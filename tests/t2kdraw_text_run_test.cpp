@@ -34,6 +34,13 @@ TEST(T2kdrawTextRun, RunsTheScriptAsOneSession) {
   EXPECT_NE(run.trace.find("\ns:3: FillRect #44 [0002 0000 0009 0000]\n"), std::string::npos);
   EXPECT_NE(run.trace.find("\ns:4: DrawLine #28"), std::string::npos);
   EXPECT_EQ(run.state.front(), '{');
+  EXPECT_TRUE(run.notes.empty());
+
+  // The page shows the note t2kdraw writes for drawing before SetClipWindow, from the same run.
+  const TextRun unclipped = RunScriptText("OpenDisplay @w 1 @s\nDrawLine 0 0 9 9\n", "s", {});
+  ASSERT_TRUE(unclipped.ok) << unclipped.error;
+  ASSERT_EQ(unclipped.notes.size(), 1u);
+  EXPECT_EQ(unclipped.notes[0].rfind("the clip window is still 0 0 0 0, its value until", 0), 0u);
 }
 
 TEST(T2kdrawTextRun, MistakesAndLimitsSayWhere) {

@@ -27,6 +27,7 @@ function workerMain() {
       out.trace = wasm.UTF8ToString(wasm._t2kweb_trace());
       out.state = wasm.UTF8ToString(wasm._t2kweb_state());
       out.printed = wasm.UTF8ToString(wasm._t2kweb_console());
+      out.notes = wasm.UTF8ToString(wasm._t2kweb_notes());
     } else {
       out.line = wasm._t2kweb_error_line();
       out.column = wasm._t2kweb_error_column();
@@ -82,7 +83,6 @@ if (typeof document === 'undefined') {
   let again = false;      // the script changed while the worker was busy
   let nextId = 0;
   let waiting = [];       // runNow() promises, answered by the next result
-  let clippedSlots = new Set();  // the slots whose drawing the clip window limits
   let note = '';          // what t2kdraw notes on standard error about the last good run
 
   // What the tests and the curious can look at.
@@ -110,7 +110,8 @@ if (typeof document === 'undefined') {
       error = null;
       tracePane.textContent = (out.printed ? out.printed + '\n' : '') + out.trace;
       statePane.textContent = prettyJson(out.state);
-      note = emptyWindowNote(out);
+      // The runner's notes, in the words t2kdraw writes after "t2kdraw: NAME: ".
+      note = out.notes.split('\n').filter((n) => n).map((n) => 'note: ' + n).join('\n');
       draw();
     } else {
       // t2kdraw's own words, at the place t2kdraw puts them: "line:column: error: message".
@@ -173,21 +174,6 @@ if (typeof document === 'undefined') {
       status.textContent = 'The WebAssembly module did not load: ' + out.message;
       status.classList.add('bad');
     }
-  }
-
-  // t2kdraw's note for a script that drew while the clip window was still 0 0 0 0, its value
-  // until SetClipWindow: a clipped slot was called and at most one pixel is lit.
-  function emptyWindowNote(out) {
-    let state = {};
-    try { state = JSON.parse(out.state); } catch (e) { return ''; }
-    if (['clipXMin', 'clipYMin', 'clipXMax', 'clipYMax'].some((edge) => state[edge] !== 0)) return '';
-    const called = [...out.trace.matchAll(/^[^\n]*?:\d+: \w+ #(\d+) /gm)].map((m) => Number(m[1]));
-    if (!called.some((slot) => clippedSlots.has(slot))) return '';
-    let lit = 0;
-    for (const byte of out.frame) for (let b = byte; b; b &= b - 1) ++lit;
-    if (lit > 1) return '';
-    return 'note: the clip window is still 0 0 0 0, its value until SetClipWindow, so only host ' +
-           "point (0, 0) can be drawn; add e.g. 'SetClipWindow 0 0 639 399' after OpenDisplay";
   }
 
   function prettyJson(text) {
@@ -384,7 +370,6 @@ if (typeof document === 'undefined') {
     const table = $('slots');
     let slots = [];
     try { slots = JSON.parse(json); } catch (e) { /* left empty */ }
-    clippedSlots = new Set(slots.filter((s) => s.clipped).map((s) => s.slot));
     for (const s of slots) {
       const row = table.insertRow();
       for (const v of [s.slot, s.name, s.args, s.result, s.purpose]) row.insertCell().textContent = String(v);

@@ -12,6 +12,7 @@ namespace {
 t2k::draw::TextRun last;    // the latest run, good or not
 std::string lastGoodFrame;  // the frame buffer of the latest good run
 std::string slots;
+std::string notes;  // the latest run's notes, one a line
 
 }  // namespace
 
@@ -23,6 +24,8 @@ EMSCRIPTEN_KEEPALIVE int t2kweb_run(const char* text, int size, const char* name
   last = t2k::draw::RunScriptText(std::string_view(text, static_cast<std::size_t>(size)), name,
                                   t2k::draw::TextLimits{});
   if (last.ok) lastGoodFrame.assign(last.frameBuffer.begin(), last.frameBuffer.end());
+  notes.clear();
+  for (const std::string& note : last.notes) notes += note + '\n';
   return last.ok ? 1 : 0;
 }
 
@@ -38,6 +41,8 @@ EMSCRIPTEN_KEEPALIVE const char* t2kweb_error() { return last.error.c_str(); }
 EMSCRIPTEN_KEEPALIVE const char* t2kweb_trace() { return last.trace.c_str(); }
 EMSCRIPTEN_KEEPALIVE const char* t2kweb_state() { return last.state.c_str(); }
 EMSCRIPTEN_KEEPALIVE const char* t2kweb_console() { return last.console.c_str(); }
+// What t2kdraw notes on standard error about the run, one note a line, without "note: ".
+EMSCRIPTEN_KEEPALIVE const char* t2kweb_notes() { return notes.c_str(); }
 
 // The slot table as JSON, for the help.
 EMSCRIPTEN_KEEPALIVE const char* t2kweb_slots() {

@@ -388,8 +388,8 @@ int main(int argc, char** argv) {
   int rounds = 9;
   double target = 2e-3;  // seconds per batch
   std::string jsonPath;  // --json: where the JSON goes; none without it
-  std::string only;   // one workload's id, driver only, for profiling
-  std::size_t ops = 0;  // with --only: exactly this many operations, untimed (for a simulator)
+  std::string only;      // one workload's id, driver only, for profiling
+  std::size_t ops = 0;   // with --only: exactly this many operations, untimed (for a simulator)
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--rounds" && i + 1 < argc) {
@@ -405,7 +405,8 @@ int main(int argc, char** argv) {
       rounds = 3;
       target = 5e-4;
     } else {
-      std::fprintf(stderr, "usage: t2k_peers [--rounds N] [--json FILE] [--quick] [--only ID [--ops N]]\n");
+      std::fprintf(stderr,
+                   "usage: t2k_peers [--rounds N] [--json FILE] [--quick] [--only ID [--ops N]]\n");
       return 2;
     }
   }

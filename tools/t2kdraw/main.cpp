@@ -3,7 +3,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -81,23 +80,6 @@ std::vector<std::uint8_t> Cropped(const std::vector<std::uint8_t>& screen, const
   return out;
 }
 
-// A session that ends with the clip window still at its first value, 0 0 0 0, after calls that
-// draw inside the window, and with at most the one pixel that window lets through.
-bool DrewIntoEmptyWindow(const Script& script, const SessionResult& result) {
-  const nlohmann::json state = nlohmann::json::parse(result.state);
-  for (const char* edge : {"clipXMin", "clipYMin", "clipXMax", "clipYMax"}) {
-    if (state.value(edge, -1) != 0) return false;
-  }
-  bool clippedCall = false;
-  for (const Call& call : script.calls) {
-    const SlotEntry* entry = FindSlotEntry(call.slot);
-    clippedCall = clippedCall || (entry != nullptr && entry->clipped);
-  }
-  int lit = 0;
-  for (std::uint8_t byte : result.frameBuffer) lit += std::popcount(byte);
-  return clippedCall && lit <= 1;
-}
-
 int Run(const Options& options) {
   // Every script is read and checked before any runs, so a mistake anywhere writes nothing.
   std::vector<Script> scripts;
@@ -134,12 +116,8 @@ int Run(const Options& options) {
     }
     // The sign-on notice, unless hostMagic is A55Ah; off standard output when the JSON is there.
     (options.state == "-" ? std::cerr : std::cout) << last.console << std::flush;
-    if (DrewIntoEmptyWindow(scripts[i], last)) {
-      fmt::print(stderr,
-                 "t2kdraw: {}: note: the clip window is still 0 0 0 0, its value until "
-                 "SetClipWindow, so only host point (0, 0) can be drawn; add e.g. "
-                 "'SetClipWindow 0 0 639 399' after OpenDisplay\n",
-                 config.name);
+    for (const std::string& note : last.notes) {
+      fmt::print(stderr, "t2kdraw: {}: note: {}\n", config.name, note);
     }
   }
 

@@ -2,10 +2,13 @@
 
 #include <fmt/format.h>
 
+#include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
 #include "host_data.hpp"
+#include "slot_reference.hpp"
 #include "t2kdrv/geometry.hpp"
 #include "t2kdrv/t2kdrv.h"
 #include "trace.hpp"
@@ -61,6 +64,31 @@ RowCapture CaptureRows(const Call& call, const std::uint8_t* memory) {
     capture.bytes[i] = memory[(base + offset) & 0xFFFFF];
   }
   return capture;
+}
+
+// The number after the first "name": in the state JSON, or -1 when there is none. Top-level
+// fields come first, and the saved attributes spell theirs differently ("savedClipXMin").
+long StateField(const std::string& state, const char* name) {
+  const std::string key = fmt::format("\"{}\":", name);
+  const std::size_t at = state.find(key);
+  if (at == std::string::npos) return -1;
+  return std::strtol(state.c_str() + at + key.size(), nullptr, 10);
+}
+
+// A session that ends with the clip window still at its first value, 0 0 0 0, after calls that
+// draw inside the window, and with at most the one pixel that window lets through.
+bool DrewIntoEmptyWindow(const Script& script, const SessionResult& result) {
+  for (const char* edge : {"clipXMin", "clipYMin", "clipXMax", "clipYMax"}) {
+    if (StateField(result.state, edge) != 0) return false;
+  }
+  bool clippedCall = false;
+  for (const Call& call : script.calls) {
+    const SlotEntry* entry = FindSlotEntry(call.slot);
+    clippedCall = clippedCall || (entry != nullptr && entry->clipped);
+  }
+  int lit = 0;
+  for (std::uint8_t byte : result.frameBuffer) lit += std::popcount(byte);
+  return clippedCall && lit <= 1;
 }
 
 }  // namespace
@@ -144,6 +172,11 @@ SessionResult RunSession(const Script& script, const SessionConfig& config) {
   out.state.resize(length);
   t2k_state_json(drv.get(), out.state.data(), length + 1);
   out.console = t2k_pc_console(pc.get());
+  if (DrewIntoEmptyWindow(script, out)) {
+    out.notes.emplace_back(
+        "the clip window is still 0 0 0 0, its value until SetClipWindow, so only host point "
+        "(0, 0) can be drawn; add e.g. 'SetClipWindow 0 0 639 399' after OpenDisplay");
+  }
   return out;
 }
 

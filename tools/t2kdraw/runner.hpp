@@ -41,6 +41,9 @@ struct SessionResult {
   std::optional<RowCapture> rows;         // from the last ReadRows call, if any
   std::string state;                      // the DriverState JSON at the end
   std::string console;                    // what the driver printed through DOS
+  // What a user may not expect of the run, one sentence each, for the front end to show after
+  // "note: " (t2kdraw writes them to standard error).
+  std::vector<std::string> notes;
 };
 
 // The session could not start: the arena options make no PC, or leave no room for the driver.

@@ -83,6 +83,7 @@ TextRun RunScriptText(std::string_view text, std::string_view name, const TextLi
     run.trace = std::move(trace).str();
     run.state = std::move(result.state);
     run.console = std::move(result.console);
+    run.notes = std::move(result.notes);
     return run;
   } catch (const SessionStopped& e) {
     return Failure(e.line(), 1,

@@ -33,6 +33,7 @@ struct TextRun {
   std::string trace;                      // the --trace lines
   std::string state;                      // the DriverState JSON
   std::string console;                    // what the driver printed
+  std::vector<std::string> notes;         // as SessionResult::notes
 };
 
 TextRun RunScriptText(std::string_view text, std::string_view name, const TextLimits& limits);
