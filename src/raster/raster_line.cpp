@@ -118,38 +118,43 @@ void XMajorRuns(FrameBytes frame, Ends e) {
   FrameByte* row = frame.data() + RowTable[static_cast<unsigned>(e.y1)];
   auto x = static_cast<unsigned>(e.x1);
   const auto x2 = static_cast<unsigned>(e.x2);
+  // The walk steps a row ady times, so it has ady + 1 rows: the first ady runs end where the
+  // walk steps down, before x2, and need no clamp; the last one ends at x2. The next row's k and
+  // f are chosen without a branch (the choice follows the slope's remainder, which a branch
+  // predictor cannot learn): `shorter` is all ones when f > r.
+  const auto next = [&] {
+    x += static_cast<unsigned>(k) + 1;
+    row += rowStep;
+    const std::int32_t shorter = (r - f) >> 31;
+    k = q + shorter;
+    f = f - r + (s & ~shorter);
+  };
   if (q < 8) {
     // Runs of at most 8 pixels (k <= q), so each lies in one byte or two: one 16-bit mask over the
-    // run's byte and the next. The second byte is combined even when its half of the mask is empty
-    // (a zero mask changes nothing), except in a row's last byte, where the next byte would be the
-    // next row's (or past the frame buffer at the screen's last byte).
-    for (;;) {
-      const unsigned end = std::min(x + static_cast<unsigned>(k), x2);
-      FrameByte* p = row + (x >> 3);
-      const unsigned start = x & 7;
-      const unsigned stop = end - (x & ~7u);  // the run's last pixel in the window, 0..14
-      const unsigned m = (0xFFFFu >> start) & (0xFFFF8000u >> stop);
-      Combine<Op>(p[0], static_cast<std::uint8_t>(m >> 8));
-      if ((x >> 3) != 79) Combine<Op>(p[1], static_cast<std::uint8_t>(m));
-      if (end == x2) return;
-      x = end + 1;
-      row += rowStep;
-      const bool shorter = f > r;
-      k = shorter ? q - 1 : q;
-      f = shorter ? f - r : f + s - r;
+    // run's byte and the next, k + 1 ones from bit 15 shifted right by the run's first bit. The
+    // second byte is combined even when its half of the mask is empty (a zero mask changes
+    // nothing), except in a row's last byte, where the next byte would be the next row's (or past
+    // the frame buffer at the screen's last byte).
+    for (std::int32_t rows = ady; rows != 0; --rows) {
+      const unsigned b = x >> 3;
+      const unsigned m = ((0xFFFF8000u >> static_cast<unsigned>(k)) & 0xFFFFu) >> (x & 7);
+      Combine<Op>(row[b], static_cast<std::uint8_t>(m >> 8));
+      if (b != kRowBytes - 1) Combine<Op>(row[b + 1], static_cast<std::uint8_t>(m));
+      next();
     }
+    const unsigned b = x >> 3;
+    const unsigned stop = x2 - (x & ~7u);  // the last run's last pixel in the window, 0..14
+    const unsigned m = (0xFFFFu >> (x & 7)) & (0xFFFF8000u >> stop);
+    Combine<Op>(row[b], static_cast<std::uint8_t>(m >> 8));
+    if (b != kRowBytes - 1) Combine<Op>(row[b + 1], static_cast<std::uint8_t>(m));
+    return;
   }
-  // Longer runs: the span writer, whole bytes and all.
-  for (;;) {
-    const unsigned end = std::min(x + static_cast<unsigned>(k), x2);
-    WritePlanned<CombineWriter<Op>>(row + (x >> 3), PlanSpan(x, end));
-    if (end == x2) return;
-    x = end + 1;
-    row += rowStep;
-    const bool shorter = f > r;
-    k = shorter ? q - 1 : q;
-    f = shorter ? f - r : f + s - r;
+  // Longer runs: the span writer, a run within eight bytes as one 64-bit mask.
+  for (std::int32_t rows = ady; rows != 0; --rows) {
+    CombineSpan<Op>(row, x, x + static_cast<unsigned>(k));
+    next();
   }
+  CombineSpan<Op>(row, x, x2);
 }
 
 // The y-major walk of WalkYMajor with each pixel's column worked out on its own rather than
