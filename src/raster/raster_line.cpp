@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <type_traits>
 
 #include "driver/assert.hpp"
 #include "raster/line_walk.hpp"
@@ -41,6 +42,21 @@ constexpr std::uint32_t DivideByTwice(std::uint32_t n, std::int32_t a) {
 }
 static_assert(DivideByTwice(1277, 1) == 638 && DivideByTwice(798, 399) == 1 &&
               DivideByTwice(797, 399) == 0 && DivideByTwice(510041, 399) == 639);
+
+// Entry (k << 3) | first: the pixels first..first + k (k <= 7) of a byte and the next, as the
+// pair LoadFramePair reads (the first byte low).
+constexpr std::array<std::uint16_t, 64> MakeRunPairs() {
+  std::array<std::uint16_t, 64> table{};
+  for (unsigned k = 0; k < 8; ++k) {
+    for (unsigned first = 0; first < 8; ++first) {
+      const unsigned bits = ((0xFFFF8000u >> k) & 0xFFFFu) >> first;  // the run from bit 15 down
+      table[(k << 3) | first] = static_cast<std::uint16_t>((bits >> 8) | ((bits & 0xFFu) << 8));
+    }
+  }
+  return table;
+}
+constexpr std::array<std::uint16_t, 64> RunPairs = MakeRunPairs();
+static_assert(RunPairs[0] == 0x0080 && RunPairs[(7 << 3) | 7] == 0xFE01);
 
 Ends Widen(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
   return {x1, y1, x2, y2};
@@ -130,17 +146,33 @@ void XMajorRuns(FrameBytes frame, Ends e) {
     f = f - r + (s & ~shorter);
   };
   if (q < 8) {
-    // Runs of at most 8 pixels (k <= q), so each lies in one byte or two: one 16-bit mask over the
-    // run's byte and the next, k + 1 ones from bit 15 shifted right by the run's first bit. The
-    // second byte is combined even when its half of the mask is empty (a zero mask changes
-    // nothing), except in a row's last byte, where the next byte would be the next row's (or past
-    // the frame buffer at the screen's last byte).
-    for (std::int32_t rows = ady; rows != 0; --rows) {
-      const unsigned b = x >> 3;
-      const unsigned m = ((0xFFFF8000u >> static_cast<unsigned>(k)) & 0xFFFFu) >> (x & 7);
-      Combine<Op>(row[b], static_cast<std::uint8_t>(m >> 8));
-      if (b != kRowBytes - 1) Combine<Op>(row[b + 1], static_cast<std::uint8_t>(m));
-      next();
+    // Runs of at most 8 pixels (k <= q), so each lies in one byte or two: RunPairs' mask for the
+    // run's length and first bit over the run's byte and the next, read and written as one pair.
+    // The second byte's half of the mask may be empty (a zero mask changes nothing). In a row's
+    // last byte the next byte would be the next row's (or past the frame buffer at the screen's
+    // last byte), so there the run is its one byte; only a line that reaches that byte has one.
+    const auto runs = [&](auto reachesLastByte) {
+      for (std::int32_t rows = ady; rows != 0; --rows) {
+        const unsigned b = x >> 3;
+        const std::uint16_t m = RunPairs[(static_cast<unsigned>(k) << 3) | (x & 7)];
+        if (decltype(reachesLastByte)::value && b == kRowBytes - 1) {
+          Combine<Op>(row[b], static_cast<std::uint8_t>(m));
+        } else {
+          std::uint16_t pair = LoadFramePair(row + b);
+          if constexpr (Op == CombineOp::Xor) {
+            pair ^= m;
+          } else {
+            pair |= m;
+          }
+          StoreFramePair(row + b, pair);
+        }
+        next();
+      }
+    };
+    if ((x2 >> 3) == kRowBytes - 1) {
+      runs(std::true_type{});
+    } else {
+      runs(std::false_type{});
     }
     const unsigned b = x >> 3;
     const unsigned stop = x2 - (x & ~7u);  // the last run's last pixel in the window, 0..14
