@@ -196,20 +196,35 @@ void XMajorRuns(FrameBytes frame, Ends e) {
 // is positive, and 2 adx <= 2 ady keeps m rising by at most one. The quotient is a multiply by
 // HalfReciprocal[ady] (numerators stay below 2 * 639 * 399 + 399 < 2^20), so the floor is exact.
 // The pixels are the walk's, each once, in the same rows.
+//
+// The product numerator * HalfReciprocal[ady] grows by the same amount each row, so it is carried
+// instead of multiplied (the same 64-bit value, below 2^60). A line running left is walked as its
+// mirror image in the row, whose columns count up from 639 - x1: the byte 79 - b and the bit
+// 7 - k of the mirrored column's byte b and bit k.
 template <CombineOp Op>
 void YMajorQuotients(FrameBytes frame, Ends e) {
   if (e.y1 > e.y2) e = {e.x2, e.y2, e.x1, e.y1};
   const std::int32_t ady = e.y2 - e.y1;  // 2..399: adx < ady, adx >= 1
   const std::int32_t adx = WalkAbs(e.x2 - e.x1);
   const std::uint64_t r = HalfReciprocal[static_cast<std::size_t>(ady)];
-  const std::uint64_t increment = 2 * static_cast<std::uint64_t>(adx);
-  std::uint64_t numerator = static_cast<std::uint64_t>(ady) - 1;  // row 0: m = 0
+  const std::uint64_t increment = 2 * static_cast<std::uint64_t>(adx) * r;
+  const bool right = e.x1 <= e.x2;
+  const auto x1 = static_cast<std::uint64_t>(right ? e.x1 : kScreenWidth - 1 - e.x1);
+  // Column x1 + m(i) in the high bits, the fraction of the quotient below them.
+  std::uint64_t product = (x1 << kQuotientShift) + static_cast<std::uint64_t>(ady - 1) * r;
   FrameByte* row = frame.data() + RowTable[static_cast<unsigned>(e.y1)];
-  const std::int32_t step = e.x1 <= e.x2 ? 1 : -1;
-  for (std::int32_t i = 0; i <= ady; ++i, numerator += increment, row += kRowBytes) {
-    const auto x =
-        static_cast<unsigned>(e.x1 + step * static_cast<std::int32_t>((numerator * r) >> 40));
-    Combine<Op>(row[x >> 3], static_cast<std::uint8_t>(0x80u >> (x & 7)));
+  FrameByte* const end = row + static_cast<std::ptrdiff_t>(ady + 1) * kRowBytes;
+  if (right) {
+    for (; row != end; row += kRowBytes, product += increment) {
+      const auto x = static_cast<unsigned>(product >> kQuotientShift);
+      Combine<Op>(row[x >> 3], BitMask[x & 7]);
+    }
+  } else {
+    FrameByte* last = row + (kRowBytes - 1);
+    for (; row != end; row += kRowBytes, last += kRowBytes, product += increment) {
+      const auto x = static_cast<unsigned>(product >> kQuotientShift);
+      Combine<Op>(*(last - (x >> 3)), static_cast<std::uint8_t>(1u << (x & 7)));
+    }
   }
 }
 
