@@ -201,6 +201,10 @@ void XMajorRuns(FrameBytes frame, Ends e) {
 // instead of multiplied (the same 64-bit value, below 2^60). A line running left is walked as its
 // mirror image in the row, whose columns count up from 639 - x1: the byte 79 - b and the bit
 // 7 - k of the mirrored column's byte b and bit k.
+// Pixel 7 - k of a byte alone: BitMask for a column counted from the right.
+constexpr std::array<std::uint8_t, 8> MirroredBitMask = {0x01, 0x02, 0x04, 0x08,
+                                                         0x10, 0x20, 0x40, 0x80};
+
 template <CombineOp Op>
 void YMajorQuotients(FrameBytes frame, Ends e) {
   if (e.y1 > e.y2) e = {e.x2, e.y2, e.x1, e.y1};
@@ -223,7 +227,7 @@ void YMajorQuotients(FrameBytes frame, Ends e) {
     FrameByte* last = row + (kRowBytes - 1);
     for (; row != end; row += kRowBytes, last += kRowBytes, product += increment) {
       const auto x = static_cast<unsigned>(product >> kQuotientShift);
-      Combine<Op>(*(last - (x >> 3)), static_cast<std::uint8_t>(1u << (x & 7)));
+      Combine<Op>(*(last - (x >> 3)), MirroredBitMask[x & 7]);
     }
   }
 }
