@@ -138,12 +138,15 @@ void XMajorRuns(FrameBytes frame, Ends e) {
   // walk steps down, before x2, and need no clamp; the last one ends at x2. The next row's k and
   // f are chosen without a branch (the choice follows the slope's remainder, which a branch
   // predictor cannot learn): `shorter` is all ones when f > r.
+  // Carried as d = r - f: f' = f - r + (s when f <= r) is d' = d + (r - s) + (s when f > r).
+  std::int32_t d = r - f;
+  const std::int32_t rMinusS = r - s;
   const auto next = [&] {
     x += static_cast<unsigned>(k) + 1;
     row += rowStep;
-    const std::int32_t shorter = (r - f) >> 31;
+    const std::int32_t shorter = d >> 31;
     k = q + shorter;
-    f = f - r + (s & ~shorter);
+    d += rMinusS + (s & shorter);
   };
   if (q < 8) {
     // Runs of at most 8 pixels (k <= q), so each lies in one byte or two: RunPairs' mask for the
