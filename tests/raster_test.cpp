@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "driver/assert.hpp"
@@ -254,6 +255,40 @@ TEST(RasterLine, XMajorRunsAtTheScreenEdgesMatchReference) {
         ASSERT_EQ(ChangedOutside(d.memory(), before, {kFrameRegion}), "");
       }
     }
+  }
+}
+
+// Every line of up to 20 pixels each way, in every direction, from starts at the screen's left,
+// right and bottom edges and its last byte: each slope's runs at every bit of a byte, the runs
+// that end in a row's last byte, and the ends of the frame buffer, in both modes.
+TEST(RasterLine, ShortLinesInEveryDirectionAtTheEdgesMatchReference) {
+  const Ends starts[] = {{0, 0, 0, 0}, {3, 200, 0, 0}, {636, 100, 0, 0}, {320, 396, 0, 0},
+                         {631, 399, 0, 0}};
+  for (const CombineOp op : kBothModes) {
+    DirectDriver d;
+    d.Scribble(77 + static_cast<std::uint32_t>(op));
+    d.SetMode(op);
+    ReferenceScreen reference(d.frame());
+    const std::vector<std::uint8_t> before(d.memory(), d.memory() + kMemorySize);
+    for (const Ends& start : starts) {
+      for (int dy = -20; dy <= 20; ++dy) {
+        for (int dx = -20; dx <= 20; ++dx) {
+          Ends e{start.x1, start.y1, start.x1 + dx, start.y1 + dy};
+          if (e.x2 < 0 || e.x2 > 639 || e.y2 < 0 || e.y2 > 399) continue;
+          if (e.y1 == e.y2 && e.x1 > e.x2) std::swap(e.x1, e.x2);  // rows left to right
+          if (e.x1 == e.x2 && e.y1 > e.y2) std::swap(e.y1, e.y2);  // columns top to bottom
+          Line(d, e.x1, e.y1, e.x2, e.y2);
+          reference.Line(op, e.x1, e.y1, e.x2, e.y2);
+          ASSERT_EQ(reference.Diff(d.frame(), std::min(e.x1, e.x2) - 8, std::min(e.y1, e.y2) - 1,
+                                   std::max(e.x1, e.x2) + 8, std::max(e.y1, e.y2) + 1),
+                    "")
+              << "mode " << static_cast<int>(op) << ": (" << e.x1 << "," << e.y1 << ")-("
+              << e.x2 << "," << e.y2 << ")";
+        }
+      }
+    }
+    ASSERT_EQ(reference.Diff(d.frame()), "");
+    ASSERT_EQ(ChangedOutside(d.memory(), before, {kFrameRegion}), "");
   }
 }
 

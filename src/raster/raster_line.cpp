@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <type_traits>
 
 #include "driver/assert.hpp"
 #include "raster/line_walk.hpp"
@@ -41,6 +42,21 @@ constexpr std::uint32_t DivideByTwice(std::uint32_t n, std::int32_t a) {
 }
 static_assert(DivideByTwice(1277, 1) == 638 && DivideByTwice(798, 399) == 1 &&
               DivideByTwice(797, 399) == 0 && DivideByTwice(510041, 399) == 639);
+
+// Entry (k << 3) | first: the pixels first..first + k (k <= 7) of a byte and the next, as the
+// pair LoadFramePair reads (the first byte low).
+constexpr std::array<std::uint16_t, 64> MakeRunPairs() {
+  std::array<std::uint16_t, 64> table{};
+  for (unsigned k = 0; k < 8; ++k) {
+    for (unsigned first = 0; first < 8; ++first) {
+      const unsigned bits = ((0xFFFF8000u >> k) & 0xFFFFu) >> first;  // the run from bit 15 down
+      table[(k << 3) | first] = static_cast<std::uint16_t>((bits >> 8) | ((bits & 0xFFu) << 8));
+    }
+  }
+  return table;
+}
+constexpr std::array<std::uint16_t, 64> RunPairs = MakeRunPairs();
+static_assert(RunPairs[0] == 0x0080 && RunPairs[(7 << 3) | 7] == 0xFE01);
 
 Ends Widen(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
   return {x1, y1, x2, y2};
@@ -118,38 +134,62 @@ void XMajorRuns(FrameBytes frame, Ends e) {
   FrameByte* row = frame.data() + RowTable[static_cast<unsigned>(e.y1)];
   auto x = static_cast<unsigned>(e.x1);
   const auto x2 = static_cast<unsigned>(e.x2);
-  if (q < 8) {
-    // Runs of at most 8 pixels (k <= q), so each lies in one byte or two: one 16-bit mask over the
-    // run's byte and the next. The second byte is combined even when its half of the mask is empty
-    // (a zero mask changes nothing), except in a row's last byte, where the next byte would be the
-    // next row's (or past the frame buffer at the screen's last byte).
-    for (;;) {
-      const unsigned end = std::min(x + static_cast<unsigned>(k), x2);
-      FrameByte* p = row + (x >> 3);
-      const unsigned start = x & 7;
-      const unsigned stop = end - (x & ~7u);  // the run's last pixel in the window, 0..14
-      const unsigned m = (0xFFFFu >> start) & (0xFFFF8000u >> stop);
-      Combine<Op>(p[0], static_cast<std::uint8_t>(m >> 8));
-      if ((x >> 3) != 79) Combine<Op>(p[1], static_cast<std::uint8_t>(m));
-      if (end == x2) return;
-      x = end + 1;
-      row += rowStep;
-      const bool shorter = f > r;
-      k = shorter ? q - 1 : q;
-      f = shorter ? f - r : f + s - r;
-    }
-  }
-  // Longer runs: the span writer, whole bytes and all.
-  for (;;) {
-    const unsigned end = std::min(x + static_cast<unsigned>(k), x2);
-    WritePlanned<CombineWriter<Op>>(row + (x >> 3), PlanSpan(x, end));
-    if (end == x2) return;
-    x = end + 1;
+  // The walk steps a row ady times, so it has ady + 1 rows: the first ady runs end where the
+  // walk steps down, before x2, and need no clamp; the last one ends at x2. The next row's k and
+  // f are chosen without a branch (the choice follows the slope's remainder, which a branch
+  // predictor cannot learn): `shorter` is all ones when f > r.
+  // Carried as d = r - f: f' = f - r + (s when f <= r) is d' = d + (r - s) + (s when f > r).
+  std::int32_t d = r - f;
+  const std::int32_t rMinusS = r - s;
+  const auto next = [&] {
+    x += static_cast<unsigned>(k) + 1;
     row += rowStep;
-    const bool shorter = f > r;
-    k = shorter ? q - 1 : q;
-    f = shorter ? f - r : f + s - r;
+    const std::int32_t shorter = d >> 31;
+    k = q + shorter;
+    d += rMinusS + (s & shorter);
+  };
+  if (q < 8) {
+    // Runs of at most 8 pixels (k <= q), so each lies in one byte or two: RunPairs' mask for the
+    // run's length and first bit over the run's byte and the next, read and written as one pair.
+    // The second byte's half of the mask may be empty (a zero mask changes nothing). In a row's
+    // last byte the next byte would be the next row's (or past the frame buffer at the screen's
+    // last byte), so there the run is its one byte; only a line that reaches that byte has one.
+    const auto runs = [&](auto reachesLastByte) {
+      for (std::int32_t rows = ady; rows != 0; --rows) {
+        const unsigned b = x >> 3;
+        const std::uint16_t m = RunPairs[(static_cast<unsigned>(k) << 3) | (x & 7)];
+        if (decltype(reachesLastByte)::value && b == kRowBytes - 1) {
+          Combine<Op>(row[b], static_cast<std::uint8_t>(m));
+        } else {
+          std::uint16_t pair = LoadFramePair(row + b);
+          if constexpr (Op == CombineOp::Xor) {
+            pair ^= m;
+          } else {
+            pair |= m;
+          }
+          StoreFramePair(row + b, pair);
+        }
+        next();
+      }
+    };
+    if ((x2 >> 3) == kRowBytes - 1) {
+      runs(std::true_type{});
+    } else {
+      runs(std::false_type{});
+    }
+    const unsigned b = x >> 3;
+    const unsigned stop = x2 - (x & ~7u);  // the last run's last pixel in the window, 0..14
+    const unsigned m = (0xFFFFu >> (x & 7)) & (0xFFFF8000u >> stop);
+    Combine<Op>(row[b], static_cast<std::uint8_t>(m >> 8));
+    if (b != kRowBytes - 1) Combine<Op>(row[b + 1], static_cast<std::uint8_t>(m));
+    return;
   }
+  // Longer runs: the span writer, a run within eight bytes as one 64-bit mask.
+  for (std::int32_t rows = ady; rows != 0; --rows) {
+    CombineSpan<Op>(row, x, x + static_cast<unsigned>(k));
+    next();
+  }
+  CombineSpan<Op>(row, x, x2);
 }
 
 // The y-major walk of WalkYMajor with each pixel's column worked out on its own rather than
@@ -159,20 +199,39 @@ void XMajorRuns(FrameBytes frame, Ends e) {
 // is positive, and 2 adx <= 2 ady keeps m rising by at most one. The quotient is a multiply by
 // HalfReciprocal[ady] (numerators stay below 2 * 639 * 399 + 399 < 2^20), so the floor is exact.
 // The pixels are the walk's, each once, in the same rows.
+//
+// The product numerator * HalfReciprocal[ady] grows by the same amount each row, so it is carried
+// instead of multiplied (the same 64-bit value, below 2^60). A line running left is walked as its
+// mirror image in the row, whose columns count up from 639 - x1: the byte 79 - b and the bit
+// 7 - k of the mirrored column's byte b and bit k.
+// Pixel 7 - k of a byte alone: BitMask for a column counted from the right.
+constexpr std::array<std::uint8_t, 8> MirroredBitMask = {0x01, 0x02, 0x04, 0x08,
+                                                         0x10, 0x20, 0x40, 0x80};
+
 template <CombineOp Op>
 void YMajorQuotients(FrameBytes frame, Ends e) {
   if (e.y1 > e.y2) e = {e.x2, e.y2, e.x1, e.y1};
   const std::int32_t ady = e.y2 - e.y1;  // 2..399: adx < ady, adx >= 1
   const std::int32_t adx = WalkAbs(e.x2 - e.x1);
   const std::uint64_t r = HalfReciprocal[static_cast<std::size_t>(ady)];
-  const std::uint64_t increment = 2 * static_cast<std::uint64_t>(adx);
-  std::uint64_t numerator = static_cast<std::uint64_t>(ady) - 1;  // row 0: m = 0
+  const std::uint64_t increment = 2 * static_cast<std::uint64_t>(adx) * r;
+  const bool right = e.x1 <= e.x2;
+  const auto x1 = static_cast<std::uint64_t>(right ? e.x1 : kScreenWidth - 1 - e.x1);
+  // Column x1 + m(i) in the high bits, the fraction of the quotient below them.
+  std::uint64_t product = (x1 << kQuotientShift) + static_cast<std::uint64_t>(ady - 1) * r;
   FrameByte* row = frame.data() + RowTable[static_cast<unsigned>(e.y1)];
-  const std::int32_t step = e.x1 <= e.x2 ? 1 : -1;
-  for (std::int32_t i = 0; i <= ady; ++i, numerator += increment, row += kRowBytes) {
-    const auto x =
-        static_cast<unsigned>(e.x1 + step * static_cast<std::int32_t>((numerator * r) >> 40));
-    Combine<Op>(row[x >> 3], static_cast<std::uint8_t>(0x80u >> (x & 7)));
+  FrameByte* const end = row + static_cast<std::ptrdiff_t>(ady + 1) * kRowBytes;
+  if (right) {
+    for (; row != end; row += kRowBytes, product += increment) {
+      const auto x = static_cast<unsigned>(product >> kQuotientShift);
+      Combine<Op>(row[x >> 3], BitMask[x & 7]);
+    }
+  } else {
+    FrameByte* last = row + (kRowBytes - 1);
+    for (; row != end; row += kRowBytes, last += kRowBytes, product += increment) {
+      const auto x = static_cast<unsigned>(product >> kQuotientShift);
+      Combine<Op>(*(last - (x >> 3)), MirroredBitMask[x & 7]);
+    }
   }
 }
 

@@ -70,6 +70,15 @@ inline std::uint64_t LoadFrameWord(const FrameByte* p) {
 inline void StoreFrameWord(FrameByte* p, std::uint64_t w) {
   for (unsigned i = 8; i != 0; --i, w >>= 8) p[i - 1] = static_cast<std::uint8_t>(w);
 }
+
+// Two frame bytes from p as one value in memory order (p[0] the low byte), and back.
+inline std::uint16_t LoadFramePair(const FrameByte* p) {
+  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+inline void StoreFramePair(FrameByte* p, std::uint16_t w) {
+  p[0] = static_cast<std::uint8_t>(w);
+  p[1] = static_cast<std::uint8_t>(w >> 8);
+}
 #else
 inline constexpr bool kFastPaths = true;
 
@@ -127,6 +136,18 @@ inline std::uint64_t LoadFrameWord(const FrameByte* p) {
 inline void StoreFrameWord(FrameByte* p, std::uint64_t w) {
   if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
   __builtin_memcpy(p, &w, 8);
+}
+
+// Two frame bytes from p as one value in memory order (p[0] the low byte), and back.
+inline std::uint16_t LoadFramePair(const FrameByte* p) {
+  std::uint16_t w;
+  __builtin_memcpy(&w, p, 2);
+  if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap16(w);
+  return w;
+}
+inline void StoreFramePair(FrameByte* p, std::uint16_t w) {
+  if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap16(w);
+  __builtin_memcpy(p, &w, 2);
 }
 #endif
 
