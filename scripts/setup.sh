@@ -13,6 +13,7 @@ declare -A groups=(
   [bench]="libbenchmark-dev"
   [fuzz]="clang libclang-rt-14-dev"
   [web]="emscripten chromium python3"
+  [peers]="libbenchmark-dev pkg-config libpixman-1-dev libcairo2-dev python3-matplotlib"
 )
 declare -A about=(
   [build]="the libraries, the real-mode image, t2kdraw and the showcase (release preset)"
@@ -20,8 +21,9 @@ declare -A about=(
   [bench]="the benchmarks (bench preset, or release when installed)"
   [fuzz]="the libFuzzer targets (fuzz preset, clang)"
   [web]="the browser playground and its tests in headless chromium (web preset, scripts/web.sh)"
+  [peers]="the side-by-side benchmark against cairo and pixman, and its chart (scripts/bench.sh)"
 )
-order=(build test bench fuzz web)
+order=(build test bench fuzz web peers)
 for name in "${!groups[@]}"; do
   [[ " ${order[*]} " == *" $name "* ]] || order+=("$name")
 done
