@@ -27,13 +27,7 @@ T2K_WIDE_CLONES void InvertLongRun(FrameByte* p, std::size_t n) {
     __builtin_memcpy(p, &a, 32);
     __builtin_memcpy(p + 32, &b, 32);
   }
-  for (; n >= 8; n -= 8, p += 8) {
-    std::uint64_t w;
-    __builtin_memcpy(&w, p, 8);
-    w = ~w;
-    __builtin_memcpy(p, &w, 8);
-  }
-  for (; n != 0; --n, ++p) *p = static_cast<std::uint8_t>(~*p);
+  InvertRun(p, n);  // under 64 bytes are left: the short runs' word loop
 }
 
 #endif
