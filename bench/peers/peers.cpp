@@ -554,40 +554,28 @@ int main(int argc, char** argv) {
           asm volatile("" ::: "memory");
         }
       });
-  add(
-      "line", "Random line on the screen",
-      [&](std::size_t i, std::size_t n) {
-        for (; n; --n, ++i) {
-          const Seg& s = lines[cases(i)];
-          host.Call(kDrawLine, {U(s.x1), U(s.y1), U(s.x2), U(s.y2)});
-        }
-      },
-      [&](std::size_t i, std::size_t n) {
-        for (; n; --n, ++i) {
-          const Seg& s = lines[cases(i)];
-          cairo_move_to(cr, s.x1 + 0.5, s.y1 + 0.5);
-          cairo_line_to(cr, s.x2 + 0.5, s.y2 + 0.5);
-          cairo_stroke(cr);
-        }
-      },
-      nullptr, nullptr);
-  add(
-      "line_clipped", "Random line clipped at the screen edge",
-      [&](std::size_t i, std::size_t n) {
-        for (; n; --n, ++i) {
-          const Seg& s = clipped[cases(i)];
-          host.Call(kDrawLine, {U(s.x1), U(s.y1), U(s.x2), U(s.y2)});
-        }
-      },
-      [&](std::size_t i, std::size_t n) {
-        for (; n; --n, ++i) {
-          const Seg& s = clipped[cases(i)];
-          cairo_move_to(cr, s.x1 + 0.5, s.y1 + 0.5);
-          cairo_line_to(cr, s.x2 + 0.5, s.y2 + 0.5);
-          cairo_stroke(cr);
-        }
-      },
-      nullptr, nullptr);
+  // The same line workload over two sets of segments: all on the screen, or clipped at its edge.
+  const auto addLines = [&](std::string id, std::string label, const std::vector<Seg>& segs) {
+    add(
+        std::move(id), std::move(label),
+        [&, segs = &segs](std::size_t i, std::size_t n) {
+          for (; n; --n, ++i) {
+            const Seg& s = (*segs)[cases(i)];
+            host.Call(kDrawLine, {U(s.x1), U(s.y1), U(s.x2), U(s.y2)});
+          }
+        },
+        [&, segs = &segs](std::size_t i, std::size_t n) {
+          for (; n; --n, ++i) {
+            const Seg& s = (*segs)[cases(i)];
+            cairo_move_to(cr, s.x1 + 0.5, s.y1 + 0.5);
+            cairo_line_to(cr, s.x2 + 0.5, s.y2 + 0.5);
+            cairo_stroke(cr);
+          }
+        },
+        nullptr, nullptr);
+  };
+  addLines("line", "Random line on the screen", lines);
+  addLines("line_clipped", "Random line clipped at the screen edge", clipped);
   add(
       "disc20", "Filled disc, r = 20 (DrawOval fill)",
       [&](std::size_t i, std::size_t n) {
