@@ -174,7 +174,7 @@ std::uint16_t t2k_return_stub = t2k::kReturnStubsOffset;
 
 // Called by the entry thunk on the driver's stack. The host's argument words lie from
 // hostSs:argOffset on, the last one first; codeSegment is where the image was loaded.
-std::uint32_t t2k_enter(std::uint32_t selector, std::uint32_t hostSs, std::uint32_t argOffset,
+[[gnu::regparm(0)]] std::uint32_t t2k_enter(std::uint32_t selector, std::uint32_t hostSs, std::uint32_t argOffset,
                         std::uint32_t codeSegment) {
   using namespace t2k;
   Driver& driver = theDriver;
@@ -186,13 +186,22 @@ std::uint32_t t2k_enter(std::uint32_t selector, std::uint32_t hostSs, std::uint3
       static_cast<std::uint16_t>(kReturnStubsOffset + (count == 0 ? 0 : 3 * count - 2));
 
   // The host's stack is read as the CPU addresses it, not as a far pointer the host passed.
+  // The words lie from SS:argOffset up, the last one first: one string move when they do not
+  // run past the end of the host's stack segment (the usual case), else a word at a time.
+  std::uint16_t stacked[kMostWords] = {};
   std::uint16_t words[kMostWords] = {};
   const FarPtr args{static_cast<std::uint16_t>(argOffset), static_cast<std::uint16_t>(hostSs)};
-  for (unsigned i = 0; i < count; ++i) {
-    const FarPtr at = Advance(args, static_cast<std::uint16_t>(2 * (count - 1 - i)));
-    words[i] =
-        static_cast<std::uint16_t>(realmode::Load(at) | (realmode::Load(Advance(at, 1)) << 8));
+  if (args.offset + 2 * count <= 0x10000u) {
+    realmode::ReadFar(reinterpret_cast<std::uint8_t*>(stacked), args,
+                      static_cast<std::uint16_t>(2 * count));
+  } else {
+    for (unsigned i = 0; i < count; ++i) {
+      const FarPtr at = Advance(args, static_cast<std::uint16_t>(2 * i));
+      stacked[i] =
+          static_cast<std::uint16_t>(realmode::Load(at) | (realmode::Load(Advance(at, 1)) << 8));
+    }
   }
+  for (unsigned i = 0; i < count; ++i) words[i] = stacked[count - 1 - i];
   if (selector == kHandshake) return DriverEntry(driver, FarPtr{words[1], words[0]});
   std::uint32_t result = 0;
   CallSlot(driver, selector, {words, count}, &result);

@@ -35,8 +35,10 @@ constexpr std::array<std::uint64_t, kScreenHeight> MakeHalfReciprocals() {
 }
 constexpr std::array<std::uint64_t, kScreenHeight> HalfReciprocal = MakeHalfReciprocals();
 
-// n / (2a), for 0 <= n < 2^20 and 1 <= a <= 399.
+// n / (2a), for 0 <= n < 2^20 and 1 <= a <= 399. The real-mode image, which has no 64-bit
+// multiply and no room for the table, takes the 386's own 32-bit division.
 constexpr std::uint32_t DivideByTwice(std::uint32_t n, std::int32_t a) {
+  if constexpr (!kNativeFastPaths) return n / (2 * static_cast<std::uint32_t>(a));
   return static_cast<std::uint32_t>(
       (std::uint64_t{n} * HalfReciprocal[static_cast<std::size_t>(a)]) >> kQuotientShift);
 }
@@ -139,14 +141,24 @@ void XMajorRuns(FrameBytes frame, Ends e) {
   // f are chosen without a branch (the choice follows the slope's remainder, which a branch
   // predictor cannot learn): `shorter` is all ones when f > r.
   // Carried as d = r - f: f' = f - r + (s when f <= r) is d' = d + (r - s) + (s when f > r).
+  // The real-mode image, which counts instructions rather than mispredictions, takes the branch:
+  // d' is d + r when f > r (d < 0), else d + r - s.
   std::int32_t d = r - f;
   const std::int32_t rMinusS = r - s;
-  const auto next = [&] {
+  const auto next = [&]() __attribute__((always_inline)) {
     x += static_cast<unsigned>(k) + 1;
     row += rowStep;
-    const std::int32_t shorter = d >> 31;
-    k = q + shorter;
-    d += rMinusS + (s & shorter);
+    if constexpr (kNativeFastPaths) {
+      const std::int32_t shorter = d >> 31;
+      k = q + shorter;
+      d += rMinusS + (s & shorter);
+    } else if (d < 0) {
+      k = q - 1;
+      d += r;
+    } else {
+      k = q;
+      d += rMinusS;
+    }
   };
   if (q < 8) {
     // Runs of at most 8 pixels (k <= q), so each lies in one byte or two: RunPairs' mask for the
@@ -155,7 +167,8 @@ void XMajorRuns(FrameBytes frame, Ends e) {
     // last byte the next byte would be the next row's (or past the frame buffer at the screen's
     // last byte), so there the run is its one byte; only a line that reaches that byte has one.
     const auto runs = [&](auto reachesLastByte) {
-      for (std::int32_t rows = ady; rows != 0; --rows) {
+      std::int32_t rows = ady;  // at least 1: a row is drawn as a span
+      do {
         const unsigned b = x >> 3;
         const std::uint16_t m = RunPairs[(static_cast<unsigned>(k) << 3) | (x & 7)];
         if (decltype(reachesLastByte)::value && b == kRowBytes - 1) {
@@ -170,7 +183,7 @@ void XMajorRuns(FrameBytes frame, Ends e) {
           StoreFramePair(row + b, pair);
         }
         next();
-      }
+      } while (--rows != 0);
     };
     if ((x2 >> 3) == kRowBytes - 1) {
       runs(std::true_type{});
@@ -250,19 +263,19 @@ void Line(FrameBytes frame, Ends e) {
   }
   const int adx = WalkAbs(e.x2 - e.x1);
   const int ady = WalkAbs(e.y2 - e.y1);
+  const auto plot = [frame](int x, int y) { PlotPixel<Op>(frame, x, y); };
   if (adx == ady) {
     Diagonal<Op>(frame, e);
-  } else if constexpr (!kFastPaths) {
-    const auto plot = [frame](int x, int y) { PlotPixel<Op>(frame, x, y); };
-    if (adx > ady) {
-      WalkXMajor(e, plot);
-    } else {
-      WalkYMajor(e, plot);
-    }
   } else if (adx > ady) {
-    XMajorRuns<Op>(frame, e);
-  } else {
+    if constexpr (kFastPaths) {
+      XMajorRuns<Op>(frame, e);
+    } else {
+      WalkXMajor(e, plot);
+    }
+  } else if constexpr (kNativeFastPaths) {  // a 64-bit product a row
     YMajorQuotients<Op>(frame, e);
+  } else {
+    WalkYMajor(e, plot);
   }
 }
 

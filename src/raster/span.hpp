@@ -40,26 +40,23 @@ inline void WithCombineOp(CombineOp mode, Body&& body) {
   }
 }
 
+// kFastPaths is the one switch for the fast paths that only buy speed: the full-width and narrow
+// boxes, the x-major line runs and y-major quotients, the ovals and arcs written straight into
+// the frame buffer, and, where kNativeFastPaths also holds, the 64-bit word spans and bitmap rows,
+// the glyph run and bitmap rows read through one flat pointer. Each draws exactly what the
+// general path beside it draws. The real-mode image, where a 64-bit word is several 16-bit steps
+// and host memory is reached a segment at a time, leaves out the wide ones.
+inline constexpr bool kFastPaths = true;
+
 // The fast paths' multi-byte frame access, in one place. Natively a run or a word is a few wide
-// loads and stores; the real-mode image reaches the frame buffer through GS-relative byte
-// pointers, which the block builtins cannot take, so there each helper is the plain byte loop it
-// stands for (the same bytes, the same values).
-//
-// kFastPaths is the one switch for the fast paths that only buy speed: the 64-bit word spans and
-// bitmap rows, bitmap rows read through one flat pointer, the x-major line runs and y-major
-// quotients, and the ovals and arcs written straight into the frame buffer. Each draws exactly
-// what the general path beside it draws. The real-mode image, which has one 64 KB segment for
-// code and data and where a 64-bit word is several 16-bit steps, takes the general paths.
+// loads and stores; the real-mode image fills and inverts runs with the platform's string
+// instructions, and the words are byte steps there (the same bytes, the same values).
 #if defined(T2K_REAL_MODE)
-inline constexpr bool kFastPaths = false;
+inline constexpr bool kNativeFastPaths = false;
 
-inline void StoreRun(FrameByte* p, std::size_t n, std::uint8_t v) {
-  for (; n != 0; --n) *p++ = v;
-}
+inline void StoreRun(FrameByte* p, std::size_t n, std::uint8_t v) { FillFrameBytes(p, v, n); }
 
-inline void InvertRun(FrameByte* p, std::size_t n) {
-  for (; n != 0; --n, ++p) *p = static_cast<std::uint8_t>(~*p);
-}
+inline void InvertRun(FrameByte* p, std::size_t n) { InvertFrameBytes(p, n); }
 
 // Eight frame bytes from p as one value, the leftmost byte highest, and back.
 inline std::uint64_t LoadFrameWord(const FrameByte* p) {
@@ -73,14 +70,11 @@ inline void StoreFrameWord(FrameByte* p, std::uint64_t w) {
 
 // Two frame bytes from p as one value in memory order (p[0] the low byte), and back.
 inline std::uint16_t LoadFramePair(const FrameByte* p) {
-  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+  return *reinterpret_cast<const FrameWord*>(p);
 }
-inline void StoreFramePair(FrameByte* p, std::uint16_t w) {
-  p[0] = static_cast<std::uint8_t>(w);
-  p[1] = static_cast<std::uint8_t>(w >> 8);
-}
+inline void StoreFramePair(FrameByte* p, std::uint16_t w) { *reinterpret_cast<FrameWord*>(p) = w; }
 #else
-inline constexpr bool kFastPaths = true;
+inline constexpr bool kNativeFastPaths = kFastPaths;
 
 // Runs of whole bytes, written a word at a time. Each equals the byte-by-byte loop it replaces:
 // storing v into n bytes is n single stores, and XOR with FFh commutes with grouping the bytes
@@ -228,7 +222,7 @@ template <CombineOp Op>
 inline void CombineSpan(FrameByte* row, unsigned x1, unsigned x2) {
   const unsigned b1 = x1 >> 3;
   const unsigned b2 = x2 >> 3;
-  if (kFastPaths && b2 - b1 <= 7 && b1 <= kRowBytes - 8u) {
+  if (kNativeFastPaths && b2 - b1 <= 7 && b1 <= kRowBytes - 8u) {
     const std::uint64_t mask =
         (~std::uint64_t{0} >> (x1 & 7)) & (~std::uint64_t{0} << (63 - (x2 - (x1 & ~7u))));
     std::uint64_t word = LoadFrameWord(row + b1);
@@ -243,9 +237,11 @@ inline void CombineSpan(FrameByte* row, unsigned x1, unsigned x2) {
   WritePlanned<CombineWriter<Op>>(row + b1, PlanSpan(x1, x2));
 }
 
-// Pixels x1..x2 of one row starting at `offset`, the byte that holds x1.
+// Pixels x1..x2 of one row starting at `offset`, the byte that holds x1. Spans come one at a
+// time from lines and discs, so the plan is made and used in one piece (flatten), not passed
+// through memory to a call.
 template <class Writer>
-inline void WriteSpan(FrameBytes frame, std::size_t offset, unsigned x1, unsigned x2) {
+[[gnu::flatten]] inline void WriteSpan(FrameBytes frame, std::size_t offset, unsigned x1, unsigned x2) {
   WritePlanned<Writer>(frame.data() + offset, PlanSpan(x1, x2));
 }
 

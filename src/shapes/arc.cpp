@@ -178,7 +178,7 @@ void DrawArc(Driver& driver, std::int16_t cx, std::int16_t cy, std::int16_t sx, 
   // same order, and the CurrentPosition left at the last row's right end, as DrawLine leaves it.
   const DrawWindow& window = map.Window();
   const std::int32_t reach = std::max(r, outer);
-  if (kFastPaths && clearedSkipped && map.Divisor() == 1 && !window.empty &&
+  if (kNativeFastPaths && clearedSkipped && map.Divisor() == 1 && !window.empty &&
       cx - reach >= window.xMin && cx + reach <= window.xMax && cy - reach >= window.yMin &&
       cy + reach <= window.yMax) {
     FrameByte* const screen = driver.FrameBuffer().data();

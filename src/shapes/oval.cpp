@@ -120,7 +120,7 @@ void DrawOutline(Driver& driver, const ScreenMap& map, std::int16_t x, std::int1
   s.currentX = x;
   s.currentY = y;
 
-  if (kFastPaths && InsideAtZoomOne(map, x, y, rx, ry)) {
+  if (kNativeFastPaths && InsideAtZoomOne(map, x, y, rx, ry)) {
     const ScreenPoint c = map.Map(x, y);
     WithCombineOp(driver.state.combineOp, [&](auto op) {
       FastOutlinePoints<decltype(op)::value>(driver.FrameBuffer(), c, kind, d, r);
