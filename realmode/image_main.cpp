@@ -208,11 +208,16 @@ std::uint16_t t2k_return_stub = t2k::kReturnStubsOffset;
   return result;
 }
 
-// What the compiler may call in freestanding code.
+// What the compiler may call in freestanding code. DS and ES are both the driver's segment, so
+// the copy and the fill are string instructions on near pointers (DF is clear).
 void* memcpy(void* to, const void* from, std::size_t n) {
-  auto* d = static_cast<unsigned char*>(to);
-  const auto* s = static_cast<const unsigned char*>(from);
-  while (n-- != 0) *d++ = *s++;
+  auto di = static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(to));
+  auto si = static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(from));
+  auto cx = static_cast<std::uint16_t>(n >> 2);
+  asm volatile("rep movsl\n\tmovw %w3, %%cx\n\trep movsb"
+               : "+D"(di), "+S"(si), "+c"(cx)
+               : "r"(static_cast<std::uint16_t>(n & 3))
+               : "memory");
   return to;
 }
 void* memmove(void* to, const void* from, std::size_t n) {
@@ -226,8 +231,13 @@ void* memmove(void* to, const void* from, std::size_t n) {
   return to;
 }
 void* memset(void* to, int value, std::size_t n) {
-  auto* d = static_cast<unsigned char*>(to);
-  while (n-- != 0) *d++ = static_cast<unsigned char>(value);
+  auto di = static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(to));
+  auto cx = static_cast<std::uint16_t>(n >> 2);
+  asm volatile("rep stosl\n\tmovw %w3, %%cx\n\trep stosb"
+               : "+D"(di), "+c"(cx)
+               : "a"(0x01010101u * static_cast<unsigned char>(value)),
+                 "r"(static_cast<std::uint16_t>(n & 3))
+               : "memory");
   return to;
 }
 int memcmp(const void* a, const void* b, std::size_t n) {
