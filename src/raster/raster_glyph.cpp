@@ -35,6 +35,11 @@ void Cell(FrameBytes frame, std::span<const std::uint8_t, 8> glyph, bool bar, un
       offset -= kRowBytes;
     }
   } else {
+    // Unrolled where the compiler is asked (the image, built for size, would keep the loop):
+    // the eight rows are the whole of a cell's work.
+#if defined(__clang__)
+#pragma clang loop unroll(full)
+#endif
     for (const std::uint8_t g : glyph) {
       ShiftedByte<Op>(frame, offset, at.k, g);
       offset -= kRowBytes;
