@@ -172,43 +172,29 @@ struct InvertWriter {
   static void Run(FrameByte* p, std::size_t n) { InvertRun(p, n); }
 };
 
-// How the pixels x1..x2 (x1 <= x2, both on one row) split into bytes: a first partial byte when
-// x1 is not byte-aligned, whole bytes, then the last byte's mask. That last step always runs, so
-// a span ends with a partial or full byte and x1 = x2 yields one pixel; a full last byte is
-// counted with the whole ones (the same FFh mask on the same byte). A span inside one byte is the
-// single mask LeftMask[k] AND RightMask[n + k] in `first`. A zero mask is a byte not touched:
-// no mask of a span is ever zero.
+// How the pixels x1..x2 (x1 <= x2, both on one row) split into bytes: the mask of x1's byte, the
+// whole bytes after it, and the mask of x2's byte. A first or last byte the span covers whole has
+// the mask FFh, which sets, toggles or clears it just as the whole-byte run would. A span inside
+// one byte is the single mask LeftMask[x1 & 7] AND RightMask[x2 & 7] in `first`, and `last` is
+// then 0, a byte not touched; `first` is never 0.
 struct SpanPlan {
-  std::uint8_t first = 0;  // the partial byte at x1's byte, or 0
-  std::uint8_t last = 0;   // the partial byte after the whole ones, or 0
-  unsigned whole = 0;      // whole bytes after `first`
+  std::uint8_t first = 0;  // the mask of x1's byte
+  std::uint8_t last = 0;   // the mask of x2's byte, or 0 when that is x1's byte
+  unsigned whole = 0;      // whole bytes between the two
 };
 
 constexpr SpanPlan PlanSpan(unsigned x1, unsigned x2) {
-  SpanPlan plan;
-  unsigned n = x2 - x1;
-  const unsigned k = x1 & 7;
-  if (k != 0) {
-    if (n + k <= 7) {  // the whole span lies in this byte
-      plan.first = static_cast<std::uint8_t>(LeftMask[k] & RightMask[n + k]);
-      return plan;
-    }
-    plan.first = LeftMask[k];
-    n = x2 - ((x1 & ~7u) + 8);  // pixels left after the first byte, minus one
-  }
-  plan.whole = n >> 3;
-  plan.last = RightMask[n & 7];
-  if (plan.last == 0xFF) {
-    ++plan.whole;
-    plan.last = 0;
-  }
-  return plan;
+  const unsigned between = (x2 >> 3) - (x1 >> 3);
+  const std::uint8_t first = LeftMask[x1 & 7];
+  const std::uint8_t last = RightMask[x2 & 7];
+  if (between == 0) return {static_cast<std::uint8_t>(first & last), 0, 0};
+  return {first, last, between - 1};
 }
 
 // One row of a planned span from p, the byte that holds x1.
 template <class Writer>
 inline void WritePlanned(FrameByte* p, const SpanPlan& plan) {
-  if (plan.first != 0) Writer::Partial(*p++, plan.first);
+  Writer::Partial(*p++, plan.first);
   Writer::Run(p, plan.whole);
   if (plan.last != 0) Writer::Partial(p[plan.whole], plan.last);
 }
