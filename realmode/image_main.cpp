@@ -188,8 +188,8 @@ std::uint16_t t2k_return_stub = t2k::kReturnStubsOffset;
   // The host's stack is read as the CPU addresses it, not as a far pointer the host passed.
   // The words lie from SS:argOffset up, the last one first: one string move when they do not
   // run past the end of the host's stack segment (the usual case), else a word at a time.
-  std::uint16_t stacked[kMostWords] = {};
-  std::uint16_t words[kMostWords] = {};
+  std::uint16_t stacked[kMostWords];  // the first `count` are read and used
+  std::uint16_t words[kMostWords];
   const FarPtr args{static_cast<std::uint16_t>(argOffset), static_cast<std::uint16_t>(hostSs)};
   if (args.offset + 2 * count <= 0x10000u) {
     realmode::ReadFar(reinterpret_cast<std::uint8_t*>(stacked), args,

@@ -249,7 +249,13 @@ class HostMemory {
   // the segment and the linear address at the end of the 1 MiB.
   void ReadBytes(FarPtr p, std::uint8_t* to, std::uint16_t n) const {
 #if defined(T2K_REAL_MODE)
-    // In pieces that neither wrap their offset nor pass the 1 MiB, each a string move.
+    // In pieces that neither wrap their offset nor pass the 1 MiB, each a string move. Below
+    // segment F000h a piece that stays inside its segment cannot pass the 1 MiB: the usual case,
+    // one move from p as it is.
+    if (p.segment < 0xF000 && p.offset + std::uint32_t{n} <= 0x10000u) {
+      realmode::ReadFar(to, p, n);
+      return;
+    }
     while (n != 0) {
       std::uint32_t piece = std::uint32_t{0x10000} - p.offset;
       const std::uint32_t belowTop = kMemorySize - Linear(p);
