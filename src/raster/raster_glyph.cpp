@@ -4,6 +4,8 @@
 // The bar of a code with bit 7 set lies on row y - 9, which the text operations do not test: a
 // string drawn near the top of the screen may put it above row 0. That row is not part of the
 // frame buffer, so the bar is left out there; the glyph itself is drawn as usual.
+#include <bit>
+
 #include "driver/assert.hpp"
 #include "raster/raster.hpp"
 #include "raster/span.hpp"
@@ -13,13 +15,21 @@ namespace {
 
 constexpr int kBarRowsAbove = 9;  // the bar's row above the cell's bottom row
 
-// A byte-wide image g placed k = 1..7 pixels right of its byte boundary: one 16-bit shift puts
-// g >> k in its own byte and the bits shifted out in the next one.
+// A byte-wide image g placed k = 1..7 pixels right of its byte boundary: g >> k in its own byte
+// and the k bits shifted out at the top of the next one. As the pair of the two bytes (its first
+// byte low, LoadFramePair) that is g rotated right by k within 16 bits, combined once; the pair's
+// bits outside the image are zero and leave their pixels as they were.
 template <CombineOp Op>
 void ShiftedByte(FrameBytes frame, std::size_t offset, unsigned k, std::uint8_t g) {
-  const unsigned wide = static_cast<unsigned>(g) << 8 >> k;
-  Combine<Op>(frame[offset], static_cast<std::uint8_t>(wide >> 8));
-  Combine<Op>(frame[offset + 1], static_cast<std::uint8_t>(wide));
+  FrameByte* const p = frame.data() + offset;
+  const std::uint16_t image = std::rotr(std::uint16_t{g}, static_cast<int>(k));
+  std::uint16_t pair = LoadFramePair(p);
+  if constexpr (Op == CombineOp::Xor) {
+    pair ^= image;
+  } else {
+    pair |= image;
+  }
+  StoreFramePair(p, pair);
 }
 
 template <CombineOp Op>
