@@ -141,24 +141,16 @@ void XMajorRuns(FrameBytes frame, Ends e) {
   // f are chosen without a branch (the choice follows the slope's remainder, which a branch
   // predictor cannot learn): `shorter` is all ones when f > r.
   // Carried as d = r - f: f' = f - r + (s when f <= r) is d' = d + (r - s) + (s when f > r).
-  // The real-mode image, which counts instructions rather than mispredictions, takes the branch:
-  // d' is d + r when f > r (d < 0), else d + r - s.
+  // The step is inlined where it is used, also in the image built for size, so that the walk's
+  // state stays in registers rather than behind a closure.
   std::int32_t d = r - f;
   const std::int32_t rMinusS = r - s;
   const auto next = [&]() __attribute__((always_inline)) {
     x += static_cast<unsigned>(k) + 1;
     row += rowStep;
-    if constexpr (kNativeFastPaths) {
-      const std::int32_t shorter = d >> 31;
-      k = q + shorter;
-      d += rMinusS + (s & shorter);
-    } else if (d < 0) {
-      k = q - 1;
-      d += r;
-    } else {
-      k = q;
-      d += rMinusS;
-    }
+    const std::int32_t shorter = d >> 31;
+    k = q + shorter;
+    d += rMinusS + (s & shorter);
   };
   if (q < 8) {
     // Runs of at most 8 pixels (k <= q), so each lies in one byte or two: RunPairs' mask for the
