@@ -117,14 +117,16 @@ inline void FillFrame(FrameByte* p, std::uint16_t n, std::uint8_t v) {
 }
 
 // n bytes of the frame buffer from p inverted, a dword at a time (there is no string form of
-// NOT): two dwords a step, then one, then the last bytes.
+// NOT): four dwords a step, then one at a time, then the last bytes.
 inline void InvertFrame(FrameByte* p, std::uint16_t n) {
   std::uint16_t di = FrameOffset(p);
-  std::uint16_t cx = static_cast<std::uint16_t>(n >> 3);
+  std::uint16_t cx = static_cast<std::uint16_t>(n >> 4);
   asm volatile(
       "jcxz 2f\n"
-      "1:\n\tnotl %%gs:(%%di)\n\tnotl %%gs:4(%%di)\n\taddw $8, %%di\n\tloop 1b\n"
-      "2:\n\ttestb $4, %b2\n\tjz 3f\n\tnotl %%gs:(%%di)\n\taddw $4, %%di\n"
+      "1:\n\tnotl %%gs:(%%di)\n\tnotl %%gs:4(%%di)\n\tnotl %%gs:8(%%di)\n\t"
+      "notl %%gs:12(%%di)\n\taddw $16, %%di\n\tloop 1b\n"
+      "2:\n\tmovw %w2, %%cx\n\tandw $12, %%cx\n\tshrw $2, %%cx\n\tjcxz 3f\n"
+      "6:\n\tnotl %%gs:(%%di)\n\taddw $4, %%di\n\tloop 6b\n"
       "3:\n\tandw $3, %w2\n\tjz 5f\n"
       "4:\n\tnotb %%gs:(%%di)\n\tincw %%di\n\tdecw %w2\n\tjnz 4b\n"
       "5:"
