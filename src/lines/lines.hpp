@@ -20,9 +20,9 @@ void DrawLineRel(Driver& driver, std::int16_t dx, std::int16_t dy);
 // DrawLine and DrawLineRel with the screen map an operation that draws many lines built once:
 // `map` is ScreenMap(driver) for the state as it stands. The lines change only the
 // CurrentPosition, which the map does not read, so each draws exactly what DrawLine draws.
-void DrawLineMapped(Driver& driver, const ScreenMap& map, std::int16_t x1, std::int16_t y1,
-                    std::int16_t x2, std::int16_t y2);
-void DrawLineRelMapped(Driver& driver, const ScreenMap& map, std::int16_t dx, std::int16_t dy);
+void DrawLineWith(Driver& driver, const ScreenMap& map, std::int16_t x1, std::int16_t y1,
+                  std::int16_t x2, std::int16_t y2);
+void DrawLineRelWith(Driver& driver, const ScreenMap& map, std::int16_t dx, std::int16_t dy);
 void DrawDashedLine(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2,
                     std::int16_t y2);
 void DrawDashedLineRel(Driver& driver, std::int16_t dx, std::int16_t dy);

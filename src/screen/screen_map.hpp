@@ -107,6 +107,15 @@ class ScreenMap {
   }
   ScreenPoint Map(HostPoint p) const { return Map(p.x, p.y); }
 
+  // Whether the box of half-sizes (rx, ry) round (x, y) lies inside Window() at zoom 1. Every
+  // point of the box then maps to the screen by one offset from the mapped centre: nothing of it
+  // is clipped and no 16-bit sum wraps, since the window lies on the screen.
+  bool HoldsAtZoomOne(std::int16_t x, std::int16_t y, std::int32_t rx, std::int32_t ry) const {
+    if (divisor_ != 1 || window_.empty) return false;
+    return x - rx >= window_.xMin && x + rx <= window_.xMax && y - ry >= window_.yMin &&
+           y + ry <= window_.yMax;
+  }
+
   // The quotient of an offset u from the window's corner: u itself at divisor 1, else the entry
   // SetZoom wrote. False when the table cannot give it (unavailable, or u past FilledEntries()).
   bool Quotient(std::uint32_t u, std::uint16_t& q) const;
@@ -139,11 +148,11 @@ class ScreenMap {
 };
 
 // The point form: drops (x, y) unless the drawable window contains it, else maps and plots it
-// with RasterPointPrepared.
+// with RasterPoint.
 inline void PlotPoint(Driver& driver, const ScreenMap& map, std::int16_t x, std::int16_t y) {
   if (!map.Window().Contains(x, y)) return;
   const ScreenPoint p = map.Map(x, y);
-  RasterPointPrepared(driver, p.x, p.y);
+  RasterPoint(driver, p.x, p.y);
 }
 
 }  // namespace t2k

@@ -4,7 +4,7 @@
 #include <array>
 #include <span>
 
-#include "driver/assert.hpp"
+#include "base/assert.hpp"
 #include "raster/raster.hpp"
 #include "screen/screen_map.hpp"
 #include "screen/word16.hpp"
