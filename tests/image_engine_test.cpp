@@ -254,29 +254,55 @@ std::vector<std::uint16_t> RandomWords(unsigned slot, std::mt19937& random) {
   return words;
 }
 
-// A filled circle (DrawOval) inside the part of `window` (SetClipWindow's words) that lands on
-// the screen at zoom 1 with `origin` (SetOrigin's): nothing of it is clipped, so the native
-// driver writes its spans straight and the image draws each with DrawLine. Empty when the window
-// has no such part wide enough.
-std::vector<std::uint16_t> CircleInside(const std::vector<std::uint16_t>& window,
-                                        const std::vector<std::uint16_t>& origin,
-                                        std::mt19937& random) {
-  const auto at = [](const std::vector<std::uint16_t>& w, int i) {
-    return int{static_cast<std::int16_t>(w[static_cast<std::size_t>(i)])};
-  };
-  const int xLo = at(window, 0) + std::max(0, -at(origin, 0));
-  const int xHi = std::min(at(window, 2), at(window, 0) + 639 - at(origin, 0));
-  const int yLo = at(window, 1) + std::max(0, -at(origin, 1));
-  const int yHi = std::min(at(window, 3), at(window, 1) + 399 - at(origin, 1));
-  const int room = std::min({70, (xHi - xLo) / 2, (yHi - yLo) / 2});
+std::vector<std::uint16_t> Words(std::initializer_list<int> values) {
+  std::vector<std::uint16_t> words;
+  for (const int v : values) words.push_back(static_cast<std::uint16_t>(v));
+  return words;
+}
+
+// The host box of `window` (SetClipWindow's words) that lands on the screen at zoom 1 with
+// `origin` (SetOrigin's): what is drawn inside it is not clipped.
+struct OnScreenPart {
+  int xLo, yLo, xHi, yHi;
+
+  OnScreenPart(const std::vector<std::uint16_t>& window, const std::vector<std::uint16_t>& origin) {
+    const auto at = [](const std::vector<std::uint16_t>& w, int i) {
+      return int{static_cast<std::int16_t>(w[static_cast<std::size_t>(i)])};
+    };
+    xLo = at(window, 0) + std::max(0, -at(origin, 0));
+    xHi = std::min(at(window, 2), at(window, 0) + 639 - at(origin, 0));
+    yLo = at(window, 1) + std::max(0, -at(origin, 1));
+    yHi = std::min(at(window, 3), at(window, 1) + 399 - at(origin, 1));
+  }
+};
+
+int In(std::mt19937& random, int lo, int hi) {
+  return std::uniform_int_distribution<int>(lo, hi)(random);
+}
+
+// A filled circle (DrawOval) that nothing clips, so the native driver writes its spans straight
+// and the image draws each with DrawLine. Empty when the window has no room for one.
+std::vector<std::uint16_t> CircleInside(const OnScreenPart& part, std::mt19937& random) {
+  const int room = std::min({70, (part.xHi - part.xLo) / 2, (part.yHi - part.yLo) / 2});
   if (room < 1) return {};
-  auto in = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
-  const int r = in(1, room);
-  const int x = in(xLo + r, xHi - r);
-  const int y = in(yLo + r, yHi - r);
-  return {static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y),
-          static_cast<std::uint16_t>(r), static_cast<std::uint16_t>(r),
-          static_cast<std::uint16_t>(in(1, 7))};
+  const int r = In(random, 1, room);
+  return Words({In(random, part.xLo + r, part.xHi - r), In(random, part.yLo + r, part.yHi - r), r,
+                r, In(random, 1, 7)});
+}
+
+// A bitmap of 7 or 8 bytes a row at a column off the byte grid that nothing clips (DrawBitmap
+// at the CurrentPosition, which `at` gets: MoveTo's words). Empty when the window has no room.
+std::vector<std::uint16_t> BitmapInside(const OnScreenPart& part,
+                                        const std::vector<std::uint16_t>& origin,
+                                        std::mt19937& random, std::vector<std::uint16_t>& at) {
+  const int bytes = In(random, 7, 8);
+  const int rows = In(random, 1, 20);
+  if (part.xHi - part.xLo < 8 * bytes + 16 || part.yHi - part.yLo < rows) return {};
+  int x = In(random, part.xLo, part.xHi - 8 * bytes - 8);
+  const int screenX = x - part.xLo + std::max(0, int{static_cast<std::int16_t>(origin[0])});
+  if (screenX % 8 == 0) ++x;
+  at = Words({x, In(random, part.yLo, part.yHi - rows + 1)});
+  return Words({kData, In(random, 0, 0x200), rows, bytes, 0, 0, 0, 0, 0});
 }
 
 // One PC with a driver, the native one or the image, and what a call did to it.
@@ -362,12 +388,6 @@ struct Pair {
   }
 };
 
-std::vector<std::uint16_t> Words(std::initializer_list<int> values) {
-  std::vector<std::uint16_t> words;
-  for (const int v : values) words.push_back(static_cast<std::uint16_t>(v));
-  return words;
-}
-
 // Tracks and arcs whose edges end around the bottom row of windows that stop short of the
 // screen: the native driver's fast paths (the edge table's walk without the row test, the rows
 // and the round ends written straight) against the image's general paths, with nothing drawn
@@ -437,12 +457,17 @@ TEST(ImageEngine, RandomSessionsMatchTheNativeDriver) {
       std::vector<std::uint16_t> words = RandomWords(slot, random);
       if (slot == 11) window = words;
       if (slot == 12) origin = words;
-      // Half the ovals are filled circles that nothing clips.
-      if (slot == 21 && random() % 2 == 0) {
-        if (std::vector<std::uint16_t> circle = CircleInside(window, origin, random);
-            !circle.empty()) {
-          words = circle;
+      // Half the ovals are filled circles and half the bitmaps rows of 7 or 8 bytes off the
+      // byte grid, that nothing clips.
+      if ((slot == 21 || slot == 32) && random() % 2 == 0) {
+        std::vector<std::uint16_t> at;
+        std::vector<std::uint16_t> inside =
+            slot == 21 ? CircleInside(OnScreenPart(window, origin), random)
+                       : BitmapInside(OnScreenPart(window, origin), origin, random, at);
+        if (!at.empty()) {
+          ASSERT_NO_FATAL_FAILURE(pair.Call(30, at));  // MoveTo
         }
+        if (!inside.empty()) words = inside;
       }
       SCOPED_TRACE("call " + std::to_string(call) + ": slot " + std::to_string(slot) + " " +
                    t2k_slot_name(slot));
