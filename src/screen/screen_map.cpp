@@ -88,6 +88,32 @@ std::uint32_t ScreenMap::QuotientOrDivide(std::uint32_t u) const {
   return divisor_ == 0 ? 0 : u / divisor_;
 }
 
+ScreenPoint ScreenMap::Place(std::int16_t x, std::int16_t y) const {
+  const auto quotient = [this](std::int16_t v) -> std::int16_t {
+    if (divisor_ == 1) return v;
+    if (v >= 0) return static_cast<std::int16_t>(QuotientOrDivide(static_cast<std::uint32_t>(v)));
+    return static_cast<std::int16_t>(
+        -static_cast<std::int32_t>(QuotientOrDivide(static_cast<std::uint32_t>(-std::int32_t{v}))));
+  };
+  return {Add16(quotient(Sub16(x, clip_.xMin)), originX_),
+          Add16(quotient(Sub16(y, clip_.yMin)), originY_)};
+}
+
+bool ScreenMap::PlaceInTable(std::int16_t x, std::int16_t y, std::int32_t& sx,
+                             std::int32_t& sy) const {
+  const std::int16_t du = Sub16(x, clip_.xMin);
+  const std::int16_t dv = Sub16(y, clip_.yMin);
+  std::uint16_t qu = 0;
+  std::uint16_t qv = 0;
+  if (du < 0 || dv < 0 || !Quotient(static_cast<std::uint16_t>(du), qu) ||
+      !Quotient(static_cast<std::uint16_t>(dv), qv)) {
+    return false;
+  }
+  sx = std::int32_t{static_cast<std::int16_t>(qu)} + originX_;
+  sy = std::int32_t{static_cast<std::int16_t>(qv)} + originY_;
+  return true;
+}
+
 std::int32_t ScreenMap::FirstTableRow() const {
   // Host row clipYMin + i lands on screen row originY + i: skip the rows above screen row 0.
   return clip_.yMin + std::max<std::int32_t>(0, -std::int32_t{originY_});

@@ -123,6 +123,17 @@ class ScreenMap {
   // out (a bitmap reaching far outside a zoomed window). Divisor not 0.
   std::uint32_t QuotientOrDivide(std::uint32_t u) const;
 
+  // Points that may lie outside Window(), placed by the same formula:
+  //  - Place: any host point. The offset from the window's corner as a 16-bit word, its quotient
+  //    (the table's entry, or worked out past the entries SetZoom filled, rounded toward zero for
+  //    a negative offset), and the origin, the sums wrapping as the host's do. The point may
+  //    land off the screen (a bitmap's corner left of or above the window).
+  //  - PlaceInTable: a host point right of and below the window's corner whose offsets have
+  //    entries (Quotient), the sums in 32 bits so that a point off the screen stays off it.
+  //    False for any other point (the arrow cursor draws nothing then).
+  ScreenPoint Place(std::int16_t x, std::int16_t y) const;
+  bool PlaceInTable(std::int16_t x, std::int16_t y, std::int32_t& sx, std::int32_t& sy) const;
+
   // The unzoomed placement of scan-converted spans: x - clipXMin + originX, in 32 bits (a caller
   // that wants the host's wrapped word keeps the low 16 bits).
   std::int32_t UnzoomedX(std::int32_t x) const { return x - clip_.xMin + originX_; }
