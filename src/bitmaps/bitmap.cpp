@@ -67,8 +67,8 @@ void DrawBitmap(Driver& driver, FarPtr bitmap, std::int16_t rows, std::int16_t b
   s.currentY = y;
 
   const ScreenMap map(driver);
-  const DrawWindow& window = map.Window();
-  if (window.empty) return;
+  const HostRect& window = map.Window();
+  if (window.Empty()) return;
   const ZoomQuotients zoom(map);
   const std::int32_t z = map.Divisor();
   const std::int16_t hostWidth = Mul16(Mul16(8, bytesPerRow), z);  // host columns covered

@@ -60,9 +60,11 @@ ScreenMap::ScreenMap(const Driver& driver)
   }
   available_ = true;
   filled_ = static_cast<std::uint32_t>(map.quotients) * static_cast<std::uint32_t>(map.divisor);
-  window_.empty =
-      !NarrowAxis(clip_.xMin, clip_.xMax, originX_, kMaxX, map, window_.xMin, window_.xMax) ||
-      !NarrowAxis(clip_.yMin, clip_.yMax, originY_, kMaxY, map, window_.yMin, window_.yMax);
+  HostRect narrowed;
+  if (NarrowAxis(clip_.xMin, clip_.xMax, originX_, kMaxX, map, narrowed.xMin, narrowed.xMax) &&
+      NarrowAxis(clip_.yMin, clip_.yMax, originY_, kMaxY, map, narrowed.yMin, narrowed.yMax)) {
+    window_ = narrowed;
+  }
 }
 
 ScreenPoint ScreenMap::MapZoomed(std::int16_t x, std::int16_t y) const {

@@ -23,29 +23,21 @@ struct ScreenPoint {
   friend constexpr bool operator==(ScreenPoint, ScreenPoint) = default;
 };
 
-// A window in host coordinates, bounds inclusive. When `empty` is set nothing can be drawn and
-// the bounds mean nothing; otherwise xMin <= xMax and yMin <= yMax.
-struct DrawWindow {
+// A rectangle in host coordinates, bounds inclusive: the ClipWindow as the host set it, or the
+// drawable part of it. Inverted bounds (xMin > xMax or yMin > yMax) hold no point.
+struct HostRect {
   std::int16_t xMin = 0;
   std::int16_t yMin = 0;
-  std::int16_t xMax = 0;
-  std::int16_t yMax = 0;
-  bool empty = true;
+  std::int16_t xMax = -1;
+  std::int16_t yMax = -1;
 
+  constexpr bool Empty() const { return xMin > xMax || yMin > yMax; }
   constexpr bool Contains(std::int16_t x, std::int16_t y) const {
-    return !empty && x >= xMin && x <= xMax && y >= yMin && y <= yMax;
+    return x >= xMin && x <= xMax && y >= yMin && y <= yMax;
   }
-};
-
-// The ClipWindow as the host set it, bounds inclusive; it may be inverted.
-struct ClipRect {
-  std::int16_t xMin = 0;
-  std::int16_t yMin = 0;
-  std::int16_t xMax = 0;
-  std::int16_t yMax = 0;
-
-  // True when the box [xLo, xHi] x [yLo, yHi] (signed compares) has no point in the window's
-  // columns or in its rows from yMin down to `bottom`.
+  // True when the box [xLo, xHi] x [yLo, yHi] (signed compares) has no point in the columns
+  // xMin..xMax or in the rows from yMin down to `bottom`. An inverted rectangle may still let a
+  // box through: the operations that test with it clip or map afterwards.
   constexpr bool Misses(std::int32_t xLo, std::int32_t yLo, std::int32_t xHi, std::int32_t yHi,
                         std::int32_t bottom) const {
     return xLo > xMax || xHi < xMin || yLo > bottom || yHi < yMin;
@@ -60,7 +52,7 @@ struct ClipRect {
 // divisor. Operations that place by their own rule (the grid's dots, spaced from the window's
 // corner) read it without building the whole map.
 struct HostView {
-  ClipRect clip;
+  HostRect clip;
   std::int16_t originX = 0;
   std::int16_t originY = 0;
   std::uint16_t divisor = 1;
@@ -85,8 +77,8 @@ class ScreenMap {
   // outside the frame buffer and no column past 639 wraps into the next row. The window is empty
   // when the ClipWindow is inverted, when none of it reaches the screen, and when the mapping is
   // unavailable (see Available()): nothing is drawn then.
-  const DrawWindow& Window() const { return window_; }
-  const ClipRect& Clip() const { return clip_; }
+  const HostRect& Window() const { return window_; }
+  const HostRect& Clip() const { return clip_; }
 
   // False when the divisor is not 1 but there is no ZoomTable or it holds another divisor's
   // quotients.
@@ -111,7 +103,7 @@ class ScreenMap {
   // point of the box then maps to the screen by one offset from the mapped centre: nothing of it
   // is clipped and no 16-bit sum wraps, since the window lies on the screen.
   bool HoldsAtZoomOne(std::int16_t x, std::int16_t y, std::int32_t rx, std::int32_t ry) const {
-    if (divisor_ != 1 || window_.empty) return false;
+    if (divisor_ != 1 || window_.Empty()) return false;
     return x - rx >= window_.xMin && x + rx <= window_.xMax && y - ry >= window_.yMin &&
            y + ry <= window_.yMax;
   }
@@ -149,8 +141,8 @@ class ScreenMap {
   ScreenPoint MapZoomed(std::int16_t x, std::int16_t y) const;
 
   BlockView table_;
-  DrawWindow window_;
-  ClipRect clip_;
+  HostRect window_;  // inverted, so empty, until the constructor narrows the ClipWindow
+  HostRect clip_;
   std::uint16_t divisor_;
   std::int16_t originX_;
   std::int16_t originY_;

@@ -109,7 +109,7 @@ void DrawArc(Driver& driver, std::int16_t cx, std::int16_t cy, std::int16_t sx, 
   const std::int16_t outer = Add16(r, w - 1);
   if (r <= 0 || outer <= 0) return;
   const ScreenMap map(driver);
-  const ClipRect& clip = map.Clip();
+  const HostRect& clip = map.Clip();
   if (clip.Misses(Sub16(cx, outer), Sub16(cy, outer), Add16(cx, outer), Add16(cy, outer))) return;
 
   const std::int32_t sdx = Sub16(sx, cx);

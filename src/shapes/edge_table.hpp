@@ -42,7 +42,7 @@ class EdgeTable {
   // What Clear writes into every entry: minX = clipXMax + 2, maxX = clipXMin - 2 (no point yet),
   // 16-bit sums that wrap when the ClipWindow's columns reach the ends of the range.
   Span Cleared() const {
-    const ClipRect& clip = map_.Clip();
+    const HostRect& clip = map_.Clip();
     return {static_cast<std::int16_t>(clip.xMax + 2), static_cast<std::int16_t>(clip.xMin - 2)};
   }
   // Resets every entry to Cleared().

@@ -57,7 +57,7 @@ void DrawGridOffset(Driver& driver, std::uint16_t spacing, std::uint16_t offsetX
   const HostView view = HostView::Of(driver);
   const std::uint16_t z = view.divisor;
   if (spacing == 0 || z == 0) return;
-  const ClipRect& clip = view.clip;
+  const HostRect& clip = view.clip;
   const std::uint32_t columns = DotCount(clip.xMin, clip.xMax, offsetX, spacing);
   const std::uint32_t rows = DotCount(clip.yMin, clip.yMax, offsetY, spacing);
   const std::uint32_t step = spacing / z;
