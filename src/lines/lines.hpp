@@ -2,10 +2,12 @@
 // ClipWindow, map to the screen and hand the ends to the raster primitives.
 //
 // Call tree:
-//   DrawLine / DrawLineRel / DrawDashedLine[Rel] -> ScreenMap (once), ClipLine, RasterPoint,
-//   DrawLine[Rel]Mapped (the caller's map)
-//                                                   RasterLine, RasterDashedLine
-//   DrawBoldLine[Rel]                            -> DrawLine, DrawLineRel
+//   DrawLine --------> DrawLineRel --> DrawLineRelWith (a ScreenMap built for the one line)
+//   DrawLineWith ----> DrawLineRelWith (the caller's map)
+//   DrawLineRelWith -> rows and columns clamped to the window, any other line ClipLine; then
+//                      RasterPoint (ends on one pixel) or RasterLine
+//   DrawDashedLine --> DrawDashedLineRel -> ScreenMap, ClipLine, RasterPoint or RasterDashedLine
+//   DrawBoldLine[Rel] -> DrawLine, DrawLineRel
 #pragma once
 
 #include <cstdint>
