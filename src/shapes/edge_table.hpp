@@ -80,10 +80,11 @@ class EdgeTable {
   // Every point of the segment (xa, ya)-(xb, yb), by Bresenham with ties to the major axis.
   void WalkEdge(std::int16_t xa, std::int16_t ya, std::int16_t xb, std::int16_t yb);
   // Each row with a point, at the map's unzoomed placement (x - clipXMin + originX,
-  // y - clipYMin + originY), clamped to columns 0..639, drawn with RasterLine. The ZoomTable is not
-  // consulted: at a zoom divisor above 1 a scan-converted body keeps its unzoomed place and size,
-  // while every other form of track and the round ends go through the full pipeline. The host draws
-  // such bodies at zoom 1; this keeps the table's rows simple and its bounds fixed.
+  // y - clipYMin + originY), clamped to columns 0..639, drawn as RasterLine draws the row
+  // (RasterSpans). The ZoomTable is not consulted: at a zoom divisor above 1 a scan-converted body
+  // keeps its unzoomed place and size, while every other form of track and the round ends go
+  // through the full pipeline. The host draws such bodies at zoom 1; this keeps the table's rows
+  // simple and its bounds fixed.
   void DrawSpans();
 
  private:
