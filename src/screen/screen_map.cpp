@@ -90,9 +90,8 @@ std::uint32_t ScreenMap::QuotientOrDivide(std::uint32_t u) const {
   return divisor_ == 0 ? 0 : u / divisor_;
 }
 
-ScreenPoint ScreenMap::Place(std::int16_t x, std::int16_t y) const {
+ScreenPoint ScreenMap::PlaceZoomed(std::int16_t x, std::int16_t y) const {
   const auto quotient = [this](std::int16_t v) -> std::int16_t {
-    if (divisor_ == 1) return v;
     if (v >= 0) return static_cast<std::int16_t>(QuotientOrDivide(static_cast<std::uint32_t>(v)));
     return static_cast<std::int16_t>(
         -static_cast<std::int32_t>(QuotientOrDivide(static_cast<std::uint32_t>(-std::int32_t{v}))));

@@ -123,7 +123,9 @@ class ScreenMap {
   //  - PlaceInTable: a host point right of and below the window's corner whose offsets have
   //    entries (Quotient), the sums in 32 bits so that a point off the screen stays off it.
   //    False for any other point (the arrow cursor draws nothing then).
-  ScreenPoint Place(std::int16_t x, std::int16_t y) const;
+  ScreenPoint Place(std::int16_t x, std::int16_t y) const {
+    return divisor_ == 1 ? Map(x, y) : PlaceZoomed(x, y);
+  }
   bool PlaceInTable(std::int16_t x, std::int16_t y, std::int32_t& sx, std::int32_t& sy) const;
 
   // The unzoomed placement of scan-converted spans: x - clipXMin + originX, in 32 bits (a caller
@@ -139,6 +141,7 @@ class ScreenMap {
 
  private:
   ScreenPoint MapZoomed(std::int16_t x, std::int16_t y) const;
+  ScreenPoint PlaceZoomed(std::int16_t x, std::int16_t y) const;
 
   BlockView table_;
   HostRect window_;  // inverted, so empty, until the constructor narrows the ClipWindow
