@@ -273,6 +273,67 @@ TEST(ImageEngine, FaultsInsideTheImageAreErrorResults) {
   }
 }
 
+// The arena's control blocks from the first one to the end: segment, signature, owner, size.
+std::string ArenaChain(const std::uint8_t* memory) {
+  std::string out;
+  for (std::uint32_t seg = 0x0800; seg < 0xA000;) {
+    const std::uint8_t* h = memory + seg * 16u;
+    out += std::to_string(seg) + static_cast<char>(h[0]) + std::to_string(Word(h + 1)) + "/" +
+           std::to_string(Word(h + 3)) + " ";
+    if (h[0] != 'M') break;
+    seg += Word(h + 3) + 1u;
+  }
+  return out;
+}
+
+// Whatever instruction a fault stops OpenDisplay at (the probe, the reserve, the zoom table or
+// the work buffer taken, the reserve not yet given back), unloading gives back every block the
+// driver took: the chain is the one from before the load, once DOS has joined its free blocks.
+TEST(ImageEngine, UnloadingAfterAFaultGivesBackEveryBlock) {
+  t2k_pc* pc = t2k_pc_new(0, 0);
+  std::uint16_t hostBlock = 0, largest = 0;
+  ASSERT_EQ(t2k_dos_alloc(pc, 0x100, &hostBlock, &largest), 0);  // a block of the host's first
+  const std::string before = ArenaChain(t2k_pc_memory(pc));
+  auto run = [&](std::uint16_t maxZoom, std::uint64_t budget, bool close) {
+    t2k_driver* drv = nullptr;
+    EXPECT_EQ(t2k_load_image(pc, nullptr, &drv), 0) << t2k_load_error();
+    if (drv == nullptr) return std::uint64_t{0};
+    std::uint8_t* host = t2k_pc_memory(pc) + 0xB0000;
+    host[6] = 0x5B;  // A55Bh: the handshake shrinks the image block too
+    host[7] = 0xA5;
+    const std::uint16_t block[2] = {0xB000, 0};
+    EXPECT_EQ(t2k_far_call(drv, 0, block, 2, nullptr), T2K_OK);
+    if (budget != 0) t2k_set_instruction_budget(drv, budget);
+    const std::uint16_t open[5] = {0xB000, 0x10, maxZoom, 0xB000, 0x12};
+    const int status = t2k_call(drv, 0, open, 5, nullptr);
+    EXPECT_EQ(status, budget == 0 ? int{T2K_OK} : int{T2K_FAULT}) << budget;
+    const std::uint64_t ran = t2k_last_instructions(drv);
+    t2k_set_instruction_budget(drv, 200'000'000);
+    if (close) t2k_call(drv, 1, nullptr, 0, nullptr);
+    t2k_unload(drv);
+    std::uint16_t none = 0;
+    EXPECT_EQ(t2k_dos_alloc(pc, 0xFFFF, &none, &largest), 8);  // joins the free blocks
+    EXPECT_EQ(ArenaChain(t2k_pc_memory(pc)), before) << "zoom " << maxZoom << ", budget " << budget;
+    return ran;
+  };
+  for (const std::uint16_t maxZoom : {1, 4}) {
+    SCOPED_TRACE(maxZoom);
+    const std::uint64_t whole = run(maxZoom, 0, false);  // no fault, and no CloseDisplay
+    ASSERT_GT(whole, 100u);
+    // Every third instruction of the short open (no stretch between two of its DOS calls is
+    // shorter); of the long one, which fills its zoom table before taking the work buffer as the
+    // short one does, the zoom table's DOS calls at its start and a stride through the rest.
+    for (std::uint64_t budget = 1; budget < whole; ++budget) {
+      if ((maxZoom == 1 && budget % 3 == 1) || (budget < 600 && budget % 4 == 0) ||
+          budget % 9973 == 0) {
+        run(maxZoom, budget, budget % 2 == 0);
+        if (HasFailure()) return;
+      }
+    }
+  }
+  t2k_pc_free(pc);
+}
+
 // ---- The image against the native driver -------------------------------------------------------
 
 constexpr std::uint16_t kCells = 0xB000;  // cells the driver writes: status, words, records
