@@ -61,8 +61,8 @@ T2K_API int t2k_slot_words(unsigned slot) T2K_NOEXCEPT;        /* -1 past 51 */
 
 /* The persistent DriverState fields as one JSON object keyed by their names: cursorX ... workBuffer
    (its segment), combineOp as "OR" or "XOR", savedAttributes as a nested object of its ten fields,
-   savedBlockOffset, savedBlockWidth, savedBlockRows. Writes at most cap bytes with the NUL and
-   returns the length the whole text needs. */
+   savedBlockOffset, savedBlockWidth, savedBlockRows, all numbers in decimal. Writes at most cap
+   bytes with the NUL and returns the length the whole text needs. */
 T2K_API size_t t2k_state_json(const t2k_driver* drv, char* buf, size_t cap) T2K_NOEXCEPT;
 
 /* The image engine --------------------------------------------------------------------------
