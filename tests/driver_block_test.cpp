@@ -59,8 +59,8 @@ struct Session {
     blockEnd = blockBegin + Word(memory() + blockBegin - 16 + 3) * 16u;
     if (engine == Engine::Image) {
       const std::string sig = "T2KSTATE";
-      const std::uint8_t* at = std::search(memory() + blockBegin, memory() + blockEnd,
-                                           sig.begin(), sig.end());
+      const std::uint8_t* at =
+          std::search(memory() + blockBegin, memory() + blockEnd, sig.begin(), sig.end());
       stackBegin = blockBegin + Word(at + 12);
       stackEnd = blockBegin + Word(at + 16);
     }
@@ -107,10 +107,14 @@ const Cell kSpare(kHostSegment * 16u + 0x40);  // where the call's other cell go
 
 const CellCase kCases[] = {
     {"GetScreenLimits xOut", 6,
-     [](Cell c) { return std::vector<std::uint16_t>{c.segment, c.offset, kSpare.segment, kSpare.offset}; },
+     [](Cell c) {
+       return std::vector<std::uint16_t>{c.segment, c.offset, kSpare.segment, kSpare.offset};
+     },
      [](const Session&) { return Bytes({639}); }, true},
     {"GetScreenLimits yOut", 6,
-     [](Cell c) { return std::vector<std::uint16_t>{kSpare.segment, kSpare.offset, c.segment, c.offset}; },
+     [](Cell c) {
+       return std::vector<std::uint16_t>{kSpare.segment, kSpare.offset, c.segment, c.offset};
+     },
      [](const Session&) { return Bytes({399}); }},
     {"OpenDisplay work-buffer cell", 0,
      [](Cell c) {
@@ -123,13 +127,21 @@ const CellCase kCases[] = {
      },
      [](const Session&) { return std::vector<std::uint8_t>{0}; }},
     {"ReadRows record", 51,
-     [](Cell c) { return std::vector<std::uint16_t>{0, 0, c.segment, c.offset}; },
-     [](const Session& s) { return Bytes({0, s.WorkBuffer(), 80}); }},
+     [](Cell c) {
+       return std::vector<std::uint16_t>{0, 0, c.segment, c.offset};
+     },
+     [](const Session& s) {
+       return Bytes({0, s.WorkBuffer(), 80});
+     }},
     // The handshake block's words 0 to 2; the magic (word 3) is A55Ah wherever the host can
     // write it, so word 4 gets 2 there; inside the driver's block the magic is the driver's own.
     {"handshake block", 0xFFFF,
-     [](Cell c) { return std::vector<std::uint16_t>{c.segment, c.offset}; },
-     [](const Session& s) { return Bytes({13, 0x73, t2k_image_segment(s.drv)}); }},
+     [](Cell c) {
+       return std::vector<std::uint16_t>{c.segment, c.offset};
+     },
+     [](const Session& s) {
+       return Bytes({13, 0x73, t2k_image_segment(s.drv)});
+     }},
 };
 
 // Runs `c` with its cell at every address from a paragraph before the driver's block to a

@@ -173,7 +173,7 @@ TEST(ImageEngine, PathsThatAreNoImageFileAreRefusedWithoutReadingThem) {
       {dir.string(), T2K_IMAGE_NOT_A_FILE, "not a regular file"},
       {"/dev/zero", T2K_IMAGE_NOT_A_FILE, "not a regular file"},
       {fifo, T2K_IMAGE_NOT_A_FILE, "not a regular file"},
-      {"/proc/self/mem", T2K_IMAGE_UNREADABLE, "cannot read"},  // a regular file no read succeeds on
+      {"/proc/self/mem", T2K_IMAGE_UNREADABLE, "cannot read"},  // regular, but never readable
       {huge, T2K_IMAGE_TOO_LARGE, "larger than any"},
       {(dir / "absent.drv").string(), T2K_IMAGE_MISSING, "cannot open"},
       {"", T2K_IMAGE_MISSING, "cannot open"},

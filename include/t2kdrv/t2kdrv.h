@@ -33,13 +33,18 @@ enum { T2K_OK = 0, T2K_BAD_OFFSET = -1, T2K_BAD_WORD_COUNT = -2 };
    arena_end; 0 for either takes the default (0x0800, 0xA000). NULL if the two make no arena. */
 T2K_API t2k_pc* t2k_pc_new(uint16_t arena_first, uint16_t arena_end) T2K_NOEXCEPT;
 T2K_API void t2k_pc_free(t2k_pc* pc) T2K_NOEXCEPT;
-T2K_API uint8_t* t2k_pc_memory(t2k_pc* pc) T2K_NOEXCEPT; /* 1,048,576 bytes; linear = seg * 16 + off */
-T2K_API int t2k_dos_alloc(t2k_pc* pc, uint16_t paragraphs, uint16_t* segment, uint16_t* largest) T2K_NOEXCEPT;
-T2K_API int t2k_dos_free(t2k_pc* pc, uint16_t segment) T2K_NOEXCEPT; /* both: 0 or the DOS error code */
-T2K_API const char* t2k_pc_console(const t2k_pc* pc) T2K_NOEXCEPT;   /* all text printed through DOS 09h */
+/* 1,048,576 bytes; linear = seg * 16 + off */
+T2K_API uint8_t* t2k_pc_memory(t2k_pc* pc) T2K_NOEXCEPT;
+/* Both: 0 or the DOS error code. */
+T2K_API int t2k_dos_alloc(t2k_pc* pc, uint16_t paragraphs, uint16_t* segment,
+                          uint16_t* largest) T2K_NOEXCEPT;
+T2K_API int t2k_dos_free(t2k_pc* pc, uint16_t segment) T2K_NOEXCEPT;
+/* All text printed through DOS 09h. */
+T2K_API const char* t2k_pc_console(const t2k_pc* pc) T2K_NOEXCEPT;
 T2K_API void t2k_pc_video(const t2k_pc* pc, uint8_t* mode, uint8_t* page) T2K_NOEXCEPT;
 
-T2K_API t2k_driver* t2k_load(t2k_pc* pc) T2K_NOEXCEPT; /* the image in a new DOS block; NULL if DOS refuses it */
+/* The image in a new DOS block; NULL if DOS refuses it. */
+T2K_API t2k_driver* t2k_load(t2k_pc* pc) T2K_NOEXCEPT;
 /* Releases the image block and every other DOS block the driver still owns, whatever state a
    fault in the middle of a call left it in. */
 T2K_API void t2k_unload(t2k_driver* drv) T2K_NOEXCEPT;
@@ -88,10 +93,12 @@ T2K_API int t2k_load_image(t2k_pc* pc, const char* path, t2k_driver** drv) T2K_N
 T2K_API t2k_driver* t2k_load_native(t2k_pc* pc) T2K_NOEXCEPT;
 /* $T2K_IMAGE if set, else the image of this build, else the installed one. */
 T2K_API const char* t2k_image_path(void) T2K_NOEXCEPT;
-T2K_API int t2k_is_image(const t2k_driver* drv) T2K_NOEXCEPT; /* 1 for the image engine, 0 for the native one */
+/* 1 for the image engine, 0 for the native one. */
+T2K_API int t2k_is_image(const t2k_driver* drv) T2K_NOEXCEPT;
 /* What made the last load or call fail, "" when nothing did. */
 T2K_API const char* t2k_last_error(const t2k_driver* drv) T2K_NOEXCEPT;
-T2K_API const char* t2k_load_error(void) T2K_NOEXCEPT; /* the same for the last failed t2k_load_image */
+/* The same for the last failed t2k_load_image. */
+T2K_API const char* t2k_load_error(void) T2K_NOEXCEPT;
 /* Instructions the emulated CPU ran in the last call (0 on the native engine). */
 T2K_API uint64_t t2k_last_instructions(const t2k_driver* drv) T2K_NOEXCEPT;
 /* The most instructions one call may run before it counts as a runaway (T2K_FAULT). */
