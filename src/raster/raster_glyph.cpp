@@ -6,14 +6,12 @@
 // frame buffer, so the bar is left out there; the glyph itself is drawn as usual.
 #include <bit>
 
-#include "driver/assert.hpp"
+#include "base/assert.hpp"
 #include "raster/raster.hpp"
 #include "raster/span.hpp"
 
 namespace t2k {
 namespace {
-
-constexpr int kBarRowsAbove = 9;  // the bar's row above the cell's bottom row
 
 // A byte-wide image g placed k = 1..7 pixels right of its byte boundary: g >> k in its own byte
 // and the k bits shifted out at the top of the next one. As the pair of the two bytes (its first
@@ -23,13 +21,7 @@ template <CombineOp Op>
 void ShiftedByte(FrameBytes frame, std::size_t offset, unsigned k, std::uint8_t g) {
   FrameByte* const p = frame.data() + offset;
   const std::uint16_t image = std::rotr(std::uint16_t{g}, static_cast<int>(k));
-  std::uint16_t pair = LoadFramePair(p);
-  if constexpr (Op == CombineOp::Xor) {
-    pair ^= image;
-  } else {
-    pair |= image;
-  }
-  StoreFramePair(p, pair);
+  StoreFramePair(p, Combined<Op>(LoadFramePair(p), image));
 }
 
 template <CombineOp Op>

@@ -1,10 +1,11 @@
-// The combine step and the one span writer that rows of lines and boxes share.
+// The combine step and the one span writer that rows of lines, boxes and shapes share.
 //
 // Call tree:
-//   RasterLine (row path) ----------> WriteSpan<CombineWriter<Op>>
-//   RasterFillBox (each row) -------> WriteSpan<CombineWriter<Op>>
-//   RasterClearBox (each row) ------> WriteSpan<ClearWriter>
-//   RasterInvertBox (each row) -----> WriteSpan<InvertWriter>
+//   RasterLine (row path, long x-major runs) -> CombineSpan<Op> -> WritePlanned<CombineWriter<Op>>
+//   RasterSpans (each row) -----------------> CombineSpan<Op>
+//   RasterFillBox (each row) ---------------> WritePlanned<CombineWriter<Op>>
+//   RasterClearBox (each row) --------------> WritePlanned<ClearWriter>
+//   RasterInvertBox (each row) -------------> WritePlanned<InvertWriter>
 // Op is the CombineOp, resolved once per primitive call by the primitive's entry (WithCombineOp).
 #pragma once
 
@@ -13,19 +14,26 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "base/fast_paths.hpp"
 #include "raster/tables.hpp"
 #include "t2kdrv/driver_state.hpp"
 
 namespace t2k {
 
-// OR sets the mask's bits, XOR toggles them; a zero mask leaves the byte as it was in both modes.
+// OR sets the mask's bits, XOR toggles them; a zero mask leaves the value as it was in both
+// modes. The one combine step, on a byte or on several frame bytes read as one wider value.
+template <CombineOp Op, class Bits>
+constexpr Bits Combined(Bits value, Bits mask) {
+  if constexpr (Op == CombineOp::Xor) {
+    return static_cast<Bits>(value ^ mask);
+  } else {
+    return static_cast<Bits>(value | mask);
+  }
+}
+
 template <CombineOp Op>
 inline void Combine(FrameByte& byte, std::uint8_t mask) {
-  if constexpr (Op == CombineOp::Xor) {
-    byte ^= mask;
-  } else {
-    byte |= mask;
-  }
+  byte = Combined<Op, std::uint8_t>(byte, mask);
 }
 
 // Resolves the write mode once and runs `body` with it as a compile-time constant: body(op) with
@@ -40,20 +48,11 @@ inline void WithCombineOp(CombineOp mode, Body&& body) {
   }
 }
 
-// kFastPaths is the one switch for the fast paths that only buy speed: the full-width and narrow
-// boxes, the x-major line runs and y-major quotients, the ovals and arcs written straight into
-// the frame buffer, and, where kNativeFastPaths also holds, the 64-bit word spans and bitmap rows,
-// the glyph run and bitmap rows read through one flat pointer. Each draws exactly what the
-// general path beside it draws. The real-mode image, where a 64-bit word is several 16-bit steps
-// and host memory is reached a segment at a time, leaves out the wide ones.
-inline constexpr bool kFastPaths = true;
-
-// The fast paths' multi-byte frame access, in one place. Natively a run or a word is a few wide
-// loads and stores; the real-mode image fills and inverts runs with the platform's string
-// instructions, and the words are byte steps there (the same bytes, the same values).
+// The multi-byte frame access, in one place. Natively a run or a word is a few wide loads and
+// stores; the real-mode image fills and inverts runs with the platform's string instructions,
+// takes a pair of bytes as one word, and builds the 64-bit words (used only by the native fast
+// paths) byte by byte: the same bytes, the same values.
 #if defined(T2K_REAL_MODE)
-inline constexpr bool kNativeFastPaths = false;
-
 inline void StoreRun(FrameByte* p, std::size_t n, std::uint8_t v) { FillFrameBytes(p, v, n); }
 
 inline void InvertRun(FrameByte* p, std::size_t n) { InvertFrameBytes(p, n); }
@@ -74,8 +73,6 @@ inline std::uint16_t LoadFramePair(const FrameByte* p) {
 }
 inline void StoreFramePair(FrameByte* p, std::uint16_t w) { *reinterpret_cast<FrameWord*>(p) = w; }
 #else
-inline constexpr bool kNativeFastPaths = kFastPaths;
-
 // Runs of whole bytes, written a word at a time. Each equals the byte-by-byte loop it replaces:
 // storing v into n bytes is n single stores, and XOR with FFh commutes with grouping the bytes
 // into words, since every bit of every byte is toggled alike.
@@ -168,7 +165,7 @@ struct ClearWriter {
 };
 
 struct InvertWriter {
-  static void Partial(FrameByte& byte, std::uint8_t mask) { byte ^= mask; }
+  static void Partial(FrameByte& byte, std::uint8_t mask) { Combine<CombineOp::Xor>(byte, mask); }
   static void Run(FrameByte* p, std::size_t n) { InvertRun(p, n); }
 };
 
@@ -211,13 +208,7 @@ inline void CombineSpan(FrameByte* row, unsigned x1, unsigned x2) {
   if (kNativeFastPaths && b2 - b1 <= 7 && b1 <= kRowBytes - 8u) {
     const std::uint64_t mask =
         (~std::uint64_t{0} >> (x1 & 7)) & (~std::uint64_t{0} << (63 - (x2 - (x1 & ~7u))));
-    std::uint64_t word = LoadFrameWord(row + b1);
-    if constexpr (Op == CombineOp::Xor) {
-      word ^= mask;
-    } else {
-      word |= mask;
-    }
-    StoreFrameWord(row + b1, word);
+    StoreFrameWord(row + b1, Combined<Op>(LoadFrameWord(row + b1), mask));
     return;
   }
   WritePlanned<CombineWriter<Op>>(row + b1, PlanSpan(x1, x2));
