@@ -35,8 +35,8 @@ void RasterPointsAround(Driver& driver, std::int16_t cx, std::int16_t cy, Offset
 }
 
 // The row spans `spans(span)` hands to span(y, x1, x2) (x1 <= x2), each combined as RasterLine
-// draws the row from (x1, y) to (x2, y). The image draws each with RasterLine itself rather than
-// keep a copy of the loop per mode.
+// draws the row from (x1, y) to (x2, y). Without the fast paths each is drawn with RasterLine
+// itself.
 template <class Spans>
 void RasterSpans(Driver& driver, Spans spans) {
   if constexpr (!kFastPaths) {

@@ -200,9 +200,10 @@ inline void WritePlanned(FrameByte* p, const SpanPlan& plan) {
 // bytes and masks of WriteSpan<CombineWriter<Op>>. A span within eight bytes that start no later
 // than byte 72 (so the eight lie inside the row) is the same bits as one 64-bit mask over those
 // eight bytes, the leftmost byte highest; the bytes of the eight outside the span get a zero mask
-// and keep their value.
+// and keep their value. Spans come one at a time from lines and shapes, so the plan is made and
+// used in one piece (flatten), not passed through memory to a call.
 template <CombineOp Op>
-inline void CombineSpan(FrameByte* row, unsigned x1, unsigned x2) {
+[[gnu::flatten]] inline void CombineSpan(FrameByte* row, unsigned x1, unsigned x2) {
   const unsigned b1 = x1 >> 3;
   const unsigned b2 = x2 >> 3;
   if (kNativeFastPaths && b2 - b1 <= 7 && b1 <= kRowBytes - 8u) {
@@ -214,9 +215,8 @@ inline void CombineSpan(FrameByte* row, unsigned x1, unsigned x2) {
   WritePlanned<CombineWriter<Op>>(row + b1, PlanSpan(x1, x2));
 }
 
-// Pixels x1..x2 of one row starting at `offset`, the byte that holds x1. Spans come one at a
-// time from lines and discs, so the plan is made and used in one piece (flatten), not passed
-// through memory to a call.
+// Pixels x1..x2 of one row starting at `offset`, the byte that holds x1, made and used in one
+// piece as in CombineSpan.
 template <class Writer>
 [[gnu::flatten]] inline void WriteSpan(FrameBytes frame, std::size_t offset, unsigned x1, unsigned x2) {
   WritePlanned<Writer>(frame.data() + offset, PlanSpan(x1, x2));
