@@ -28,7 +28,10 @@ struct ImageBench {
     t2k_far_call(drv, 0, block, 2, nullptr);
     Call(0, {kHost, 0, 1, kHost, 2});  // OpenDisplay
     Call(11, {0, 0, 639, 399});        // SetClipWindow
-    std::memcpy(host + kCounted, "\x0A" "Hello, DOS", 11);
+    std::memcpy(host + kCounted,
+                "\x0A"
+                "Hello, DOS",
+                11);
     std::memcpy(host + kString, "Hello, DOS", 11);
     for (int i = 0; i < 128; ++i) host[kBitmap + i] = static_cast<std::uint8_t>(i * 37);
     const auto word = [host](unsigned at, int v) {

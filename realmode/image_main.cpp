@@ -165,13 +165,12 @@ std::uint16_t t2k_return_stub = t2k::kReturnStubsOffset;
 
 // Called by the entry thunk on the driver's stack. The host's argument words lie from
 // hostSs:argOffset on, the last one first; codeSegment is where the image was loaded.
-[[gnu::regparm(0)]] std::uint32_t t2k_enter(std::uint32_t selector, std::uint32_t hostSs, std::uint32_t argOffset,
-                        std::uint32_t codeSegment) {
+[[gnu::regparm(0)]] std::uint32_t t2k_enter(std::uint32_t selector, std::uint32_t hostSs,
+                                            std::uint32_t argOffset, std::uint32_t codeSegment) {
   using namespace t2k;
   Driver& driver = theDriver;
   driver.imageSegment = static_cast<std::uint16_t>(codeSegment);
-  const unsigned count =
-      selector == kHandshake ? 2 : SlotWords(selector);
+  const unsigned count = selector == kHandshake ? 2 : SlotWords(selector);
   // The stubs are one RETF, then RETF 2, RETF 4, ... of three bytes each.
   t2k_return_stub =
       static_cast<std::uint16_t>(kReturnStubsOffset + (count == 0 ? 0 : 3 * count - 2));

@@ -384,9 +384,8 @@ inline void CopyBytes(FrameByte* to, BlockBytes from, std::size_t n) {
   });
 }
 inline void FillBytes(BlockBytes to, std::uint8_t value, std::size_t n) {
-  InStringPieces(to, n, [value](FarPtr at, std::uint16_t count) {
-    realmode::FillFar(at, count, value);
-  });
+  InStringPieces(to, n,
+                 [value](FarPtr at, std::uint16_t count) { realmode::FillFar(at, count, value); });
 }
 #else
 inline void CopyBytes(BlockBytes to, const FrameByte* from, std::size_t n) {
@@ -438,9 +437,7 @@ class Platform {
     return FrameBytes(reinterpret_cast<FrameByte*>(std::uintptr_t{0}), kFrameBufferSize);
   }
 #else
-  FrameBytes FrameBuffer() {
-    return FrameBytes(Memory() + kFrameBufferLinear, kFrameBufferSize);
-  }
+  FrameBytes FrameBuffer() { return FrameBytes(Memory() + kFrameBufferLinear, kFrameBufferSize); }
 #endif
 };
 

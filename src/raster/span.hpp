@@ -218,7 +218,8 @@ template <CombineOp Op>
 // Pixels x1..x2 of one row starting at `offset`, the byte that holds x1, made and used in one
 // piece as in CombineSpan.
 template <class Writer>
-[[gnu::flatten]] inline void WriteSpan(FrameBytes frame, std::size_t offset, unsigned x1, unsigned x2) {
+[[gnu::flatten]] inline void WriteSpan(FrameBytes frame, std::size_t offset, unsigned x1,
+                                       unsigned x2) {
   WritePlanned<Writer>(frame.data() + offset, PlanSpan(x1, x2));
 }
 
