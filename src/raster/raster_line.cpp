@@ -137,7 +137,8 @@ void XMajorRuns(FrameBytes frame, Ends e) {
     // last byte the next byte would be the next row's (or past the frame buffer at the screen's
     // last byte), so there the run is its one byte; only a line that reaches that byte has one.
     const auto runs = [&](auto reachesLastByte) {
-      std::int32_t rows = ady;  // at least 1: a row is drawn as a span
+      // ady >= 1 rows here (a row is drawn as a span): the loop ends at the last row's start.
+      const FrameByte* const lastRow = row + static_cast<std::ptrdiff_t>(ady) * rowStep;
       do {
         const unsigned b = x >> 3;
         const std::uint16_t m = RunPairs[(static_cast<unsigned>(steps.Extra()) << 3) | (x & 7)];
@@ -147,7 +148,7 @@ void XMajorRuns(FrameBytes frame, Ends e) {
           StoreFramePair(row + b, Combined<Op>(LoadFramePair(row + b), m));
         }
         next();
-      } while (--rows != 0);
+      } while (row != lastRow);
     };
     if ((x2 >> 3) == kRowBytes - 1) {
       runs(std::true_type{});
