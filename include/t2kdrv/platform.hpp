@@ -96,6 +96,8 @@ class ByteRef {
 // around every call, as the compiler takes it to be: a helper that points ES elsewhere puts it
 // back. A far address here is normalised (offset 0..15) and a count is at most kStringPiece, so
 // no run passes the end of its segment. FS is the scratch segment Load and Store reload anyway.
+// The fill and the read stay inline, where spans and rows call them many times a call; the
+// inverting loop and the block moves are one copy each (noinline), which keeps the image small.
 inline constexpr std::uint16_t kStringPiece = 0xFFF0;
 
 inline std::uint16_t FrameOffset(const FrameByte* p) {
@@ -118,7 +120,7 @@ inline void FillFrame(FrameByte* p, std::uint16_t n, std::uint8_t v) {
 
 // n bytes of the frame buffer from p inverted, a dword at a time (there is no string form of
 // NOT): four dwords a step, then one at a time, then the last bytes.
-inline void InvertFrame(FrameByte* p, std::uint16_t n) {
+[[gnu::noinline]] inline void InvertFrame(FrameByte* p, std::uint16_t n) {
   std::uint16_t di = FrameOffset(p);
   std::uint16_t cx = static_cast<std::uint16_t>(n >> 4);
   asm volatile(
@@ -136,7 +138,7 @@ inline void InvertFrame(FrameByte* p, std::uint16_t n) {
 }
 
 // n bytes from the frame buffer at `from` to the normalised far address `to`, and back.
-inline void CopyFromFrame(FarPtr to, const FrameByte* from, std::uint16_t n) {
+[[gnu::noinline]] inline void CopyFromFrame(FarPtr to, const FrameByte* from, std::uint16_t n) {
   std::uint16_t si = FrameOffset(from);
   std::uint16_t di = to.offset;
   std::uint16_t cx = static_cast<std::uint16_t>(n >> 2);
@@ -149,7 +151,7 @@ inline void CopyFromFrame(FarPtr to, const FrameByte* from, std::uint16_t n) {
       : "r"(to.segment), "r"(static_cast<std::uint16_t>(n & 3))
       : "memory");
 }
-inline void CopyToFrame(FrameByte* to, FarPtr from, std::uint16_t n) {
+[[gnu::noinline]] inline void CopyToFrame(FrameByte* to, FarPtr from, std::uint16_t n) {
   std::uint16_t si = from.offset;
   std::uint16_t di = FrameOffset(to);
   std::uint16_t cx = static_cast<std::uint16_t>(n >> 2);
@@ -164,7 +166,7 @@ inline void CopyToFrame(FrameByte* to, FarPtr from, std::uint16_t n) {
 }
 
 // n bytes at the normalised far address `to` set to v.
-inline void FillFar(FarPtr to, std::uint16_t n, std::uint8_t v) {
+[[gnu::noinline]] inline void FillFar(FarPtr to, std::uint16_t n, std::uint8_t v) {
   std::uint16_t di = to.offset;
   std::uint16_t cx = static_cast<std::uint16_t>(n >> 2);
   asm volatile(
