@@ -19,15 +19,18 @@
 //                       the write mode read once             per point or span
 //   shapes/oval         an oval inside the window at zoom 1  PlotRelativePoint and DrawLine per
 //                       drawn without clipping or mapping    point and span
+//                       (the outline [native, room])
 //   shapes/arc          a ring inside the window at zoom 1   DrawLine per row of the edge table
 //                       drawn without clipping or mapping
+//                       [native, room]
 //   shapes/edge_table   an edge whose rows all lie in the    the row test on every point
 //                       table walked without the row test
+//                       [native, room]
 //
-// kNativeFastPaths: the ones marked [native], which the real-mode image leaves out: they are
+// kNativeFastPaths: the ones marked [native], which the real-mode image leaves out: most are
 // built on 64-bit words or flat host pointers, and there a 64-bit word is several 16-bit steps
-// and host memory is reached a segment at a time. The image takes every other fast path, within
-// its one 64 KB segment. A native build configured with T2K_FAST_PATHS=OFF (the `general`
+// and host memory is reached a segment at a time; those marked room would not fit its one 64 KB
+// segment within the 48 KB the image may take. The image takes every other fast path. A native build configured with T2K_FAST_PATHS=OFF (the `general`
 // preset) takes none, so the general paths run the whole test suite natively as well.
 #pragma once
 
