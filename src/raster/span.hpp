@@ -188,12 +188,13 @@ constexpr SpanPlan PlanSpan(unsigned x1, unsigned x2) {
   return {first, last, between - 1};
 }
 
-// One row of a planned span from p, the byte that holds x1.
+// One row of a planned span from p, the byte that holds x1. Each byte is written once, so the
+// order does not matter: the run goes last, leaving nothing to keep across it.
 template <class Writer>
 inline void WritePlanned(FrameByte* p, const SpanPlan& plan) {
   Writer::Partial(*p++, plan.first);
-  Writer::Run(p, plan.whole);
   if (plan.last != 0) Writer::Partial(p[plan.whole], plan.last);
+  Writer::Run(p, plan.whole);
 }
 
 // Pixels x1..x2 (x1 <= x2) of the row that starts at `row`, combined with the write mode: the
