@@ -3,6 +3,7 @@
 // Call tree:
 //   RasterLine (row path, long x-major runs) -> CombineSpan<Op> -> WritePlanned<CombineWriter<Op>>
 //   RasterSpans (each row) -----------------> CombineSpan<Op>
+//   RasterSpanPairs (each pair of rows) -----> CombineSpanPair<Op> -> WritePlanned twice
 //   RasterFillBox (each row) ---------------> WritePlanned<CombineWriter<Op>>
 //   RasterClearBox (each row) --------------> WritePlanned<ClearWriter>
 //   RasterInvertBox (each row) -------------> WritePlanned<InvertWriter>
@@ -214,6 +215,21 @@ template <CombineOp Op>
     return;
   }
   WritePlanned<CombineWriter<Op>>(row + b1, PlanSpan(x1, x2));
+}
+
+// CombineSpan on two rows, `first` and then `second`, the columns split into bytes once.
+template <CombineOp Op>
+[[gnu::flatten]] inline void CombineSpanPair(FrameByte* first, FrameByte* second, unsigned x1,
+                                             unsigned x2) {
+  const unsigned b1 = x1 >> 3;
+  if (kNativeFastPaths && (x2 >> 3) - b1 <= 7 && b1 <= kRowBytes - 8u) {
+    CombineSpan<Op>(first, x1, x2);
+    CombineSpan<Op>(second, x1, x2);
+    return;
+  }
+  const SpanPlan plan = PlanSpan(x1, x2);
+  WritePlanned<CombineWriter<Op>>(first + b1, plan);
+  WritePlanned<CombineWriter<Op>>(second + b1, plan);
 }
 
 // Pixels x1..x2 of one row starting at `offset`, the byte that holds x1, made and used in one
