@@ -95,7 +95,6 @@ constinit Driver theDriver{&thePlatform, 0, DriverState{}};
 
 // The handshake's selector; slots are 0 to 51.
 constexpr std::uint32_t kHandshake = 0xFFFF;
-constexpr unsigned kMostWords = 9;
 
 template <std::size_t N>
 struct Text {
@@ -170,14 +169,13 @@ std::uint32_t t2k_enter(std::uint32_t selector, std::uint32_t hostSs, std::uint3
   using namespace t2k;
   Driver& driver = theDriver;
   driver.imageSegment = static_cast<std::uint16_t>(codeSegment);
-  const unsigned count =
-      selector == kHandshake ? 2 : SlotWords(selector);
+  const unsigned count = selector == kHandshake ? kHandshakeWords : SlotWords(selector);
   // The stubs are one RETF, then RETF 2, RETF 4, ... of three bytes each.
   t2k_return_stub =
       static_cast<std::uint16_t>(kReturnStubsOffset + (count == 0 ? 0 : 3 * count - 2));
 
   // The host's stack is read as the CPU addresses it, not as a far pointer the host passed.
-  std::uint16_t words[kMostWords] = {};
+  std::uint16_t words[kMostSlotWords] = {};
   const FarPtr args{static_cast<std::uint16_t>(argOffset), static_cast<std::uint16_t>(hostSs)};
   for (unsigned i = 0; i < count; ++i) {
     const FarPtr at = Advance(args, static_cast<std::uint16_t>(2 * (count - 1 - i)));

@@ -364,14 +364,13 @@ ImageCallStatus ImageEngine::FarCall(std::uint16_t offset, std::span<const std::
                                      std::uint32_t* result) {
   if (segment_ == 0) return ImageCallStatus::BadOffset;
   const std::uint8_t* image = pc_.Memory() + (std::uint32_t{segment_} << 4);
-  unsigned expected = 2;  // the handshake's far pointer
+  unsigned expected = kHandshakeWords;
   if (offset != 0) {
-    const SlotDescription* slot = nullptr;
-    for (unsigned s = 0; s < kSlotCount && slot == nullptr; ++s) {
-      if (Word(image + kDispatchTableOffset + 2 * s) == offset) slot = DescribeSlot(s);
-    }
-    if (slot == nullptr) return ImageCallStatus::BadOffset;
-    expected = slot->words;
+    // The image's own table, which the load found inside the block.
+    const unsigned slot = SlotOwningEntry(
+        offset, [&](unsigned s) { return Word(image + kDispatchTableOffset + 2 * s); });
+    if (slot == kSlotCount) return ImageCallStatus::BadOffset;
+    expected = DescribeSlot(slot)->words;
   }
   if (words.size() != expected) return ImageCallStatus::BadWordCount;
 
