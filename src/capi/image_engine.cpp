@@ -12,6 +12,7 @@
 #include "driver/image.hpp"
 #include "driver/state_fields.hpp"
 #include "t2kdrv/driver.hpp"
+#include "t2kdrv/interrupts.hpp"
 
 namespace t2k {
 namespace {
@@ -84,66 +85,29 @@ struct ImageEngine::Emulator {
     uc_emu_stop(uc);
   }
 
-  // The DOS and video BIOS functions the driver calls, served by the PC.
+  // The DOS and video BIOS functions the driver calls, served by the PC through the one codec.
   void Interrupt(std::uint32_t number) {
-    const std::uint16_t ax = Reg16(UC_X86_REG_AX);
-    const std::uint16_t bx = Reg16(UC_X86_REG_BX);
-    const std::uint16_t dx = Reg16(UC_X86_REG_DX);
-    const auto ah = static_cast<std::uint8_t>(ax >> 8);
-    const auto al = static_cast<std::uint8_t>(ax);
-    if (number == 0x21) {
-      switch (ah) {
-        case 0x09:
-          pc->DosPrint(FarPtr{dx, Reg16(UC_X86_REG_DS)});
-          return;
-        case 0x48: {
-          const DosReply r = pc->DosAllocate(bx);
-          SetReg16(UC_X86_REG_AX, r.error != 0 ? r.error : r.segment);
-          if (r.error != 0) SetReg16(UC_X86_REG_BX, r.largest);
-          SetCarry(r.error != 0);
-          return;
-        }
-        case 0x49: {
-          const std::uint16_t error = pc->DosFree(Reg16(UC_X86_REG_ES));
-          if (error != 0) SetReg16(UC_X86_REG_AX, error);
-          SetCarry(error != 0);
-          return;
-        }
-        case 0x4A: {
-          const DosReply r = pc->DosResize(Reg16(UC_X86_REG_ES), bx);
-          if (r.error != 0) {
-            SetReg16(UC_X86_REG_AX, r.error);
-            SetReg16(UC_X86_REG_BX, r.largest);
-          }
-          SetCarry(r.error != 0);
-          return;
-        }
-        default:
-          break;
-      }
-    } else if (number == 0x10) {
-      switch (ah) {
-        case 0x0F: {
-          const VideoState v = pc->VideoReadState();
-          SetReg16(UC_X86_REG_AX, static_cast<std::uint16_t>((80 << 8) | v.mode));
-          SetReg16(UC_X86_REG_BX, static_cast<std::uint16_t>((v.page << 8) | (bx & 0xFF)));
-          return;
-        }
-        case 0x00:
-          pc->VideoSetMode(al);
-          return;
-        case 0x05:
-          pc->VideoSelectPage(al);
-          return;
-        case 0x02:
-          pc->VideoSetCursor(static_cast<std::uint8_t>(bx >> 8), static_cast<std::uint8_t>(dx >> 8),
-                             static_cast<std::uint8_t>(dx));
-          return;
-        default:
-          break;
-      }
+    InterruptRegisters r;
+    r.ax = Reg16(UC_X86_REG_AX);
+    r.bx = Reg16(UC_X86_REG_BX);
+    r.cx = Reg16(UC_X86_REG_CX);
+    r.dx = Reg16(UC_X86_REG_DX);
+    r.si = Reg16(UC_X86_REG_SI);
+    r.di = Reg16(UC_X86_REG_DI);
+    r.ds = Reg16(UC_X86_REG_DS);
+    r.es = Reg16(UC_X86_REG_ES);
+    r.flags = static_cast<std::uint16_t>(Reg32(UC_X86_REG_EFLAGS));
+    const bool served = (number == 0x21 && interrupts::ServeInt21(*pc, r)) ||
+                        (number == 0x10 && interrupts::ServeInt10(*pc, r));
+    if (!served) {
+      Stop("interrupt " + Hex(number, 2) + "h function " + Hex(r.ax >> 8, 2) +
+           "h, which no one serves,");
+      return;
     }
-    Stop("interrupt " + Hex(number, 2) + "h function " + Hex(ah, 2) + "h, which no one serves,");
+    // The services change no more than AX, BX and the carry.
+    SetReg16(UC_X86_REG_AX, r.ax);
+    SetReg16(UC_X86_REG_BX, r.bx);
+    SetCarry(r.Carry());
   }
 };
 
