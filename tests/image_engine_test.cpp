@@ -249,6 +249,13 @@ TEST(ImageEngine, FaultsInsideTheImageAreErrorResults) {
       {"DS not kept", {0x0E, 0x1F, 0xCB}, "DS changed"},
       {"ES not kept", {0x0E, 0x07, 0xCB}, "ES changed"},
       {"arguments not removed right", {0xCA, 0x02, 0x00}, "SP changed"},
+      {"FS not kept", {0x8C, 0xC8, 0x8E, 0xE0, 0xCB}, "FS changed"},  // mov ax, cs; mov fs, ax
+      {"GS not kept", {0x8C, 0xC8, 0x8E, 0xE8, 0xCB}, "GS changed"},
+      {"the direction flag cleared", {0xFC, 0xCB}, "flags changed"},  // cld: the host had it set
+      {"interrupts left disabled", {0xFA, 0xCB}, "flags changed"},    // cli
+      {"the upper half of ESI lost",  // mov esi, 00005A5Ah: SI as it was
+       {0x66, 0xBE, 0x5A, 0x5A, 0x00, 0x00, 0xCB}, "ESI changed"},
+      {"the upper half of EBP lost", {0x66, 0x0F, 0xB7, 0xED, 0xCB}, "EBP changed"},  // movzx ebp, bp
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
