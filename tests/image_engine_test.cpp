@@ -255,7 +255,8 @@ TEST(ImageEngine, FaultsInsideTheImageAreErrorResults) {
       {"interrupts left disabled", {0xFA, 0xCB}, "flags changed"},    // cli
       {"the upper half of ESI lost",  // mov esi, 00005A5Ah: SI as it was
        {0x66, 0xBE, 0x5A, 0x5A, 0x00, 0x00, 0xCB}, "ESI changed"},
-      {"the upper half of EBP lost", {0x66, 0x0F, 0xB7, 0xED, 0xCB}, "EBP changed"},  // movzx ebp, bp
+      {"the upper half of EBP lost",  // movzx ebp, bp
+       {0x66, 0x0F, 0xB7, 0xED, 0xCB}, "EBP changed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

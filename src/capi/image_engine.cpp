@@ -407,7 +407,8 @@ ImageCallStatus ImageEngine::FarCall(std::uint16_t offset, std::span<const std::
         {UC_X86_REG_DS, "DS", kHostDs, 0xFFFF},      {UC_X86_REG_ES, "ES", kHostEs, 0xFFFF},
         {UC_X86_REG_FS, "FS", kHostFs, 0xFFFF},      {UC_X86_REG_GS, "GS", kHostGs, 0xFFFF},
         {UC_X86_REG_ESI, "ESI", kHostEsi, ~0u},      {UC_X86_REG_EDI, "EDI", kHostEdi, ~0u},
-        {UC_X86_REG_EBP, "EBP", kHostEbp, ~0u},      {UC_X86_REG_EFLAGS, "flags", kHostFlags, kKeptFlags},
+        {UC_X86_REG_EBP, "EBP", kHostEbp, ~0u},
+        {UC_X86_REG_EFLAGS, "flags", kHostFlags, kKeptFlags},
     };
     for (const Kept& k : kept) {
       const std::uint32_t now = e.Reg32(k.reg) & k.mask;
