@@ -396,8 +396,8 @@ std::vector<std::uint16_t> RandomWords(unsigned slot, std::mt19937& random) {
       case 'n':
         words.push_back(in(0, 30));
         break;
-      case 'm':
-        words.push_back(in(1, 6));
+      case 'm':  // up to 9: rows of 7 bytes (8 with the spill byte) and longer
+        words.push_back(in(1, 9));
         break;
       case 'w':
         words.push_back(in(0, 0xFFFF));
@@ -424,6 +424,57 @@ std::vector<std::uint16_t> RandomWords(unsigned slot, std::mt19937& random) {
       std::swap(words[1], words[3]);
   }
   return words;
+}
+
+std::vector<std::uint16_t> Words(std::initializer_list<int> values) {
+  std::vector<std::uint16_t> words;
+  for (const int v : values) words.push_back(static_cast<std::uint16_t>(v));
+  return words;
+}
+
+// The host box of `window` (SetClipWindow's words) that lands on the screen at zoom 1 with
+// `origin` (SetOrigin's): what is drawn inside it is not clipped.
+struct OnScreenPart {
+  int xLo, yLo, xHi, yHi;
+
+  OnScreenPart(const std::vector<std::uint16_t>& window, const std::vector<std::uint16_t>& origin) {
+    const auto at = [](const std::vector<std::uint16_t>& w, int i) {
+      return int{static_cast<std::int16_t>(w[static_cast<std::size_t>(i)])};
+    };
+    xLo = at(window, 0) + std::max(0, -at(origin, 0));
+    xHi = std::min(at(window, 2), at(window, 0) + 639 - at(origin, 0));
+    yLo = at(window, 1) + std::max(0, -at(origin, 1));
+    yHi = std::min(at(window, 3), at(window, 1) + 399 - at(origin, 1));
+  }
+};
+
+int In(std::mt19937& random, int lo, int hi) {
+  return std::uniform_int_distribution<int>(lo, hi)(random);
+}
+
+// A filled circle (DrawOval) that nothing clips, so the native driver writes its spans straight
+// and the image draws each with DrawLine. Empty when the window has no room for one.
+std::vector<std::uint16_t> CircleInside(const OnScreenPart& part, std::mt19937& random) {
+  const int room = std::min({70, (part.xHi - part.xLo) / 2, (part.yHi - part.yLo) / 2});
+  if (room < 1) return {};
+  const int r = In(random, 1, room);
+  return Words({In(random, part.xLo + r, part.xHi - r), In(random, part.yLo + r, part.yHi - r), r,
+                r, In(random, 1, 7)});
+}
+
+// A bitmap of 7 or 8 bytes a row at a column off the byte grid that nothing clips (DrawBitmap
+// at the CurrentPosition, which `at` gets: MoveTo's words). Empty when the window has no room.
+std::vector<std::uint16_t> BitmapInside(const OnScreenPart& part,
+                                        const std::vector<std::uint16_t>& origin,
+                                        std::mt19937& random, std::vector<std::uint16_t>& at) {
+  const int bytes = In(random, 7, 8);
+  const int rows = In(random, 1, 20);
+  if (part.xHi - part.xLo < 8 * bytes + 16 || part.yHi - part.yLo < rows) return {};
+  int x = In(random, part.xLo, part.xHi - 8 * bytes - 8);
+  const int screenX = x - part.xLo + std::max(0, int{static_cast<std::int16_t>(origin[0])});
+  if (screenX % 8 == 0) ++x;
+  at = Words({x, In(random, part.yLo, part.yHi - rows + 1)});
+  return Words({kData, In(random, 0, 0x200), rows, bytes, 0, 0, 0, 0, 0});
 }
 
 // One PC with a driver, the native one or the image, and what a call did to it.
@@ -456,10 +507,13 @@ struct Side {
   }
 };
 
-TEST(ImageEngine, RandomSessionsMatchTheNativeDriver) {
-  for (unsigned seed = 1; seed <= 8; ++seed) {
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    Side native, image;
+// The native driver and the image on two PCs whose arenas continue at the same segment, both
+// past the handshake, with the same data at kData.
+struct Pair {
+  Side native, image;
+  MemoryRegion drivers{0, 0};  // both drivers' blocks, which differ between the two
+
+  void Load(unsigned seed) {
     native.pc = t2k_pc_new(0, 0);
     image.pc = t2k_pc_new(0, 0);
     native.drv = t2k_load_native(native.pc);
@@ -475,9 +529,7 @@ TEST(ImageEngine, RandomSessionsMatchTheNativeDriver) {
                       &filler, &largest),
         0);
     image.firstFree = native.firstFree = static_cast<std::uint16_t>(segment + imageParagraphs);
-    const MemoryRegion drivers{(segment - 1u) * 16u, image.firstFree * 16u};
-
-    std::mt19937 random(seed);
+    drivers = {(segment - 1u) * 16u, image.firstFree * 16u};
     for (Side* side : {&native, &image}) {
       std::mt19937 fill(seed);
       std::uint8_t* data = side->memory() + kData * 16u;
@@ -490,30 +542,113 @@ TEST(ImageEngine, RandomSessionsMatchTheNativeDriver) {
       side->memory()[kCells * 16u + 0x0F07] = 0xA5;
       ASSERT_EQ(t2k_far_call(side->drv, 0, block, 2, nullptr), T2K_OK);
     }
+  }
 
+  // One call on both, and everything it left compared.
+  void Call(unsigned slot, const std::vector<std::uint16_t>& words) {
+    std::uint32_t nativeResult = 0, imageResult = 0;
+    ASSERT_EQ(t2k_call(native.drv, slot, words.data(), words.size(), &nativeResult), T2K_OK);
+    ASSERT_EQ(t2k_call(image.drv, slot, words.data(), words.size(), &imageResult), T2K_OK)
+        << t2k_last_error(image.drv);
+    ASSERT_EQ(imageResult, nativeResult);
+    ASSERT_EQ(image.State(), native.State());
+    ASSERT_EQ(image.Chain(), native.Chain());
+    ASSERT_EQ(std::memcmp(image.memory() + 0xE0000, native.memory() + 0xE0000, 32000), 0);
+    const std::vector<std::uint8_t> nativeMemory(native.memory(), native.memory() + kMemorySize);
+    ASSERT_EQ(ChangedOutside(image.memory(), nativeMemory, {drivers}), "");
+    ASSERT_STREQ(t2k_pc_console(image.pc), t2k_pc_console(native.pc));
+  }
+};
+
+// Tracks and arcs whose edges end around the bottom row of windows that stop short of the
+// screen: the native driver's fast paths (the edge table's walk without the row test, the rows
+// and the round ends written straight) against the image's general paths, with nothing drawn
+// outside the window and nothing written past the edge table.
+TEST(ImageEngine, EdgesAtAWindowsBottomMatchTheGeneralPaths) {
+  Pair pair;
+  ASSERT_NO_FATAL_FAILURE(pair.Load(1));
+  ASSERT_NO_FATAL_FAILURE(pair.Call(0, Words({kCells, 0, 4, kCells, 8})));  // OpenDisplay
+  struct Window {
+    int xMax, yMax;
+    unsigned mode;  // SetOrMode or SetXorMode
+  };
+  for (const Window w : {Window{639, 100, 47}, Window{420, 251, 46}}) {
+    SCOPED_TRACE("window 0 0 " + std::to_string(w.xMax) + " " + std::to_string(w.yMax));
+    ASSERT_NO_FATAL_FAILURE(pair.Call(11, Words({0, 0, 639, 399})));
+    ASSERT_NO_FATAL_FAILURE(pair.Call(43, Words({0, 0, 639, 399})));  // ClearRect
+    ASSERT_NO_FATAL_FAILURE(pair.Call(11, Words({0, 0, w.xMax, w.yMax})));
+    ASSERT_NO_FATAL_FAILURE(pair.Call(w.mode, {}));
+    for (int end = w.yMax - 2; end <= w.yMax + 2; ++end) {
+      SCOPED_TRACE("edges towards row " + std::to_string(end));
+      for (const int width : {9, 11}) {
+        for (const int dx : {200, -37}) {
+          for (const int flags : {1, 2}) {  // square ends, round ends
+            ASSERT_NO_FATAL_FAILURE(
+                pair.Call(41, Words({w.xMax / 2 - dx / 2, end - 56, w.xMax / 2 + dx / 2,
+                                     end - width / 2, width, flags})));
+          }
+        }
+      }
+      // Rings whose outer edge ends at row `end` and as far past the window's right or left
+      // column, over either half, their rays steep or flat.
+      for (const int ring : {1, 7}) {
+        const int r = 30;
+        const int outer = r + ring - 1;
+        const int past = end - w.yMax;
+        const int cy = end - outer;
+        for (const int side : {1, -1}) {
+          const int cx = side > 0 ? w.xMax + past - outer : outer - past;
+          for (const int ray : {5, 40}) {
+            ASSERT_NO_FATAL_FAILURE(pair.Call(
+                17, Words({cx, cy, cx + side * ray, cy + 60, cx + side * 60, cy - ray, r, ring})));
+          }
+        }
+      }
+    }
+    const std::uint8_t* frame = pair.native.memory() + 0xE0000;
+    for (int y = 0; y < 400; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        if (x <= w.xMax && y <= w.yMax) continue;
+        ASSERT_EQ(frame[y * 80 + x / 8] & (0x80 >> (x & 7)), 0) << "pixel " << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST(ImageEngine, RandomSessionsMatchTheNativeDriver) {
+  for (unsigned seed = 1; seed <= 8; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Pair pair;
+    ASSERT_NO_FATAL_FAILURE(pair.Load(seed));
+    std::mt19937 random(seed);
+    std::vector<std::uint16_t> window(4, 0), origin(2, 0);
     for (int call = 0; call < 400; ++call) {
       // An open display first, so the WorkBuffer users have one, and a window.
       const unsigned slot = call < 2 ? 11u * static_cast<unsigned>(call)
                                      : std::uniform_int_distribution<unsigned>(0, 51)(random);
-      const std::vector<std::uint16_t> words = RandomWords(slot, random);
+      std::vector<std::uint16_t> words = RandomWords(slot, random);
+      if (slot == 11) window = words;
+      if (slot == 12) origin = words;
+      // Half the ovals are filled circles and half the bitmaps rows of 7 or 8 bytes off the
+      // byte grid, that nothing clips.
+      if ((slot == 21 || slot == 32) && random() % 2 == 0) {
+        std::vector<std::uint16_t> at;
+        std::vector<std::uint16_t> inside =
+            slot == 21 ? CircleInside(OnScreenPart(window, origin), random)
+                       : BitmapInside(OnScreenPart(window, origin), origin, random, at);
+        if (!at.empty()) {
+          ASSERT_NO_FATAL_FAILURE(pair.Call(30, at));  // MoveTo
+        }
+        if (!inside.empty()) words = inside;
+      }
       SCOPED_TRACE("call " + std::to_string(call) + ": slot " + std::to_string(slot) + " " +
                    t2k_slot_name(slot));
-      std::uint32_t nativeResult = 0, imageResult = 0;
-      ASSERT_EQ(t2k_call(native.drv, slot, words.data(), words.size(), &nativeResult), T2K_OK);
-      ASSERT_EQ(t2k_call(image.drv, slot, words.data(), words.size(), &imageResult), T2K_OK)
-          << t2k_last_error(image.drv);
-      ASSERT_EQ(imageResult, nativeResult);
-      ASSERT_EQ(image.State(), native.State());
-      ASSERT_EQ(image.Chain(), native.Chain());
-      ASSERT_EQ(std::memcmp(image.memory() + 0xE0000, native.memory() + 0xE0000, 32000), 0);
-      const std::vector<std::uint8_t> nativeMemory(native.memory(), native.memory() + kMemorySize);
-      ASSERT_EQ(ChangedOutside(image.memory(), nativeMemory, {drivers}), "");
-      ASSERT_STREQ(t2k_pc_console(image.pc), t2k_pc_console(native.pc));
+      ASSERT_NO_FATAL_FAILURE(pair.Call(slot, words));
     }
     // The sessions drew, and the driver's own stack never came near its end.
-    const std::uint8_t* frame = image.memory() + 0xE0000;
+    const std::uint8_t* frame = pair.image.memory() + 0xE0000;
     EXPECT_NE(std::count(frame, frame + 32000, 0), 32000);
-    EXPECT_LT(t2k_image_stack_used(image.drv), 1536u);  // of its 2 KB
+    EXPECT_LT(t2k_image_stack_used(pair.image.drv), 1536u);  // of its 2 KB
   }
 }
 
