@@ -125,7 +125,7 @@ static_assert(FarPointersWithinLimit());
 
 constexpr unsigned MostWords() {
   unsigned most = 0;
-  for (const SlotEntry& entry : kSlots) most = std::max<unsigned>(most, entry.description.words);
+  for (const SlotEntry& entry : slots::kSlots) most = std::max<unsigned>(most, entry.Words());
   return most;
 }
 static_assert(MostWords() == kMostSlotWords);
