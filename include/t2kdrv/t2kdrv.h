@@ -8,6 +8,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "t2kdrv/version.h" /* T2KDRV_VERSION "major.minor.patch" and its parts */
+
 #if defined(__GNUC__)
 #define T2K_API __attribute__((visibility("default")))
 #else
@@ -17,6 +19,10 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+/* The version of the library that runs: T2KDRV_VERSION of its build, which a program compiled
+   against another version's header can compare with its own. */
+T2K_API const char* t2k_version(void);
 
 typedef struct t2k_pc t2k_pc;         /* a simulated PC */
 typedef struct t2k_driver t2k_driver; /* one loaded driver image */
@@ -73,7 +79,11 @@ enum {
 T2K_API int t2k_load_image(t2k_pc* pc, const char* path, t2k_driver** drv);
 /* The native driver, whatever T2K_ENGINE says. */
 T2K_API t2k_driver* t2k_load_native(t2k_pc* pc);
-/* $T2K_IMAGE if set, else the image of this build, else the installed one. */
+/* The image file t2k_load_image reads when given no path: $T2K_IMAGE if set; otherwise the
+   first that exists of the image installed beside this library (LIBDIR/../share/t2kdrv), the one
+   installed beside the running program (BINDIR/../share/t2kdrv), the image of the build tree and
+   the configured installation's; the last of these when none exists. When none can be read,
+   t2k_load_error lists every path tried. */
 T2K_API const char* t2k_image_path(void);
 T2K_API int t2k_is_image(const t2k_driver* drv); /* 1 for the image engine, 0 for the native one */
 /* What made the last load or call fail, "" when nothing did. */

@@ -3,12 +3,12 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <new>
 #include <string>
 
 #include "capi/image_engine.hpp"
+#include "capi/image_path.hpp"
 #include "capi/state_json.hpp"
 #include "t2kdrv/driver.hpp"
 #include "t2kdrv/simulated_pc.hpp"
@@ -45,6 +45,8 @@ int FromImage(t2k::ImageCallStatus status) {
 }  // namespace
 
 extern "C" {
+
+const char* t2k_version(void) { return T2KDRV_VERSION; }
 
 t2k_pc* t2k_pc_new(uint16_t arena_first, uint16_t arena_end) {
   auto pc =
@@ -155,10 +157,18 @@ int t2k_load_image(t2k_pc* pc, const char* path, t2k_driver** drv) {
   }
   t2k::ImageLoadStatus status = t2k::ImageLoadStatus::Ok;
   std::string why;
-  auto image =
-      t2k::ImageEngine::Load(pc->pc, path != nullptr ? path : t2k_image_path(), status, why);
+  const std::string file = path != nullptr ? std::string(path) : t2k::FindImage();
+  auto image = t2k::ImageEngine::Load(pc->pc, file, status, why);
   if (!image) {
     loadError = why;
+    if (path == nullptr && status == t2k::ImageLoadStatus::Missing) {
+      const char* env = std::getenv("T2K_IMAGE");
+      loadError = env != nullptr && *env != '\0'
+                      ? why + " (named by T2K_IMAGE)"
+                      : "cannot find the image file T2KHIRES.DRV; looked for " +
+                            t2k::DescribeCandidates(t2k::ImageCandidates()) +
+                            " (T2K_IMAGE names another)";
+    }
     switch (status) {
       case t2k::ImageLoadStatus::Missing:
         return T2K_IMAGE_MISSING;
@@ -178,10 +188,9 @@ int t2k_load_image(t2k_pc* pc, const char* path, t2k_driver** drv) {
 }
 
 const char* t2k_image_path(void) {
-  const char* env = std::getenv("T2K_IMAGE");
-  if (env != nullptr && *env != '\0') return env;
-  if (std::ifstream(T2K_IMAGE_BUILD_PATH).good()) return T2K_IMAGE_BUILD_PATH;
-  return T2K_IMAGE_INSTALL_PATH;
+  thread_local std::string found;
+  found = t2k::FindImage();
+  return found.c_str();
 }
 
 int t2k_is_image(const t2k_driver* drv) { return drv != nullptr && drv->image ? 1 : 0; }

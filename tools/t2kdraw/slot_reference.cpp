@@ -462,6 +462,50 @@ std::string TableFacts(unsigned slot) {
   return out;
 }
 
+// Text as roff reads it: **bold** in bold, backslashes written \e, dashes as \- (a minus or an option's dash, not
+// a hyphen), and a line that would start with a control character ('.' or ') begun with \& so
+// that it stays text. A blank line between paragraphs becomes .PP.
+std::string Roff(std::string_view text) {
+  std::string escaped;
+  bool lineStart = true;
+  bool bold = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (lineStart && (c == '.' || c == '\'')) escaped += "\\&";
+    lineStart = c == '\n';
+    if (text.substr(i, 2) == "**") {  // **bold** as in the Markdown reference
+      escaped += bold ? "\\fR" : "\\fB";
+      bold = !bold;
+      ++i;
+    } else if (c == '\\') {
+      escaped += "\\e";
+    } else if (c == '-') {
+      escaped += "\\-";
+    } else {
+      escaped += c;
+    }
+  }
+  std::string out;
+  std::size_t at = 0;
+  while (at < escaped.size()) {
+    const std::size_t gap = escaped.find("\n\n", at);
+    const std::size_t end = gap == std::string::npos ? escaped.size() : gap;
+    std::string_view piece = std::string_view(escaped).substr(at, end - at);
+    while (!piece.empty() && (piece.back() == '\n' || piece.front() == '\n')) {
+      piece.remove_suffix(piece.back() == '\n' ? 1 : 0);
+      if (!piece.empty() && piece.front() == '\n') piece.remove_prefix(1);
+    }
+    if (!piece.empty()) {
+      if (!out.empty()) out += ".PP\n";
+      out += piece;
+      out += '\n';
+    }
+    at = end;
+    while (at < escaped.size() && escaped[at] == '\n') ++at;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::span<const SlotEntry> SlotEntries() { return kEntries; }
@@ -519,6 +563,30 @@ std::string ReferenceMarkdown() {
                      name, name, name);
     }
   }
+  return out;
+}
+
+std::string ReferenceRoff(std::string_view usage) {
+  std::string out = "[USAGE]\n.nf\n";
+  out += Roff(usage);  // blank lines become .PP, which a no-fill block shows as blank lines
+  out += ".fi\n[COORDINATES]\n";
+  out += Roff(Wrap(WithoutBackticks(kCoordinates), 100, ""));
+  out +=
+      "[SLOTS]\n"
+      "What each of the driver's 52 slots does, with its arguments as a script writes them "
+      "(\\fB\\-\\-help\\fR \\fINAME\\fR prints one entry, \\fB\\-\\-list\\-slots\\fR the list). "
+      "In a synopsis, @name is a host cell that the slot writes.\n";
+  for (const SlotEntry& e : kEntries) {
+    fmt::format_to(std::back_inserter(out), ".SS \"{} {}\"\n{}.PP\n.nf\n{}.fi\n.PP\n", e.slot,
+                   t2k_slot_name(e.slot), Roff(e.purpose), Roff(Synopsis(e.slot)));
+    out += Roff(Wrap(WithoutBackticks(e.text), 100, ""));
+    out += ".PP\n";
+    out += Roff(Wrap(TableFacts(e.slot), 100, ""));
+  }
+  out +=
+      "[SEE ALSO]\n"
+      "The same reference with a picture of every drawing slot is docs/slots.md in the source; "
+      "README.md there describes the C API, the real\\-mode image and the browser playground.\n";
   return out;
 }
 
