@@ -27,6 +27,8 @@ install(TARGETS t2kdrv_static t2kdrv_shared EXPORT t2kdrvTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
+install(FILES LICENSE CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
 set(t2k_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/t2kdrv)
 install(EXPORT t2kdrvTargets NAMESPACE t2kdrv:: DESTINATION ${t2k_cmake_dir})
 configure_package_config_file(cmake/t2kdrvConfig.cmake.in
