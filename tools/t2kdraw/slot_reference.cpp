@@ -198,7 +198,9 @@ constexpr std::array<SlotEntry, 52> kEntries{{
      "half-circles.\n\n"
      "Leaves the current position at the centre for an outline or a shape not drawn; a filled "
      "circle leaves it at the end of its last line, a filled stadium at the right or lower centre "
-     "of its half-circles.",
+     "of its half-circles.\n\n"
+     "In XOR mode the pieces' overlaps cancel: a filled circle loses its centre row and a filled "
+     "stadium comes out as a bow-tie (see `SetXorMode`).",
      true, true},
     {22, "Draw a circle or stadium centred at the current position + (dx, dy).",
      "As `DrawOval` with the centre at the current position + (dx, dy), and the current position "
@@ -328,6 +330,9 @@ constexpr std::array<SlotEntry, 52> kEntries{{
      "work buffer (open the display first); at a zoom other than 1 such a filled band is drawn at "
      "full size (one pixel per host unit, placed from the window's low corner), and host rows "
      "more than 399 - originY below the window's top are not drawn.\n\n"
+     "In XOR mode the round ends are inverted over the band as well, so the half of each end "
+     "circle that lies inside the band cancels, and the outline's corners, where its lines meet, "
+     "are inverted twice (see `SetXorMode`).\n\n"
      "Leaves the current position at (x2, y2), drawn or not.",
      true, true},
     {42, "Draw a track from the current position by (dx, dy).",
@@ -353,7 +358,15 @@ constexpr std::array<SlotEntry, 52> kEntries{{
      "From now on every drawing inverts the pixels it covers instead of setting them, so drawing "
      "the same figure twice removes it. `ClearRect`, `InvertRect`, the cursor and the block "
      "copies are not affected. The mode stays until `SetOrMode` or the next open, and survives "
-     "`CloseDisplay`."},
+     "`CloseDisplay`.\n\n"
+     "A figure drawn from pieces that overlap shows the overlaps: each piece inverts on its own, "
+     "so a pixel covered twice keeps its old value. A filled circle draws its centre row twice, "
+     "and it vanishes. A filled stadium and a filled track with round ends draw a filled circle "
+     "over each end of the band, so the half of each circle inside the band cancels: a stadium "
+     "comes out as a bow-tie, a round-ended track with notched ends (the picture: OR mode above, "
+     "XOR mode below). Outlines lose the pixels where their lines or points meet. Hosts may rely "
+     "on this, and drawing the same figure a second time still restores the screen.",
+     true},
     {47, "Draw in OR mode: drawn pixels are set (the default).",
      "From now on every drawing sets the pixels it covers. `OpenDisplay` and `OpenWorkspace` set "
      "this mode too."},
