@@ -68,13 +68,16 @@ TEST(SlotReference, PictureScriptsDrawTheirSlot) {
   for (const fs::directory_entry& f : fs::directory_iterator(kSource / "examples/slots")) {
     scripts.insert(f.path().stem().string());
   }
+  std::set<std::string> pictured;  // slot 48 shares slot 46's name, SetXorMode, and its picture
   for (const SlotEntry& e : SlotEntries()) {
     const std::string name = t2k_slot_name(e.slot);
     SCOPED_TRACE(name);
     if (!e.picture) {
-      EXPECT_EQ(scripts.count(name), 0u) << "a script for a slot without a picture";
+      EXPECT_TRUE(scripts.count(name) == 0 || pictured.count(name) == 1)
+          << "a script for a slot without a picture";
       continue;
     }
+    pictured.insert(name);
     ASSERT_EQ(scripts.count(name), 1u) << "examples/slots/" << name << ".t2k is missing";
     const std::string text = ReadFile(kSource / "examples/slots" / (name + ".t2k"));
     Script script;
