@@ -107,7 +107,15 @@ T2K_API size_t t2k_image_stack_used(const t2k_driver* drv);
               4Ah, BX the largest size available.
      INT 10h  AH=0Fh read AL = mode, BH = page;  AH=00h set mode AL;  AH=05h select page AL;
               AH=02h set the cursor of page BH to row DH, column DL.
-   Registers the driver does not load are 0 on the way in. */
+   Registers the driver does not load are 0 on the way in, the flags too (carry clear); a
+   callback leaves the results in the same structure and nothing of it reaches the emulated CPU.
+   A DOS block is placed by four requests: 48h with BX=FF00h, which must be refused with the
+   carry set, AX=8 and BX the largest free block L; 48h for a reserve of L - N - 2; 48h for the
+   block of N paragraphs; 49h for the reserve. The handshake (magic not A55Ah) resizes the
+   file's block (4Ah) and prints DS:DX = load segment:0007h (09h). OpenDisplay reads the mode
+   (0Fh) and sets mode 9 (00h): from then on show the frame buffer, 32,000 bytes at E000:0000,
+   row y at byte y * 80, pixel x in byte x / 8 with the most significant bit leftmost, a set bit
+   lit. CloseDisplay sets the saved mode (00h), page (05h) and cursor (02h) back. */
 typedef struct t2k_regs {
   uint16_t ax, bx, cx, dx, si, di, ds, es;
   uint16_t flags; /* bit 0: carry, as the service leaves it */
