@@ -56,7 +56,8 @@ TEST(ImageEngine, LooksBesideTheProgramThenInTheBuildThenWhereItInstalls) {
   const std::vector<std::string> places = ImageCandidates();
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe");
   ASSERT_EQ(places.size(), 3u);  // the static library: no shared library to look beside
-  EXPECT_EQ(places[0], (program.parent_path().parent_path() / "share/t2kdrv/T2KHIRES.DRV").string());
+  EXPECT_EQ(places[0],
+            (program.parent_path().parent_path() / "share/t2kdrv/T2KHIRES.DRV").string());
   EXPECT_EQ(places[1], T2K_IMAGE_PATH);
   EXPECT_NE(places[2].find("share/t2kdrv/T2KHIRES.DRV"), std::string::npos) << places[2];
   EXPECT_EQ(std::string(t2k_image_path()), places[1]);

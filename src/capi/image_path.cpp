@@ -24,8 +24,7 @@ fs::path OwnLibrary() {
   static const char marker = 0;  // any address inside this library or program
   Dl_info info{};
   void* extra = nullptr;
-  if (dladdr1(&marker, &info, &extra, RTLD_DL_LINKMAP) != 0 &&
-      extra != nullptr) {
+  if (dladdr1(&marker, &info, &extra, RTLD_DL_LINKMAP) != 0 && extra != nullptr) {
     const char* name = static_cast<const link_map*>(extra)->l_name;
     if (name != nullptr && name[0] != '\0') return name;  // the program's own map has no name
   }

@@ -475,9 +475,9 @@ std::string TableFacts(unsigned slot) {
   return out;
 }
 
-// Text as roff reads it: **bold** in bold, backslashes written \e, dashes as \- (a minus or an option's dash, not
-// a hyphen), and a line that would start with a control character ('.' or ') begun with \& so
-// that it stays text. A blank line between paragraphs becomes .PP.
+// Text as roff reads it: **bold** in bold, backslashes written \e, dashes as \- (a minus or an
+// option's dash, not a hyphen), and a line that would start with a control character ('.' or ')
+// begun with \& so that it stays text. A blank line between paragraphs becomes .PP.
 std::string Roff(std::string_view text) {
   std::string escaped;
   bool lineStart = true;
@@ -504,10 +504,7 @@ std::string Roff(std::string_view text) {
     const std::size_t gap = escaped.find("\n\n", at);
     const std::size_t end = gap == std::string::npos ? escaped.size() : gap;
     std::string_view piece = std::string_view(escaped).substr(at, end - at);
-    while (!piece.empty() && (piece.back() == '\n' || piece.front() == '\n')) {
-      piece.remove_suffix(piece.back() == '\n' ? 1 : 0);
-      if (!piece.empty() && piece.front() == '\n') piece.remove_prefix(1);
-    }
+    while (!piece.empty() && piece.back() == '\n') piece.remove_suffix(1);  // the text's end
     if (!piece.empty()) {
       if (!out.empty()) out += ".PP\n";
       out += piece;
