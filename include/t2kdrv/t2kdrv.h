@@ -83,7 +83,8 @@ T2K_API t2k_driver* t2k_load_native(t2k_pc* pc);
    first that exists of the image installed beside this library (LIBDIR/../share/t2kdrv), the one
    installed beside the running program (BINDIR/../share/t2kdrv), the image of the build tree and
    the configured installation's; the last of these when none exists. When none can be read,
-   t2k_load_error lists every path tried. */
+   t2k_load_error lists every path tried. The text stays valid until the next call of this
+   function on the same thread. */
 T2K_API const char* t2k_image_path(void);
 T2K_API int t2k_is_image(const t2k_driver* drv); /* 1 for the image engine, 0 for the native one */
 /* What made the last load or call fail, "" when nothing did. */
