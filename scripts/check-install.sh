@@ -30,7 +30,7 @@ for file in bin/t2kdraw share/t2kdrv/T2KHIRES.DRV share/t2kdrv/T2KRUN.COM \
   test -s "$prefix/$file" || fail "$file is not installed"
 done
 # The C API's header and the version it includes, and nothing else.
-headers=$(cd "$prefix/include/t2kdrv" && ls | tr '\n' ' ')
+headers=$(find "$prefix/include/t2kdrv" -type f -printf '%f\n' | sort | tr '\n' ' ')
 [ "$headers" = "t2kdrv.h version.h " ] || fail "installed headers: $headers"
 version=$(sed -n 's/^#define T2KDRV_VERSION "\(.*\)"$/\1/p' "$prefix/include/t2kdrv/version.h")
 [ "$("$prefix/bin/t2kdraw" --version)" = "t2kdraw $version" ] || fail "t2kdraw --version"
