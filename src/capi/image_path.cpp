@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #if defined(__linux__)
@@ -76,7 +75,8 @@ std::vector<std::string> ImageCandidates() {
 std::string FindImage() {
   const std::vector<std::string> candidates = ImageCandidates();
   for (const std::string& path : candidates) {
-    if (std::ifstream(path, std::ios::binary).good()) return path;
+    std::error_code error;
+    if (fs::is_regular_file(path, error)) return path;
   }
   return candidates.back();
 }

@@ -13,7 +13,7 @@ namespace t2k {
 // its own image wherever it was installed, and a build-tree program the build's image.
 std::vector<std::string> ImageCandidates();
 
-// The first candidate that can be read, or the last one when none can.
+// The first candidate that is a file, or the last one when none is.
 std::string FindImage();
 
 // "a, b and c": the candidates, for a message that says where the image was looked for.
