@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "capi/image_path.hpp"
 #include "support/memory_check.hpp"
 #include "t2kdrv/t2kdrv.h"
 
@@ -56,6 +58,38 @@ std::size_t StateTableAt(const std::vector<std::uint8_t>& bytes) {
 }
 
 // ---- Loading --------------------------------------------------------------------------------
+
+// Without T2K_IMAGE the image is looked for beside the program (an installed copy's own image),
+// then in this build, then where the build installs it; the first that exists is used, and a
+// load that finds none names every place it looked.
+TEST(ImageEngine, LooksBesideTheProgramThenInTheBuildThenWhereItInstalls) {
+  const char* set = std::getenv("T2K_IMAGE");
+  const std::string saved = set != nullptr ? set : "";
+  ::unsetenv("T2K_IMAGE");
+  const std::vector<std::string> places = ImageCandidates();
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe");
+  ASSERT_EQ(places.size(), 3u);  // the static library: no shared library to look beside
+  EXPECT_EQ(places[0],
+            (program.parent_path().parent_path() / "share/t2kdrv/T2KHIRES.DRV").string());
+  EXPECT_EQ(places[1], T2K_IMAGE_PATH);
+  EXPECT_NE(places[2].find("share/t2kdrv/T2KHIRES.DRV"), std::string::npos) << places[2];
+  EXPECT_EQ(std::string(t2k_image_path()), places[1]);
+
+  ::setenv("T2K_IMAGE", "/nonexistent/T2KHIRES.DRV", 1);
+  EXPECT_EQ(ImageCandidates(), std::vector<std::string>{"/nonexistent/T2KHIRES.DRV"});
+  t2k_pc* pc = t2k_pc_new(0, 0);
+  t2k_driver* drv = nullptr;
+  EXPECT_EQ(t2k_load_image(pc, nullptr, &drv), T2K_IMAGE_MISSING);
+  const std::string said = t2k_load_error();
+  EXPECT_NE(said.find("/nonexistent/T2KHIRES.DRV"), std::string::npos) << said;
+  EXPECT_TRUE(said.ends_with(" (named by T2K_IMAGE)")) << said;
+  t2k_pc_free(pc);
+  if (saved.empty()) {
+    ::unsetenv("T2K_IMAGE");
+  } else {
+    ::setenv("T2K_IMAGE", saved.c_str(), 1);
+  }
+}
 
 TEST(ImageEngine, LoadsAsAnOverlayWithTheRelocationApplied) {
   const std::vector<std::uint8_t> file = ReadFile(t2k_image_path());
@@ -121,12 +155,11 @@ TEST(ImageEngine, BadImagesAreRefusedAndChangeNothing) {
       // The table's places: the Driver (+8), the stack's bottom (+12) and top (+16), the field
       // count (+20), then an offset and a size per field (+22 on).
       {"the Driver far past the image, wrapping 32 bits",
-       with([](auto& b) { PutDword(b, StateTableAt(b) + 8, 0xFFFFFF00); }), 0,
+       with([](auto& b) { PutDword(b, StateTableAt(b) + 8, 0xFFFFFF00); }), 0, T2K_IMAGE_MALFORMED},
+      {"a field past the image", with([](auto& b) { PutWord(b, StateTableAt(b) + 22, 0xFFF0); }), 0,
        T2K_IMAGE_MALFORMED},
-      {"a field past the image",
-       with([](auto& b) { PutWord(b, StateTableAt(b) + 22, 0xFFF0); }), 0, T2K_IMAGE_MALFORMED},
-      {"a field of the wrong size",
-       with([](auto& b) { PutWord(b, StateTableAt(b) + 24, 7); }), 0, T2K_IMAGE_MALFORMED},
+      {"a field of the wrong size", with([](auto& b) { PutWord(b, StateTableAt(b) + 24, 7); }), 0,
+       T2K_IMAGE_MALFORMED},
       {"the wrong field count", with([](auto& b) { PutWord(b, StateTableAt(b) + 20, 3); }), 0,
        T2K_IMAGE_MALFORMED},
       {"the stack's top past the image",
