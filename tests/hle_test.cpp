@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unicorn/unicorn.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -389,23 +390,26 @@ TEST_P(HleRun, HostProgramOnEmulatedCpuMatchesTheNativeReplay) {
   for (const std::string& f : dos.failures()) ADD_FAILURE() << "unserved: " << f;
   ASSERT_TRUE(exited) << "the program did not exit";
   EXPECT_EQ(dos.exitCode(), 0);
-  // The handshake, the session and the two calls of the program's own.
-  EXPECT_EQ(machine.servedCalls(), 1 + ReadSession(*program, psp).size() + 2);
+  // The handshake, the session, a GetWorkBuffer after each open and the two calls of the
+  // program's own at the end.
+  const auto session = program->FixedSession();
+  const auto opens = std::count_if(session.begin(), session.end(),
+                                   [](const auto& call) { return call.slot == 0 || call.slot == 2; });
+  EXPECT_EQ(machine.servedCalls(), 1 + session.size() + static_cast<std::size_t>(opens) + 2);
 
   const auto out = dos.written().find("T2KRUN.OUT");
   ASSERT_NE(out, dos.written().end());
-  const auto run = RunFile::Parse(*program, out->second);
+  const auto run = RunFile::Parse(out->second);
   ASSERT_TRUE(run) << "result file of " << out->second.size() << " bytes";
   EXPECT_EQ(run->HostSegment(), psp);
   EXPECT_EQ(run->LoadSegment(), dos.driverSegment());
   EXPECT_EQ(run->BrokenCalls(), 0);
 
-  std::string console;
-  const auto replay =
-      RunFile::Parse(*program, Replay(*program, *run, GetParam().replayImage, &console));
-  ASSERT_TRUE(replay);
+  const Replayed replayed = Replay(*program, *run, nullptr, GetParam().replayImage);
+  const auto replay = RunFile::Parse(replayed.bytes);
+  ASSERT_TRUE(replay) << replayed.error;
   EXPECT_EQ(DescribeDifference(*run, *replay), "");
-  EXPECT_EQ(dos.pc().Console(), console);
+  EXPECT_EQ(dos.pc().Console(), replayed.console);
   EXPECT_EQ(dos.pc().Video().mode, 3) << "CloseDisplay gives the text mode back";
 }
 

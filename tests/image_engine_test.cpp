@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/memory_check.hpp"
+#include "support/random_session.hpp"
 #include "t2kdrv/t2kdrv.h"
 
 namespace t2k::test {
@@ -175,83 +176,14 @@ TEST(ImageEngine, FaultsInsideTheImageAreErrorResults) {
 constexpr std::uint16_t kCells = 0xB000;  // cells the driver writes: status, words, records
 constexpr std::uint16_t kData = 0xB100;   // bitmaps, point lists and strings
 
-// One argument's kind, by letter: x, y coordinates; d a relative move; r a radius or width;
-// z a zoom; c a colour; b a small flag; g a grid spacing; s a stroke size; n a small count;
-// m bytes per bitmap row; w any word; o a cell the driver writes; p data; t a NUL-terminated and
-// k a counted string.
-const char* const kSlotArgs[52] = {
-    "ozo",   "",     "ozo",  "",      "",      "",         "oo",   "",     "c",
-    "",      "z",    "xyxy", "xy",    "bxy",   "br",       "",     "",     "xyxyxyrr",
-    "www",   "xyxy", "dd",   "xyrrb", "ddrrb", "xyxy",     "dd",   "g",    "gdd",
-    "np",    "xyxy", "dd",   "xy",    "dd",    "pnmddnnb", "ntxy", "ntdd", "ntxys",
-    "ntdds", "kxy",  "kdd",  "kxys",  "kdds",  "xyxyrb",   "ddrb", "xyxy", "xyxy",
-    "xyxy",  "",     "",     "",      "xyxy",  "",         "yno"};
-
-std::vector<std::uint16_t> RandomWords(unsigned slot, std::mt19937& random) {
+// Cells at kCells (now and then at the top of memory or wrapping past it), data at kData.
+FarWords ImagePointer(PointerUse use, std::mt19937& random) {
   auto in = [&](int lo, int hi) {
     return static_cast<std::uint16_t>(std::uniform_int_distribution<int>(lo, hi)(random));
   };
-  std::vector<std::uint16_t> words;
-  for (const char* k = kSlotArgs[slot]; *k != '\0'; ++k) {
-    switch (*k) {
-      case 'x':
-        words.push_back(in(-60, 700));
-        break;
-      case 'y':
-        words.push_back(in(-60, 460));
-        break;
-      case 'd':
-        words.push_back(in(-150, 150));
-        break;
-      case 'r':
-        words.push_back(in(0, 70));
-        break;
-      case 'z':
-        words.push_back(in(0, 4));
-        break;
-      case 'c':
-        words.push_back(in(0, 15));
-        break;
-      case 'b':
-        words.push_back(in(0, 7));
-        break;
-      case 'g':
-        words.push_back(in(3, 40));
-        break;
-      case 's':
-        words.push_back(in(-5, 5));
-        break;
-      case 'n':
-        words.push_back(in(0, 30));
-        break;
-      case 'm':
-        words.push_back(in(1, 6));
-        break;
-      case 'w':
-        words.push_back(in(0, 0xFFFF));
-        break;
-      case 'o':
-        if (in(0, 7) == 0) {  // now and then a cell at the top of memory or wrapping past it
-          words.push_back(0xFFFF);
-          words.push_back(in(0x0000, 0x0020));
-        } else {
-          words.push_back(kCells);
-          words.push_back(in(0, 7) * 8);
-        }
-        break;
-      default:  // p, t, k
-        words.push_back(kData);
-        words.push_back(in(0, 0x300));
-        break;
-    }
-  }
-  if (slot == 11 && in(0, 4) != 0) {  // mostly a window with its corners in order
-    if (static_cast<std::int16_t>(words[0]) > static_cast<std::int16_t>(words[2]))
-      std::swap(words[0], words[2]);
-    if (static_cast<std::int16_t>(words[1]) > static_cast<std::int16_t>(words[3]))
-      std::swap(words[1], words[3]);
-  }
-  return words;
+  if (use != PointerUse::Cell) return {kData, in(0, 0x300)};
+  if (in(0, 7) == 0) return {0xFFFF, in(0x0000, 0x0020)};
+  return {kCells, static_cast<std::uint16_t>(in(0, 7) * 8)};
 }
 
 // One PC with a driver, the native one or the image, and what a call did to it.
@@ -305,25 +237,18 @@ TEST(ImageEngine, RandomSessionsMatchTheNativeDriver) {
     image.firstFree = native.firstFree = static_cast<std::uint16_t>(segment + imageParagraphs);
     const MemoryRegion drivers{(segment - 1u) * 16u, image.firstFree * 16u};
 
-    std::mt19937 random(seed);
+    const std::vector<SessionCall> session = RandomSession(seed, 400, ImagePointer);
     for (Side* side : {&native, &image}) {
-      std::mt19937 fill(seed);
-      std::uint8_t* data = side->memory() + kData * 16u;
-      for (int i = 0; i < 0x800; ++i) {
-        const auto v = static_cast<std::uint8_t>(fill());
-        data[i] = (v & 0xC0) == 0 ? 0 : static_cast<std::uint8_t>(0x20 + v % 0x60);
-      }
+      FillHostData(side->memory() + kData * 16u, 0x800, seed);
       const std::uint16_t block[2] = {kCells, 0x0F00};
       side->memory()[kCells * 16u + 0x0F06] = 0x5A;  // hostMagic A55Ah: no resize, no notice
       side->memory()[kCells * 16u + 0x0F07] = 0xA5;
       ASSERT_EQ(t2k_far_call(side->drv, 0, block, 2, nullptr), T2K_OK);
     }
 
-    for (int call = 0; call < 400; ++call) {
-      // An open display first, so the WorkBuffer users have one, and a window.
-      const unsigned slot = call < 2 ? 11u * static_cast<unsigned>(call)
-                                     : std::uniform_int_distribution<unsigned>(0, 51)(random);
-      const std::vector<std::uint16_t> words = RandomWords(slot, random);
+    for (std::size_t call = 0; call < session.size(); ++call) {
+      const unsigned slot = session[call].slot;
+      const std::vector<std::uint16_t>& words = session[call].words;
       SCOPED_TRACE("call " + std::to_string(call) + ": slot " + std::to_string(slot) + " " +
                    t2k_slot_name(slot));
       std::uint32_t nativeResult = 0, imageResult = 0;
