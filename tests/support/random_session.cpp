@@ -83,7 +83,7 @@ SessionCall RandomCall(unsigned slot, std::mt19937& random, const PointerSource&
         number(0, 30);
         break;
       case 'm':
-        number(1, 6);
+        number(1, 8);  // up to a whole 64-bit word of row
         break;
       case 'w':
         call.words.push_back(in(0, 0xFFFF));
