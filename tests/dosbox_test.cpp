@@ -2,7 +2,7 @@
 // realmode/host/dosbox.conf) with the DOS loader. Its result files must equal the same sessions
 // replayed through the C API: the fixed session on the image engine and on the native driver,
 // and a batch of random sessions, all played in one DOSBox start, on the native driver. Skipped,
-// not failed, only where DOSBox is missing or cannot start here.
+// not failed, only where DOSBox is missing or cannot start here (and T2K_REQUIRE_DOSBOX is unset).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -64,7 +64,13 @@ class DriveC {
   fs::path path_;
 };
 
-// Why the DOSBox tests cannot run here, or empty.
+// Why the DOSBox tests cannot run here, or empty. With T2K_REQUIRE_DOSBOX set (CI sets it) they
+// fail instead of skipping.
+void SkipOrFail(const std::string& why) {
+  if (std::getenv("T2K_REQUIRE_DOSBOX") != nullptr) FAIL() << why;
+  GTEST_SKIP() << why;
+}
+
 std::string Missing() {
   if (std::string(T2K_DOSBOX_PATH).empty())
     return "DOSBox is not installed (scripts/setup.sh installs it)";
@@ -73,7 +79,7 @@ std::string Missing() {
 }
 
 TEST(DosBox, HostProgramLoadsTheImageUnderDosAndMatchesBothEngines) {
-  if (const std::string why = Missing(); !why.empty()) GTEST_SKIP() << why;
+  if (const std::string why = Missing(); !why.empty()) return SkipOrFail(why);
   const auto program = HostProgram::Load(T2K_HOST_COM_PATH);
   ASSERT_TRUE(program) << T2K_HOST_COM_PATH;
   const DriveC drive;
@@ -84,7 +90,7 @@ TEST(DosBox, HostProgramLoadsTheImageUnderDosAndMatchesBothEngines) {
   // program's exit code is not 0.
   const std::string why =
       drive.RunDos({"T2KRUN.COM > CONSOLE.TXT", "if errorlevel 1 echo failed> FAILED.TXT"});
-  if (!why.empty()) GTEST_SKIP() << why;
+  if (!why.empty()) return SkipOrFail(why);
   EXPECT_EQ(ReadText(c / "FAILED.TXT").find("failed"), std::string::npos)
       << ReadText(c / "CONSOLE.TXT");
   auto bytes = ReadFileBytes((c / "T2KRUN.OUT").string());
@@ -150,7 +156,7 @@ unsigned SessionCount() {
 }
 
 TEST(DosBox, RandomSessionsUnderDosMatchTheNativeDriver) {
-  if (const std::string why = Missing(); !why.empty()) GTEST_SKIP() << why;
+  if (const std::string why = Missing(); !why.empty()) return SkipOrFail(why);
   const auto program = HostProgram::Load(T2K_HOST_COM_PATH);
   ASSERT_TRUE(program) << T2K_HOST_COM_PATH;
   const DriveC drive;
@@ -175,7 +181,7 @@ TEST(DosBox, RandomSessionsUnderDosMatchTheNativeDriver) {
   }
   std::ofstream(c / "RUN.BAT", std::ios::binary) << batch;
   const std::string why = drive.RunDos({"call RUN.BAT"});
-  if (!why.empty()) GTEST_SKIP() << why;
+  if (!why.empty()) return SkipOrFail(why);
   EXPECT_EQ(ReadText(c / "FAILED.TXT"), "");
 
   for (unsigned n = 0; n < sessions; ++n) {

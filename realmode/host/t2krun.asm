@@ -427,6 +427,7 @@ call_slot:
   push ax
   push dx
   push word [next_call]
+  dec word [call_number]                ; counted as the open's
   mov si, get_work_buffer_call
   call call_slot
   pop word [next_call]

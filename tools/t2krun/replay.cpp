@@ -181,7 +181,7 @@ std::string DescribeDifference(const RunFile& actual, const RunFile& expected) {
   if (actual.BrokenCalls() != 0) {
     out += std::to_string(actual.BrokenCalls()) + " calls came back with registers changed (" +
            DescribeBroken(actual.WhatBroke()) + "), the first call " +
-           std::to_string(actual.FirstBrokenCall()) + " (0 is the handshake)\n";
+           std::to_string(actual.FirstBrokenCall()) + " (0 the handshake, 1 the session's first)\n";
   }
   struct Part {
     const char* name;
