@@ -132,7 +132,8 @@ PointerSource DosPointers(std::uint16_t hostPage) {
       return static_cast<std::uint16_t>(std::uniform_int_distribution<int>(lo, hi)(random));
     };
     if (use != PointerUse::Bulk && in(0, 3) == 0) {
-      const int room = static_cast<int>(CallsFile::kPageBytes) - (use == PointerUse::Cell ? 6 : 256);
+      const int room =
+          static_cast<int>(CallsFile::kPageBytes) - (use == PointerUse::Cell ? 6 : 256);
       return FarWords{0, static_cast<std::uint16_t>(hostPage + in(0, room)), true, false};
     }
     return FarWords{in(0, 0xFF), in(0, 0xFFFF), false, true};

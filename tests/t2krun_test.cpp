@@ -40,8 +40,8 @@ struct Result {
   std::string output;
 };
 Result Compare(const std::string& arguments) {
-  const std::string command = std::string(T2KRUN_COMPARE_PATH) + " --program " +
-                              T2K_HOST_COM_PATH + " " + arguments + " 2>&1";
+  const std::string command = std::string(T2KRUN_COMPARE_PATH) + " --program " + T2K_HOST_COM_PATH +
+                              " " + arguments + " 2>&1";
   Result r{-1, ""};
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return r;
@@ -92,8 +92,8 @@ TEST(T2krunCompare, AgreesWithTheReplayAndNamesThePartsThatDiffer) {
        "kept results: 1 bytes differ"},
       {"GS and DF not kept",
        [](RunFile& f) {
-         f.bytes[60] = 3;     // three calls
-         f.bytes[62] = 9;     // the first: call 9
+         f.bytes[60] = 3;  // three calls
+         f.bytes[62] = 9;  // the first: call 9
          f.bytes[63] = 0;
          f.bytes[64] = 0x20;  // GS
          f.bytes[65] = 0x02;  // DF

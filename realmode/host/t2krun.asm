@@ -490,22 +490,23 @@ far_call:
   push word FLAGS_IN
   popf
   call far [target]
-  pushf
-  pop word [cs:flags_out]
-  ; DS may be wrong here: reach our variables through CS.
-  mov [cs:returned_ax], ax
-  mov [cs:returned_dx], dx
+  ; DS and SS:SP may be wrong here: reach our variables through CS, and take our own stack back
+  ; before the flags are read from it. Nothing before the PUSHF changes a flag.
   mov [cs:returned_sp], sp
   mov [cs:returned_ss], ss
+  mov [cs:returned_ax], ax
+  mov ax, cs
+  mov ss, ax
+  mov sp, [cs:expected_sp]
+  pushf
+  pop word [cs:flags_out]
+  mov [cs:returned_dx], dx
   mov [cs:returned_ds], ds
   mov [cs:returned_es], es
   mov [cs:returned_fs], fs
   mov [cs:returned_gs], gs
-  mov ax, cs
   mov ds, ax
   mov es, ax
-  mov ss, ax
-  mov sp, [expected_sp]
   cld
 
   xor cx, cx                            ; what broke

@@ -114,8 +114,8 @@ std::vector<SessionCall> RandomSession(unsigned seed, int count, const PointerSo
   std::mt19937 random(seed);
   std::vector<SessionCall> calls;
   for (int i = 0; i < count; ++i) {
-    const unsigned slot =
-        i < 2 ? 11u * static_cast<unsigned>(i) : std::uniform_int_distribution<unsigned>(0, 51)(random);
+    const unsigned slot = i < 2 ? 11u * static_cast<unsigned>(i)
+                                : std::uniform_int_distribution<unsigned>(0, 51)(random);
     calls.push_back(RandomCall(slot, random, pointers));
   }
   return calls;

@@ -8,8 +8,8 @@ namespace {
 
 constexpr std::uint16_t kLayoutOffset = 3;  // after the program's near jump
 constexpr std::uint16_t kCallsVersion = 1;
-constexpr std::size_t kCallsHeader = 6;     // "T2KC" and the version
-constexpr unsigned kMostWords = 16;         // the masks' width
+constexpr std::size_t kCallsHeader = 6;  // "T2KC" and the version
+constexpr unsigned kMostWords = 16;      // the masks' width
 
 std::uint16_t WordAt(const Bytes& b, std::size_t at) {
   return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
@@ -70,8 +70,8 @@ std::optional<HostProgram> HostProgram::Load(const std::string& path) {
   if (!bytes || bytes->size() < kLayoutOffset + 12) return std::nullopt;
   HostProgram p;
   p.bytes = std::move(*bytes);
-  std::uint16_t* fields[] = {&p.session, &p.handshakeBlock, &p.cells,
-                             &p.cellsEnd, &p.results,       &p.hostPage};
+  std::uint16_t* fields[] = {&p.session,  &p.handshakeBlock, &p.cells,
+                             &p.cellsEnd, &p.results,        &p.hostPage};
   for (std::size_t i = 0; i < std::size(fields); ++i)
     *fields[i] = WordAt(p.bytes, kLayoutOffset + 2 * i);
   if (p.session < kOrigin || p.cellsEnd < p.cells) return std::nullopt;
@@ -123,7 +123,7 @@ std::optional<RunFile> RunFile::Parse(Bytes bytes) {
 }
 
 std::string DescribeBroken(std::uint16_t what) {
-  static const char* const kNames[] = {"SP", "SS",  "DS",  "ES", "FS", "GS",
+  static const char* const kNames[] = {"SP",  "SS",  "DS",  "ES", "FS", "GS",
                                        "ESI", "EDI", "EBP", "DF", "IF", "other flags"};
   std::string out;
   for (unsigned bit = 0; bit < std::size(kNames); ++bit) {

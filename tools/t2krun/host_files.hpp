@@ -20,7 +20,7 @@ bool WriteFileBytes(const std::string& path, const Bytes& bytes);
 // program's own segment added when it is pushed, one marked in blockMask the data block's.
 struct SessionCall {
   unsigned slot = 0;
-  unsigned keep = 0;                 // 0 nothing, 1 AL, 2 AX, 3 AX then DX
+  unsigned keep = 0;  // 0 nothing, 1 AL, 2 AX, 3 AX then DX
   std::uint16_t hostMask = 0, blockMask = 0;
   std::vector<std::uint16_t> words;  // push order
 
@@ -75,7 +75,7 @@ struct RunFile {
   std::uint16_t BrokenCalls() const { return Word(60); }
   std::uint16_t FirstBrokenCall() const { return Word(62); }  // FFFFh: none
   std::uint16_t WhatBroke() const { return Word(64); }
-  std::uint16_t DataSegment() const { return Word(66); }       // 0: the fixed session
+  std::uint16_t DataSegment() const { return Word(66); }  // 0: the fixed session
   std::uint16_t DataParagraphs() const { return Word(68); }
   std::size_t ResultsBytes() const { return Word(70); }
   std::size_t CellsBytes() const { return Word(72); }

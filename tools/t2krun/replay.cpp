@@ -136,8 +136,8 @@ Replayed Replay(const HostProgram& program, const RunFile& run, const CallsFile*
 
   // The record as the program writes it: nothing broke.
   Bytes& b = out.bytes;
-  for (std::uint16_t w : {loadSegment, hostSegment, run.MemoryTop(),
-                          static_cast<std::uint16_t>(resident)}) {
+  for (std::uint16_t w :
+       {loadSegment, hostSegment, run.MemoryTop(), static_cast<std::uint16_t>(resident)}) {
     PutWord(b, w);
   }
   host.Append(b, block, 10);
