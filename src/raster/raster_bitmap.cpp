@@ -1,7 +1,5 @@
 // Rows of a byte-packed bitmap from host memory at any x. The bitmap operation keeps the block on
 // the screen, with the spill byte a non-aligned x adds at the right of each row.
-#include <bit>
-
 #include "base/assert.hpp"
 #include "raster/raster.hpp"
 #include "raster/span.hpp"
@@ -17,14 +15,12 @@ inline void BitmapRow(FrameByte* out, unsigned widthBytes, unsigned k, Read read
     for (unsigned i = 0; i < widthBytes; ++i) Combine<Op>(out[i], read(i));
     return;
   }
-  // Source byte i puts b >> k into screen byte i and its low k bits at the top of byte i + 1:
-  // b rotated right by k within the pair of those two bytes (the first byte low, LoadFramePair).
-  // The two parts that meet in one screen byte are disjoint bits, so combining them one after
-  // the other sets or toggles exactly what combining their union once does; the last pair
-  // reaches the spill byte.
+  // Source byte i puts its byte >> k into screen byte i and its low k bits at the top of byte
+  // i + 1: one pair (ShiftedPair). The two parts that meet in one screen byte are disjoint bits,
+  // so combining them one after the other sets or toggles exactly what combining their union
+  // once does; the last pair reaches the spill byte.
   for (unsigned i = 0; i < widthBytes; ++i) {
-    const std::uint16_t image = std::rotr(std::uint16_t{read(i)}, static_cast<int>(k));
-    StoreFramePair(out + i, Combined<Op>(LoadFramePair(out + i), image));
+    StoreFramePair(out + i, Combined<Op>(LoadFramePair(out + i), ShiftedPair(read(i), k)));
   }
 }
 

@@ -4,8 +4,6 @@
 // The bar of a code with bit 7 set lies on row y - 9, which the text operations do not test: a
 // string drawn near the top of the screen may put it above row 0. That row is not part of the
 // frame buffer, so the bar is left out there; the glyph itself is drawn as usual.
-#include <bit>
-
 #include "base/assert.hpp"
 #include "raster/raster.hpp"
 #include "raster/span.hpp"
@@ -14,14 +12,12 @@ namespace t2k {
 namespace {
 
 // A byte-wide image g placed k = 1..7 pixels right of its byte boundary: g >> k in its own byte
-// and the k bits shifted out at the top of the next one. As the pair of the two bytes (its first
-// byte low, LoadFramePair) that is g rotated right by k within 16 bits, combined once; the pair's
-// bits outside the image are zero and leave their pixels as they were.
+// and the k bits shifted out at the top of the next one, combined as one pair (ShiftedPair); the
+// pair's bits outside the image are zero and leave their pixels as they were.
 template <CombineOp Op>
 void ShiftedByte(FrameBytes frame, std::size_t offset, unsigned k, std::uint8_t g) {
   FrameByte* const p = frame.data() + offset;
-  const std::uint16_t image = std::rotr(std::uint16_t{g}, static_cast<int>(k));
-  StoreFramePair(p, Combined<Op>(LoadFramePair(p), image));
+  StoreFramePair(p, Combined<Op>(LoadFramePair(p), ShiftedPair(g, k)));
 }
 
 template <CombineOp Op>

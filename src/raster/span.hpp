@@ -148,6 +148,14 @@ inline void StoreFramePair(FrameByte* p, std::uint16_t w) {
 }
 #endif
 
+// A byte g placed k = 1..7 pixels right of its byte boundary, as the pair of its byte and the
+// next (LoadFramePair's order, the first byte low): g >> k in the first, its low k bits at the
+// top of the second. That is g rotated right by k within 16 bits, one instruction on x86.
+constexpr std::uint16_t ShiftedPair(std::uint8_t g, unsigned k) {
+  return static_cast<std::uint16_t>((unsigned{g} >> k) | (unsigned{g} << (16 - k)));
+}
+static_assert(ShiftedPair(0xB5, 3) == 0xA016);
+
 // Partial: one byte under a mask. Run: n whole bytes; OR with FFh sets them whatever they held,
 // so the OR run is a store of FFh.
 template <CombineOp Op>
