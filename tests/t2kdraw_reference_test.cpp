@@ -36,9 +36,9 @@ const fs::path kSource = T2K_SOURCE_DIR;
 TEST(SlotReference, EverySlotOfTheTableHasItsEntry) {
   unsigned slots = 0;
   while (t2k_slot_name(slots) != nullptr) ++slots;
-  ASSERT_EQ(SlotEntries().size(), slots);
+  ASSERT_EQ(SlotReferences().size(), slots);
   for (unsigned slot = 0; slot < slots; ++slot) {
-    const SlotEntry& e = SlotEntries()[slot];
+    const SlotReference& e = SlotReferences()[slot];
     SCOPED_TRACE(t2k_slot_name(slot));
     EXPECT_EQ(e.slot, slot);
     EXPECT_FALSE(e.purpose.empty());
@@ -56,7 +56,7 @@ TEST(SlotReference, EverySlotOfTheTableHasItsEntry) {
               0u)
         << help;
   }
-  EXPECT_EQ(FindSlotEntry(slots), nullptr);
+  EXPECT_EQ(FindSlotReference(slots), nullptr);
   EXPECT_EQ(SharedEntry(48), 46u);
   EXPECT_EQ(SharedEntry(46), std::nullopt);
 }
@@ -68,7 +68,7 @@ TEST(SlotReference, PictureScriptsDrawTheirSlot) {
   for (const fs::directory_entry& f : fs::directory_iterator(kSource / "examples/slots")) {
     scripts.insert(f.path().stem().string());
   }
-  for (const SlotEntry& e : SlotEntries()) {
+  for (const SlotReference& e : SlotReferences()) {
     const std::string name = t2k_slot_name(e.slot);
     SCOPED_TRACE(name);
     if (!e.picture) {

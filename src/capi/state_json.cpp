@@ -1,88 +1,103 @@
 #include "capi/state_json.hpp"
 
+#include <cstring>
+
 namespace t2k {
 namespace {
 
-class ObjectWriter {
- public:
-  explicit ObjectWriter(std::string& out) : out_(out) { out_ += '{'; }
-  ~ObjectWriter() { out_ += '}'; }
-  ObjectWriter(const ObjectWriter&) = delete;
-  ObjectWriter& operator=(const ObjectWriter&) = delete;
-
-  void Number(const char* key, long value) {
-    Key(key);
-    out_ += std::to_string(value);
-  }
-  void String(const char* key, const char* value) {
-    Key(key);
-    out_ += '"';
-    out_ += value;
-    out_ += '"';
-  }
-  void Key(const char* key) {
-    if (!first_) out_ += ',';
-    first_ = false;
-    out_ += '"';
-    out_ += key;
-    out_ += "\":";
-  }
-
- private:
-  std::string& out_;
-  bool first_ = true;
-};
+// Every field the C API shows, in the order of the JSON, with its value as an integer
+// (combineOp: 0 OR, 1 XOR; workBuffer: its segment). `nested(name, true)` and
+// `nested(name, false)` bracket the saved attributes. One list for the JSON and the field read.
+template <typename Field, typename Nested>
+void VisitState(const DriverState& s, Field field, Nested nested) {
+  field("cursorX", s.cursorX);
+  field("cursorY", s.cursorY);
+  field("cursorDrawn", s.cursorDrawn);
+  field("cursorKind", s.cursorKind);
+  field("cursorSize", s.cursorSize);
+  field("currentColor", s.currentColor);
+  field("zoomDivisor", s.zoomDivisor);
+  field("zoomTableFor", s.zoomTableFor);
+  field("currentX", s.currentX);
+  field("currentY", s.currentY);
+  field("clipXMin", s.clipXMin);
+  field("clipYMin", s.clipYMin);
+  field("clipXMax", s.clipXMax);
+  field("clipYMax", s.clipYMax);
+  field("originX", s.originX);
+  field("originY", s.originY);
+  nested("savedAttributes", true);
+  const SavedAttributes& a = s.savedAttributes;
+  field("savedColor", a.savedColor);
+  field("savedZoom", a.savedZoom);
+  field("savedCurrentX", a.savedCurrentX);
+  field("savedCurrentY", a.savedCurrentY);
+  field("savedClipXMin", a.savedClipXMin);
+  field("savedClipYMin", a.savedClipYMin);
+  field("savedClipXMax", a.savedClipXMax);
+  field("savedClipYMax", a.savedClipYMax);
+  field("savedOriginX", a.savedOriginX);
+  field("savedOriginY", a.savedOriginY);
+  nested("savedAttributes", false);
+  field("zoomTableSegment", s.zoomTableSegment);
+  field("videoModeSet", s.videoModeSet);
+  field("altGlyphPending", s.altGlyphPending);
+  field("savedVideoMode", s.savedVideoMode);
+  field("savedVideoPage", s.savedVideoPage);
+  field("blockSaved", s.blockSaved);
+  field("combineOp", s.combineOp == CombineOp::Xor ? 1 : 0);
+  field("workBuffer", s.workBuffer.segment);
+  field("savedBlockOffset", s.savedBlockOffset);
+  field("savedBlockWidth", s.savedBlockWidth);
+  field("savedBlockRows", s.savedBlockRows);
+}
 
 }  // namespace
 
-std::string StateJson(const DriverState& s) {
-  std::string out;
-  {
-    ObjectWriter o(out);
-    o.Number("cursorX", s.cursorX);
-    o.Number("cursorY", s.cursorY);
-    o.Number("cursorDrawn", s.cursorDrawn);
-    o.Number("cursorKind", s.cursorKind);
-    o.Number("cursorSize", s.cursorSize);
-    o.Number("currentColor", s.currentColor);
-    o.Number("zoomDivisor", s.zoomDivisor);
-    o.Number("zoomTableFor", s.zoomTableFor);
-    o.Number("currentX", s.currentX);
-    o.Number("currentY", s.currentY);
-    o.Number("clipXMin", s.clipXMin);
-    o.Number("clipYMin", s.clipYMin);
-    o.Number("clipXMax", s.clipXMax);
-    o.Number("clipYMax", s.clipYMax);
-    o.Number("originX", s.originX);
-    o.Number("originY", s.originY);
-    o.Key("savedAttributes");
-    {
-      const SavedAttributes& a = s.savedAttributes;
-      ObjectWriter n(out);
-      n.Number("savedColor", a.savedColor);
-      n.Number("savedZoom", a.savedZoom);
-      n.Number("savedCurrentX", a.savedCurrentX);
-      n.Number("savedCurrentY", a.savedCurrentY);
-      n.Number("savedClipXMin", a.savedClipXMin);
-      n.Number("savedClipYMin", a.savedClipYMin);
-      n.Number("savedClipXMax", a.savedClipXMax);
-      n.Number("savedClipYMax", a.savedClipYMax);
-      n.Number("savedOriginX", a.savedOriginX);
-      n.Number("savedOriginY", a.savedOriginY);
-    }
-    o.Number("zoomTableSegment", s.zoomTableSegment);
-    o.Number("videoModeSet", s.videoModeSet);
-    o.Number("altGlyphPending", s.altGlyphPending);
-    o.Number("savedVideoMode", s.savedVideoMode);
-    o.Number("savedVideoPage", s.savedVideoPage);
-    o.Number("blockSaved", s.blockSaved);
-    o.String("combineOp", s.combineOp == CombineOp::Xor ? "XOR" : "OR");
-    o.Number("workBuffer", s.workBuffer.segment);
-    o.Number("savedBlockOffset", s.savedBlockOffset);
-    o.Number("savedBlockWidth", s.savedBlockWidth);
-    o.Number("savedBlockRows", s.savedBlockRows);
-  }
-  return out;
+std::string StateJson(const DriverState& state) {
+  std::string out = "{";
+  bool first = true;
+  auto key = [&](const char* name) {
+    if (!first) out += ',';
+    first = false;
+    out += '"';
+    out += name;
+    out += "\":";
+  };
+  VisitState(
+      state,
+      [&](const char* name, long value) {
+        key(name);
+        if (std::strcmp(name, "combineOp") == 0) {
+          out += value != 0 ? "\"XOR\"" : "\"OR\"";
+        } else {
+          out += std::to_string(value);
+        }
+      },
+      [&](const char* name, bool open) {
+        if (open) {
+          key(name);
+          out += '{';
+          first = true;
+        } else {
+          out += '}';
+        }
+      });
+  return out + "}";
+}
+
+bool StateField(const DriverState& state, const char* name, long& value) {
+  bool found = false;
+  VisitState(
+      state,
+      [&](const char* field, long v) {
+        if (!found && std::strcmp(field, name) == 0) {
+          value = v;
+          found = true;
+        }
+      },
+      [](const char*, bool) {});
+  return found;
 }
 
 std::size_t CopyOut(const std::string& text, char* buf, std::size_t cap) {
