@@ -60,6 +60,8 @@ Example:
 --trace: one line per call, "FILE:LINE: Slot #n [argument words] -> result  @cell=value ...",
   the words in push order, the result for the slots that return one, then the host cells the
   slot writes as they stand after the call; all numbers hex. Line 0 is the handshake.
+--state: the DriverState fields by name, numbers in decimal (as a C program reads them with
+  t2k_state_field), combineOp as "OR" or "XOR"; the trace's hex 027F is the state's 639.
 
 Several scripts: all are read and checked first; then each runs as its own session, in order.
   -o, --rows and --state describe the last script's session; --trace covers all of them.
