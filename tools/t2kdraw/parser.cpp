@@ -348,6 +348,7 @@ Script ParseScript(std::string_view text) {
   // A byte-order mark some editors write at the start of a UTF-8 file is no part of the script.
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   Script script;
+  script.calls.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   int line = 0;
   for (std::size_t start = 0; start <= text.size(); ++line) {
     std::size_t end = text.find('\n', start);
@@ -355,9 +356,6 @@ Script ParseScript(std::string_view text) {
     LineParser(text.substr(start, end - start), line + 1, script).Parse();
     start = end + 1;
   }
-  script.calls.shrink_to_fit();
-  script.args.shrink_to_fit();
-  script.data.shrink_to_fit();
   PlaceHostData(script);
   return script;
 }
