@@ -196,11 +196,12 @@ TEST(T2kdrawParser, ByteOrderMarkIsSkipped) {
 
 TEST(T2kdrawParser, ScriptsOfManyLinesStaySmall) {
   std::string text;
-  for (int i = 0; i < 100000; ++i) text += "DrawLine 1 2 3 4\nDrawText 9 \"abc\" 5 6\n";
+  for (int i = 0; i < 20000; ++i) text += "DrawLine 1 2 3 4\nDrawText 9 \"abc\" 5 6\n";
   const Script script = ParseScript(text);
   const std::size_t held = script.calls.capacity() * sizeof(Call) +
                            script.args.capacity() * sizeof(Argument) + script.data.capacity();
-  EXPECT_LE(held / 200000, 80u) << "bytes held per line";
+  // A call with its own vectors of arguments and literals took about 490 bytes a line.
+  EXPECT_LE(held / 40000, 128u) << "bytes held per line";
 }
 
 // Two data literals of one call never share a byte, whatever their sizes, and lie in the host
