@@ -216,8 +216,8 @@ TEST(T2kdrawParser, LiteralsOfOneCallDoNotOverlap) {
         for (std::size_t i = 0; i < n; ++i) out += " 5A";
         return out + ")";
       };
-      const Script script =
-          ParseScript("GetScreenLimits @x @y\nGetScreenLimits " + bytes(first) + " " + bytes(second));
+      const Script script = ParseScript("GetScreenLimits @x @y\nGetScreenLimits " + bytes(first) +
+                                        " " + bytes(second));
       const Argument& a = ArgOf(script, 1, 0);
       const Argument& b = ArgOf(script, 1, 1);
       const std::uint32_t aStart = a.word * 16u, bStart = b.word * 16u;

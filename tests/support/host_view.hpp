@@ -64,7 +64,8 @@ inline std::string FrameDiff(const std::uint8_t* actual, const std::uint8_t* exp
 
 inline int StateField(const HostSession& host, const std::string& name) {
   std::int32_t value = 0;
-  if (t2k_state_field(host.driver(), name.c_str(), &value) != 0) ADD_FAILURE() << "no field " << name;
+  if (t2k_state_field(host.driver(), name.c_str(), &value) != 0)
+    ADD_FAILURE() << "no field " << name;
   return value;
 }
 

@@ -162,18 +162,19 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
                      "Print this help; with a slot's NAME or number, what that slot does")
           ->expected(0, 1)
           ->type_name("[NAME]");
-  app.add_option("SCRIPT", o.scripts, "Scripts to run, '-' for standard input")
-      ->type_name("FILE");
+  app.add_option("SCRIPT", o.scripts, "Scripts to run, '-' for standard input")->type_name("FILE");
   // The options that take a value; none may be given an empty one.
   std::vector<CLI::Option*> valued;
-  valued.push_back(app.add_option("-o,--output", o.output, "Write the screen to FILE (.png or .pbm)")
-                       ->type_name("FILE"));
-  valued.push_back(app.add_option("--rows", o.rows,
-                                  "Write the rows the last ReadRows captured to FILE (.pbm or .png)")
-                       ->type_name("FILE"));
   valued.push_back(
-      app.add_option("--state", o.state, "Write the DriverState JSON to FILE ('-': standard output)")
+      app.add_option("-o,--output", o.output, "Write the screen to FILE (.png or .pbm)")
           ->type_name("FILE"));
+  valued.push_back(
+      app.add_option("--rows", o.rows,
+                     "Write the rows the last ReadRows captured to FILE (.pbm or .png)")
+          ->type_name("FILE"));
+  valued.push_back(app.add_option("--state", o.state,
+                                  "Write the DriverState JSON to FILE ('-': standard output)")
+                       ->type_name("FILE"));
   app.add_flag("--trace", o.trace, "One line per call on standard error");
   app.add_flag("--paper", paper, "PNG: dark pixels on light paper (not with --colors)");
   auto* scaleOption =

@@ -93,8 +93,7 @@ class Traps {
 
   // Before the call: what the call's note needs from the state as it was.
   void Before(const Call& call) {
-    const char* name = t2k_slot_name(call.slot);
-    if (std::strcmp(name, "DrawBitmap") == 0 && bitmapLine_ == 0) {
+    if (call.slot == drawBitmap_ && bitmapLine_ == 0) {
       fromX_ = StateField(drv_, "currentX");
       fromY_ = StateField(drv_, "currentY");
     }
@@ -102,7 +101,11 @@ class Traps {
 
   void After(const Script& script, const Call& call) {
     const std::string_view name = t2k_slot_name(call.slot);
-    if (name == "OpenDisplay" || name == "OpenWorkspace") {
+    if (call.slot == drawBitmap_) {
+      if (bitmapLine_ == 0 && (fromX_ != 0 || fromY_ != 0) && BitmapOutside(script, call)) {
+        bitmapLine_ = call.line;
+      }
+    } else if (name == "OpenDisplay" || name == "OpenWorkspace") {
       maxZoom_ = ArgNamed(script, call, "maxZoom").word;
     } else if (name == "SetZoom") {
       const std::uint16_t zoom = ArgNamed(script, call, "zoom").word;
@@ -110,25 +113,24 @@ class Traps {
         const std::string why =
             zoom == 0 ? "a divisor is never 0"
             : StateField(drv_, "zoomTableSegment") == 0
-                ? std::string("there is no zoom table; OpenDisplay makes one when its maxZoom is "
-                              "not 1") +
+                ? std::string(
+                      "there is no zoom table; OpenDisplay makes one when its maxZoom is "
+                      "not 1") +
                       (maxZoom_ < 0 ? "" : fmt::format(" (it was {})", maxZoom_))
-                : fmt::format("it is above the maxZoom, {}, that OpenDisplay made the zoom table "
-                              "for",
-                              maxZoom_);
+                : fmt::format(
+                      "it is above the maxZoom, {}, that OpenDisplay made the zoom table "
+                      "for",
+                      maxZoom_);
         zoomNote_ = fmt::format("SetZoom {} on line {} was ignored: {}", zoom, call.line, why);
       }
-    } else if (name == "DrawText" || name == "DrawTextRel" || name == "DrawCountedText" ||
-               name == "DrawCountedTextRel") {
+    } else if (textLine_ == 0 && (name == "DrawText" || name == "DrawTextRel" ||
+                                  name == "DrawCountedText" || name == "DrawCountedTextRel")) {
       const long zoom = StateField(drv_, "zoomDivisor");
-      if (textLine_ == 0 && zoom != 1) {
+      if (zoom != 1) {
         textLine_ = call.line;
         textSlot_ = name;
         textZoom_ = zoom;
       }
-    } else if (name == "DrawBitmap" && bitmapLine_ == 0 && (fromX_ != 0 || fromY_ != 0) &&
-               BitmapOutside(script, call)) {
-      bitmapLine_ = call.line;
     }
   }
 
@@ -157,13 +159,16 @@ class Traps {
     const long zoom = StateField(drv_, "zoomDivisor");
     const long width = 8L * Signed(ArgNamed(script, call, "bytesPerRow").word) * zoom;
     const long height = long{Signed(ArgNamed(script, call, "rows").word)} * zoom;
-    const auto wrap = [](long v) { return static_cast<long>(Signed(static_cast<std::uint16_t>(v))); };
+    const auto wrap = [](long v) {
+      return static_cast<long>(Signed(static_cast<std::uint16_t>(v)));
+    };
     return x > StateField(drv_, "clipXMax") || y > StateField(drv_, "clipYMax") ||
            wrap(x + width) < StateField(drv_, "clipXMin") ||
            wrap(y + height) < StateField(drv_, "clipYMin");
   }
 
   const t2k_driver* drv_;
+  const std::optional<unsigned> drawBitmap_ = FindSlot("DrawBitmap");
   int maxZoom_ = -1;  // of the last OpenDisplay or OpenWorkspace, -1 before any
   std::string zoomNote_;
   int textLine_ = 0;
@@ -256,7 +261,8 @@ SessionResult RunSession(const Script& script, const SessionConfig& config) {
       words.push_back(arg.word);
       if (!IsFarPointer(arg.kind)) continue;
       const std::span<const std::uint8_t> data = script.Data(arg);
-      if (!data.empty()) std::memcpy(memory + (std::uint32_t{arg.word} << 4), data.data(), data.size());
+      if (!data.empty())
+        std::memcpy(memory + (std::uint32_t{arg.word} << 4), data.data(), data.size());
       words.push_back(0);  // a far pointer: its segment first, then offset 0
     }
     traps.Before(call);
