@@ -57,12 +57,7 @@ void Draw(HostSession& host, const BitmapCall& c, std::uint16_t at = kBitmap) {
 }
 
 std::vector<int> Position(HostSession& host) {
-  const std::string json = host.StateJson();
-  auto field = [&](const char* name) {
-    const std::size_t at = json.find(std::string("\"") + name + "\":");
-    return std::stoi(json.substr(json.find(':', at) + 1));
-  };
-  return {field("currentX"), field("currentY")};
+  return {StateField(host, "currentX"), StateField(host, "currentY")};
 }
 
 std::uint16_t WorkSegment(HostSession& host) {
@@ -391,8 +386,9 @@ TEST(DrawBitmap, RefusesTransformsBeyondTheWorkBuffer) {
     std::memset(work, 0xEE, kWorkBytes);
     const std::vector<std::uint8_t> before(host.memory(), host.memory() + kMemorySize);
     Draw(host, c);
-    EXPECT_EQ(ChangedOutside(host.memory(), before, {DriverDataRegion(host.driver(), host.memory())}),
-              "");
+    EXPECT_EQ(
+        ChangedOutside(host.memory(), before, {DriverDataRegion(host.driver(), host.memory())}),
+        "");
   }
 }
 
@@ -440,10 +436,11 @@ TEST(DrawBitmap, HostileWordsStayInsideTheFrameBufferAndWorkBuffer) {
       host.Call("MoveTo", {next(), next()});
       const BitmapCall c{next(), next(), next(), next(), next(), next(), next() & 7};
       Draw(host, c, static_cast<std::uint16_t>(next()));
-      ASSERT_EQ(ChangedOutside(host.memory(), before,
-                               {kFrameRegion, WorkBufferRegion(static_cast<std::uint16_t>(work >> 4)),
-                                DriverDataRegion(host.driver(), host.memory())}),
-                "");
+      ASSERT_EQ(
+          ChangedOutside(host.memory(), before,
+                         {kFrameRegion, WorkBufferRegion(static_cast<std::uint16_t>(work >> 4)),
+                          DriverDataRegion(host.driver(), host.memory())}),
+          "");
     }
   }
 }
