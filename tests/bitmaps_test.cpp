@@ -386,9 +386,8 @@ TEST(DrawBitmap, RefusesTransformsBeyondTheWorkBuffer) {
     std::memset(work, 0xEE, kWorkBytes);
     const std::vector<std::uint8_t> before(host.memory(), host.memory() + kMemorySize);
     Draw(host, c);
-    EXPECT_EQ(
-        ChangedOutside(host.memory(), before, {DriverDataRegion(host.driver(), host.memory())}),
-        "");
+    EXPECT_EQ(ChangedOutside(host.memory(), before, {DriverDataRegion(host.driver(), host.memory())}),
+              "");
   }
 }
 
@@ -436,11 +435,10 @@ TEST(DrawBitmap, HostileWordsStayInsideTheFrameBufferAndWorkBuffer) {
       host.Call("MoveTo", {next(), next()});
       const BitmapCall c{next(), next(), next(), next(), next(), next(), next() & 7};
       Draw(host, c, static_cast<std::uint16_t>(next()));
-      ASSERT_EQ(
-          ChangedOutside(host.memory(), before,
-                         {kFrameRegion, WorkBufferRegion(static_cast<std::uint16_t>(work >> 4)),
-                          DriverDataRegion(host.driver(), host.memory())}),
-          "");
+      ASSERT_EQ(ChangedOutside(host.memory(), before,
+                               {kFrameRegion, WorkBufferRegion(static_cast<std::uint16_t>(work >> 4)),
+                                DriverDataRegion(host.driver(), host.memory())}),
+                "");
     }
   }
 }

@@ -20,13 +20,11 @@ TEST(CApi, StateJsonNamesEveryPersistentField) {
 
   const auto state = nlohmann::json::parse(host.StateJson());
   for (const char* key :
-       {"cursorX",         "cursorY",          "cursorDrawn",     "cursorKind",
-        "cursorSize",      "currentColor",     "zoomDivisor",     "zoomTableFor",
-        "currentX",        "currentY",         "clipXMin",        "clipYMin",
-        "clipXMax",        "clipYMax",         "originX",         "originY",
-        "savedAttributes", "zoomTableSegment", "videoModeSet",    "altGlyphPending",
-        "savedVideoMode",  "savedVideoPage",   "blockSaved",      "combineOp",
-        "workBuffer",      "savedBlockOffset", "savedBlockWidth", "savedBlockRows"}) {
+       {"cursorX", "cursorY", "cursorDrawn", "cursorKind", "cursorSize", "currentColor",
+        "zoomDivisor", "zoomTableFor", "currentX", "currentY", "clipXMin", "clipYMin", "clipXMax",
+        "clipYMax", "originX", "originY", "savedAttributes", "zoomTableSegment", "videoModeSet",
+        "altGlyphPending", "savedVideoMode", "savedVideoPage", "blockSaved", "combineOp",
+        "workBuffer", "savedBlockOffset", "savedBlockWidth", "savedBlockRows"}) {
     EXPECT_TRUE(state.contains(key)) << key;
   }
   EXPECT_EQ(state["combineOp"], "XOR");
