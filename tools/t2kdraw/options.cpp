@@ -163,7 +163,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
           ->expected(0, 1)
           ->type_name("[NAME]");
   app.add_option("SCRIPT", o.scripts, "Scripts to run, '-' for standard input")->type_name("FILE");
-  // The options that take a value; none may be given an empty one.
+  // The options that take a value. None may be given an empty one: '--magic ""' is a mistake,
+  // not a request for the default.
   std::vector<CLI::Option*> valued;
   valued.push_back(
       app.add_option("-o,--output", o.output, "Write the screen to FILE (.png or .pbm)")
@@ -245,7 +246,6 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     exitCode = kExitOk;
     return std::nullopt;
   }
-  // An option given an empty value ('--magic ""') is a mistake, not a request for the default.
   if (scaleOption->count() > 0) {
     const bool digits =
         scale.size() <= 2 && scale.find_first_not_of("0123456789") == std::string::npos;
