@@ -144,8 +144,8 @@ std::optional<unsigned> HelpTopicSlot(const std::string& topic, std::string& err
     }
     if (sameLetters) return FindSlot(*near);
   }
-  error = near ? fmt::format("--help: no slot '{}' (did you mean {}?)", topic, *near)
-               : fmt::format("--help: no slot '{}'; --list-slots shows them all", topic);
+  error = near ? fmt::format("--help: no slot {} (did you mean {}?)", Quoted(topic), *near)
+               : fmt::format("--help: no slot {}; --list-slots shows them all", Quoted(topic));
   return std::nullopt;
 }
 
