@@ -143,7 +143,7 @@ if (typeof document === 'undefined') {
     sent = {id: ++nextId, text: editor.value, at: performance.now()};
     const over = overLimits(sent.text);
     if (over) {
-      finished(Object.assign({type: 'result', ok: false, ms: 0}, over));
+      finished(Object.assign({type: 'result', ok: false, ms: 0, overLimits: true}, over));
       return;
     }
     worker.postMessage({id: sent.id, text: sent.text});
@@ -174,7 +174,7 @@ if (typeof document === 'undefined') {
     renumber();
     sent = null;
     if (again) { again = false; run(); return; }
-    keepInAddress();
+    if (!out.overLimits) keepInAddress();  // a script past the limits makes no link
     const answered = waiting;
     waiting = [];
     for (const resolve of answered) resolve(out.ms);
