@@ -221,7 +221,7 @@ TEST_F(T2kdrawCli, FileAndOptionProblemsAreMessagesNotCrashes) {
 // An image file that cannot be read, or is none, is a file problem (1), as a script is.
 TEST_F(T2kdrawCli, ImageFilesThatCannotBeLoadedExitOne) {
   Write("text.drv", "not an MZ image at all");
-  for (const char* image : {"missing.drv", "text.drv"}) {
+  for (const char* image : {"missing.drv", "text.drv", "."}) {
     SCOPED_TRACE(image);
     const Outcome o = Run(std::string("--engine image --image ") + image + " -", "SetOrMode\n");
     EXPECT_EQ(o.status, 1);

@@ -205,7 +205,8 @@ t2k_driver* LoadEngine(t2k_pc* pc, const SessionConfig& config) {
     t2k_driver* loaded = nullptr;
     const int status =
         t2k_load_image(pc, config.image.empty() ? nullptr : config.image.c_str(), &loaded);
-    if (status == T2K_IMAGE_MISSING || status == T2K_IMAGE_MALFORMED) {
+    if (status == T2K_IMAGE_MISSING || status == T2K_IMAGE_MALFORMED ||
+        status == T2K_IMAGE_NOT_A_FILE || status == T2K_IMAGE_UNREADABLE) {
       throw ImageFileError(t2k_load_error());
     }
     if (status != 0) throw SessionError(t2k_load_error());
