@@ -136,10 +136,10 @@ class Session {
     // even of zeros, shows as a change.
     for (Side* side : {&native_, &image_}) {
       std::uint8_t* memory = side->Memory();
-      for (std::uint32_t at = std::uint32_t{kArenaEnd} << 4; at < kMemorySize; ++at)
-        memory[at] = static_cast<std::uint8_t>((at * 0x9E3779B1u) >> 24);
-      for (std::uint32_t at = 0; at < std::uint32_t{kArenaFirst} << 4; ++at)
-        memory[at] = static_cast<std::uint8_t>((at * 0x9E3779B1u) >> 24);
+      const std::uint8_t* pattern = PatternMemory().data();
+      std::memcpy(memory, pattern, std::uint32_t{kArenaFirst} << 4);
+      std::memcpy(memory + (kArenaEnd << 4), pattern + (kArenaEnd << 4),
+                  kMemorySize - (std::uint32_t{kArenaEnd} << 4));
     }
     native_.drv = t2k_load_native(native_.pc);
     if (native_.drv == nullptr) return Fail("the native driver did not load");
@@ -408,14 +408,13 @@ class Session {
     std::memset(allowed.data() + kHostStart, 1, kHostEnd - kHostStart);
     for (const std::uint32_t at : cells_) allowed[at] = 1;
     const std::uint8_t* memory = native_.Memory();
-    for (std::uint32_t at = 0; at < kMemorySize; ++at) {
-      if (allowed[at] == 0 && memory[at] != pristine_[at]) {
-        char text[96];
-        std::snprintf(text, sizeof text, "byte %05X (%04X:%04X) changed from %02X to %02X", at,
-                      at >> 4, at & 15, pristine_[at], memory[at]);
-        Fail(text);
-        return;
-      }
+    const std::size_t at = FirstChange(memory, pristine_.data(), allowed.data(), kMemorySize);
+    if (at != kMemorySize) {
+      char text[96];
+      std::snprintf(text, sizeof text, "byte %05zX (%04zX:%04zX) changed from %02X to %02X", at,
+                    at >> 4, at & 15, pristine_[at], memory[at]);
+      Fail(text);
+      return;
     }
     UnloadCheck();
   }
@@ -443,6 +442,11 @@ class Session {
   }
 
   void Begin(const char* kind, unsigned number) {
+    if (std::getenv("T2K_FUZZ_TRACE") != nullptr && steps_ > 0) {
+      std::fprintf(stderr, "step %u %s %u:", steps_, stepKind_, stepNumber_);
+      for (unsigned i = 0; i < wordCount_; ++i) std::fprintf(stderr, " %04X", words_[i]);
+      std::fprintf(stderr, "\n");
+    }
     ++steps_;
     stepKind_ = kind;
     stepNumber_ = number;

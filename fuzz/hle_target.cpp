@@ -26,6 +26,7 @@
 //            INT 21h 49h, 4Ah  byte a: even success, odd an error (words AX, BX)
 //            INT 10h 0Fh  words AX, BX;  other functions  byte a: odd, every register made up
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -58,8 +59,7 @@ class Session {
         memory_(new std::uint8_t[kMemory]),
         snapshot_(kMemory),
         allowed_(kMemory, 0) {
-    for (std::uint32_t at = 0; at < kMemory; ++at)
-      memory_[at] = static_cast<std::uint8_t>((at * 0x9E3779B1u) >> 24);
+    std::memcpy(memory_.get(), PatternMemory().data(), kMemory);
   }
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -189,15 +189,13 @@ class Session {
   }
 
   void CheckMemory() {
-    if (std::memcmp(snapshot_.data(), memory_.get(), kMemory) == 0) return;
-    for (std::uint32_t at = 0; at < kMemory; ++at) {
-      if (allowed_[at] == 0 && memory_[at] != snapshot_[at]) {
-        char text[96];
-        std::snprintf(text, sizeof text, "byte %05X changed from %02X to %02X", at, snapshot_[at],
-                      memory_[at]);
-        Fail(text);
-        return;
-      }
+    const std::size_t at = FirstChange(memory_.get(), snapshot_.data(), allowed_.data(), kMemory);
+    if (at != kMemory) {
+      char text[96];
+      std::snprintf(text, sizeof text, "byte %05zX changed from %02X to %02X", at, snapshot_[at],
+                    memory_[at]);
+      Fail(text);
+      return;
     }
     std::memcpy(snapshot_.data(), memory_.get(), kMemory);
   }
@@ -205,8 +203,10 @@ class Session {
   // The driver may write the block a service said it has: `paragraphs` from `segment`, wrapping
   // at the end of memory as real-mode addresses do.
   void Grant(std::uint16_t segment, std::uint16_t paragraphs) {
-    for (std::uint32_t i = 0; i < std::uint32_t{paragraphs} * 16; ++i)
-      allowed_[((std::uint32_t{segment} << 4) + i) & (kMemory - 1)] = 1;
+    const std::uint32_t begin = std::uint32_t{segment} << 4;
+    const std::uint32_t end = begin + std::uint32_t{paragraphs} * 16;
+    std::memset(allowed_.data() + begin, 1, std::min(end, kMemory) - begin);
+    if (end > kMemory) std::memset(allowed_.data(), 1, end - kMemory);
   }
 
   bool Counted() {

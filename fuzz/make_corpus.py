@@ -325,6 +325,84 @@ def seeds():
     return {name: seed for name, seed in s.items() if LAYOUT == "slots" or not seed.short}
 
 
+class Hle:
+    """A seed of the HLE target (layout in hle_target.cpp): the driver file at 2000h with the
+    usual entries, calls on a stack at 3000:FFF0 with cells at 4000:0000, and after each call the
+    answers of the services it calls, as bytes and words in the order the driver asks."""
+
+    STACK = (0x3000, 0xFFF0)
+
+    def __init__(self, segment=0x2000, paragraphs=0, table=None):
+        self.segment = segment
+        self.data = bytearray(word(segment) + word(paragraphs))
+        self.data += bytes([1]) + b"".join(word(w) for w in table) if table else bytes([0])
+
+    def write(self, segment, offset, payload):
+        self.data += bytes([0xF0]) + word(segment) + word(offset) + bytes([len(payload)]) + payload
+        return self
+
+    def handshake(self, magic=0xA55A, answers=b""):
+        self.write(0x4000, 0xFFF0, bytes(6) + word(magic))
+        ss, sp = self.STACK
+        self.write(ss, sp - 8, word(0x0100) + word(0x1234) + word(0xFFF0) + word(0x4000))
+        self.data += bytes([0xF1]) + word(self.segment) + word(0) + word(ss) + word(sp - 8)
+        self.data += answers
+        return self
+
+    def call(self, slot, *args, answers=b"", stack=None):
+        number = slot if isinstance(slot, int) else SLOT[slot]
+        words = sum(2 if isinstance(a, (Read, Write)) else 1 for a in args)
+        assert words == WORDS[number], f"{slot} takes {WORDS[number]} words"
+        self.data.append(number)
+        for a in args:
+            if isinstance(a, Write):  # into the cells at 4000:offset
+                self.data += bytes([0]) + word(a.segment_index) + word(a.offset)
+            elif isinstance(a, Read):
+                self.data += a.encode()
+            else:
+                self.data += word(a)
+        self.data += b"".join(word(w) for w in (stack or self.STACK))
+        self.data += answers
+        return self
+
+
+def hle_seeds():
+    honest = bytes([0])  # an honest answer to INT 21h and to the INT 10h functions but 0Fh
+    mode = word(0x5003) + word(0x0000)  # INT 10h 0Fh: mode 3, page 0
+    opened = mode + honest * 8
+    s = {}
+    seed = Hle().handshake().call("OpenDisplay", Write(0), 2, Write(2), answers=opened)
+    seed.call("SetClipWindow", 0, 0, 639, 399).call("SetZoom", 2).call("DrawLine", 0, 0, 600, 300)
+    seed.call("FillRect", 10, 10, 100, 100).call("SaveBlock", 0, 0, 63, 63).call("RestoreBlock")
+    seed.call("ReadRows", 0, 4, Write(0x10)).call("GetScreenLimits", Write(0x20), Write(0x22))
+    s["honest"] = seed.call("CloseDisplay", answers=honest * 6)
+    s["notice-and-resize"] = (Hle(paragraphs=0x200).handshake(0xA55B, honest * 2)
+                              .call("ShowDriverIdentity").handshake(0x1234, honest * 2))
+    # Blocks "granted" at the top of memory and inside the driver file, errors on release.
+    granted = mode + bytes([2]) + word(0xFFFF) + bytes([2]) + word(0x2000) + honest * 4
+    seed = Hle().handshake().call("OpenDisplay", Write(0), 4, Write(2), answers=granted)
+    seed.call("SetClipWindow", 0, 0, 2559, 1599).call("SetZoom", 4)
+    seed.call("FillRect", 0, 0, 2559, 1599).call("SaveBlock", 0, 0, 639, 199).call("RestoreBlock")
+    seed.call("ReadRows", 0, 200, Write(0x10)).call("DrawTrack", 0, 0, 2000, 1500, 40, 1)
+    failing = (bytes([1]) + word(9) + word(0)) * 3
+    s["granted-anywhere"] = seed.call("CloseDisplay", answers=honest * 2 + failing)
+    # Every register made up, carry clear and set.
+    made_up = bytes([3]) + b"".join(word(w) for w in (0x9000, 0x1000, 1, 2, 3, 4, 5, 6, 0))
+    refused = bytes([3]) + b"".join(word(w) for w in (8, 0xFFFF, 1, 2, 3, 4, 5, 6, 1))
+    s["made-up-registers"] = (Hle().handshake()
+                              .call("OpenWorkspace", Write(0), 8, Write(2),
+                                    answers=word(0xFFFF) * 2 + made_up + refused + honest * 4)
+                              .call("SetZoom", 8).call("DrawOval", 100, 100, 50, 30, 1)
+                              .call("CloseWorkspace", answers=bytes([1]) + word(7) + word(0)))
+    # A file loaded at the top of memory with its own table, calls on wrapping stacks.
+    table = [0x0400 + 2 * (slot % 7) for slot in range(52)]
+    seed = Hle(segment=0xFFFF, paragraphs=1, table=table).handshake()
+    seed.call("MoveTo", 5, 5, stack=(0xFFFF, 0x0002)).call("GetScreenLimits", Read(0, 0xFFFF, True),
+                                                           Read(0xFFFF, 0xFFFF, True))
+    s["wrapping"] = seed.call("DrawLine", 0, 0, 10, 10, stack=(0x0000, 0x0000))
+    return s
+
+
 def main():
     parser = argparse.ArgumentParser(description="Writes the slot fuzzer's hand-made seeds.")
     parser.add_argument("--t2kdraw", type=pathlib.Path,
@@ -346,6 +424,14 @@ def main():
             else:
                 path.parent.mkdir(parents=True, exist_ok=True)
                 path.write_bytes(bytes(seed.data))
+    for name, seed in hle_seeds().items():
+        path = options.out / "hle" / name
+        if options.check:
+            if not path.is_file() or path.read_bytes() != bytes(seed.data):
+                stale.append(f"hle/{name}")
+        else:
+            path.parent.mkdir(parents=True, exist_ok=True)
+            path.write_bytes(bytes(seed.data))
     if stale:
         sys.exit(f"make_corpus.py: seeds differ from {options.out}: {' '.join(stale)} "
                  "(run python3 fuzz/make_corpus.py)")

@@ -19,6 +19,23 @@ Verdict Failed(std::string what) {
   return verdict;
 }
 
+// The message with every byte outside printable ASCII as \xNN, for the failure line.
+std::string Escaped(std::string_view message) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char c : message) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F) {
+      out += c;
+    } else {
+      out += "\\x";
+      out += kDigits[byte >> 4];
+      out += kDigits[byte & 15];
+    }
+  }
+  return out;
+}
+
 bool Printable(std::string_view message) {
   return std::none_of(message.begin(), message.end(), [](char c) {
     const auto byte = static_cast<unsigned char>(c);
@@ -49,7 +66,7 @@ Verdict RunInput(std::span<const std::uint8_t> input) {
   }
   const std::string where = std::to_string(run.line) + ":" + std::to_string(run.column) + " ";
   if (run.error.empty()) return Failed(where + "a mistake without a message");
-  if (!Printable(run.error)) return Failed(where + "the message holds raw control bytes");
+  if (!Printable(run.error)) return Failed(where + "the message holds raw control bytes: " + Escaped(run.error));
   if (run.line < 0 || static_cast<std::size_t>(run.line) > lines || run.column < 0 ||
       (run.line > 0 && run.column == 0)) {
     return Failed(where + "the mistake has no place in a text of " + std::to_string(lines) +

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace t2k::fuzz {
 
@@ -41,5 +43,32 @@ class Reader {
   std::span<const std::uint8_t> data_;
   std::size_t at_ = 0;
 };
+
+// The first index at which `now` differs from `before` where `allowed` is 0, or `size` when
+// there is none. Whole pages are compared first: the memory is large and most of it unchanged.
+inline std::size_t FirstChange(const std::uint8_t* now, const std::uint8_t* before,
+                               const std::uint8_t* allowed, std::size_t size) {
+  constexpr std::size_t kPage = 4096;
+  for (std::size_t page = 0; page < size; page += kPage) {
+    const std::size_t n = std::min(kPage, size - page);
+    if (std::memcmp(now + page, before + page, n) == 0) continue;
+    for (std::size_t at = page; at < page + n; ++at) {
+      if (allowed[at] == 0 && now[at] != before[at]) return at;
+    }
+  }
+  return size;
+}
+
+// 1 MiB whose bytes vary with the address, so that a stray write, even of zeros or of bytes
+// copied from elsewhere, shows as a change.
+inline const std::vector<std::uint8_t>& PatternMemory() {
+  static const std::vector<std::uint8_t> pattern = [] {
+    std::vector<std::uint8_t> bytes(0x100000);
+    for (std::uint32_t at = 0; at < bytes.size(); ++at)
+      bytes[at] = static_cast<std::uint8_t>((at * 0x9E3779B1u) >> 24);
+    return bytes;
+  }();
+  return pattern;
+}
 
 }  // namespace t2k::fuzz
