@@ -420,7 +420,6 @@ class Session {
   }
 
   bool UnloadCheck() {
-    if (std::getenv("T2K_FUZZ_NO_UNLOAD")) return true;
     // A cell the host aimed into the arena may have broken the chain: that is the host's doing.
     if (cellsInArena_) return true;
     for (const std::uint16_t block : hostBlocks_) {

@@ -25,6 +25,7 @@
 //                         and the flags (words AX BX CX DX SI DI DS ES flags)
 //            INT 21h 49h, 4Ah  byte a: even success, odd an error (words AX, BX)
 //            INT 10h 0Fh  words AX, BX;  other functions  byte a: odd, every register made up
+//            (INT 21h 09h, the notice, reads nothing)
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
@@ -225,8 +226,10 @@ class Session {
     if (!s.Counted()) return;
     t2k_regs& r = *regs;
     const std::uint16_t asked = r.bx;
+    const std::uint8_t function = static_cast<std::uint8_t>(r.ax >> 8);
+    if (function != 0x48 && function != 0x49 && function != 0x4A) return;  // 09h prints
     const std::uint8_t answer = s.in_.Byte();
-    switch (r.ax >> 8) {
+    switch (function) {
       case 0x48:
         switch (answer % 4) {
           case 0:
@@ -256,19 +259,16 @@ class Session {
             if ((r.flags & 1) == 0) s.Grant(r.ax, asked);
             return;
         }
-      case 0x49:
-      case 0x4A:
+      default:  // 49h, 4Ah
         if (answer % 2 == 0) {
           r.flags &= ~1u;
-          if (r.ax >> 8 == 0x4A) s.Grant(r.es, asked);
+          if (function == 0x4A) s.Grant(r.es, asked);
         } else {
           r.ax = s.in_.Word();
           r.bx = s.in_.Word();
           r.flags |= 1;
         }
         return;
-      default:
-        return;  // 09h prints: nothing to answer
     }
   }
 
