@@ -23,7 +23,7 @@ constexpr std::uint32_t kMemory = 0x100000;
 constexpr std::uint16_t kArenaFirst = 0x0800;
 constexpr std::uint16_t kArenaEnd = 0xA000;
 constexpr std::uint16_t kHost = 0xB000;           // the host's cells and its handshake block
-constexpr std::uint64_t kBudget = 400'000;         // per call: the real image needs far less
+constexpr std::uint64_t kBudget = 100'000;  // per call: twice what the real image's largest needs
 constexpr std::size_t kMostStack = 0x10000;        // a stack reading past one segment is wrong
 
 std::uint16_t WordAt(const std::uint8_t* p) {
