@@ -249,8 +249,7 @@ class Session {
         const std::uint32_t at =
             Linear(FarPtr{static_cast<std::uint16_t>(offset + i), segment});
         cells_.push_back(at);
-        const bool inArena = at >= std::uint32_t{kArenaFirst} << 4 && at < std::uint32_t{kArenaEnd} << 4;
-        if (inArena && (at < imageBegin_ || at >= imageEnd_)) cellsInArena_ = true;
+        if (!InsideBlock(native_.Memory(), at)) cellsOnChain_ = true;
       }
     }
 
@@ -282,6 +281,23 @@ class Session {
       return Fail(text);
     }
     return Compare();
+  }
+
+  // Whether linear address `at` lies outside the arena or inside the body of a block that is
+  // allocated now: where a cell the host names cannot land on a control block.
+  static bool InsideBlock(const std::uint8_t* memory, std::uint32_t at) {
+    if (at < std::uint32_t{kArenaFirst} << 4 || at >= std::uint32_t{kArenaEnd} << 4) return true;
+    for (std::uint32_t segment = kArenaFirst; segment < kArenaEnd;) {
+      const std::uint8_t* h = memory + segment * 16;
+      if (h[0] != 'M' && h[0] != 'Z') return false;
+      const std::uint32_t body = (segment + 1) * 16;
+      const std::uint32_t end = body + WordAt(h + 3) * 16u;
+      if (at < body) return false;
+      if (at < end) return WordAt(h + 1) != 0;
+      if (h[0] == 'Z') return false;
+      segment += WordAt(h + 3) + 1u;
+    }
+    return false;
   }
 
   // Whether some offset of `segment` lands in the image block (with the 20-bit wrap).
@@ -420,8 +436,9 @@ class Session {
   }
 
   bool UnloadCheck() {
-    // A cell the host aimed into the arena may have broken the chain: that is the host's doing.
-    if (cellsInArena_) return true;
+    // A cell the host aimed at a control block or free memory may have broken the chain or
+    // claimed a block: that is the host's doing.
+    if (cellsOnChain_) return true;
     for (const std::uint16_t block : hostBlocks_) {
       t2k_dos_free(native_.pc, block);
       t2k_dos_free(image_.pc, block);
@@ -481,7 +498,7 @@ class Session {
   std::uint32_t imageBegin_ = 0, imageEnd_ = 0;  // the image block with its header, linear
   std::vector<std::uint8_t> pristine_;          // the native PC after loading, host writes since
   std::vector<std::uint32_t> cells_;            // every byte the host let the driver write
-  bool cellsInArena_ = false;
+  bool cellsOnChain_ = false;  // a cell lay where a control block is or may come
   std::vector<std::uint16_t> hostBlocks_;
   std::uint64_t budget_ = 0;  // for the next slot call; 0 for the usual
   bool cutShort_ = false;
