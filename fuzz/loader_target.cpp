@@ -23,7 +23,7 @@ constexpr std::uint32_t kMemory = 0x100000;
 constexpr std::uint16_t kArenaFirst = 0x0800;
 constexpr std::uint16_t kArenaEnd = 0xA000;
 constexpr std::uint16_t kHost = 0xB000;           // the host's cells and its handshake block
-constexpr std::uint64_t kBudget = 100'000;  // per call: twice what the real image's largest needs
+constexpr std::uint64_t kBudget = 50'000;  // per call: four times what the real image's largest needs
 constexpr std::size_t kMostStack = 0x10000;        // a stack reading past one segment is wrong
 
 std::uint16_t WordAt(const std::uint8_t* p) {
@@ -121,7 +121,7 @@ Verdict RunInput(std::span<const std::uint8_t> input) {
     std::vector<std::uint16_t> words;
   };
   const Call calls[] = {
-      {-1, {kHost, 0xFFF0}},        {0, {kHost, 0x0000, 2, kHost, 0x0002}},
+      {-1, {kHost, 0xFFF0}},        {0, {kHost, 0x0000, 1, kHost, 0x0002}},
       {11, {0, 0, 639, 399}},       {28, {10, 20, 600, 380}},
       {6, {kHost, 0x0010, kHost, 0x0012}}, {9, {}},
       {1, {}},
