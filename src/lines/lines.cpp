@@ -48,20 +48,20 @@ void DrawLine(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2,
 }
 
 void DrawLineRel(Driver& driver, std::int16_t dx, std::int16_t dy) {
-  DrawLineRelMapped(driver, ScreenMap(driver), dx, dy);
+  DrawLineRelWith(driver, ScreenMap(driver), dx, dy);
 }
 
-void DrawLineMapped(Driver& driver, const ScreenMap& map, std::int16_t x1, std::int16_t y1,
-                    std::int16_t x2, std::int16_t y2) {
+void DrawLineWith(Driver& driver, const ScreenMap& map, std::int16_t x1, std::int16_t y1,
+                  std::int16_t x2, std::int16_t y2) {
   driver.state.currentX = x1;
   driver.state.currentY = y1;
-  DrawLineRelMapped(driver, map, Sub16(x2, x1), Sub16(y2, y1));
+  DrawLineRelWith(driver, map, Sub16(x2, x1), Sub16(y2, y1));
 }
 
-void DrawLineRelMapped(Driver& driver, const ScreenMap& map, std::int16_t dx, std::int16_t dy) {
+void DrawLineRelWith(Driver& driver, const ScreenMap& map, std::int16_t dx, std::int16_t dy) {
   Segment line = StartRelative(driver.state, dx, dy);
-  const DrawWindow& window = map.Window();
-  if (window.empty) return;
+  const HostRect& window = map.Window();
+  if (window.Empty()) return;
   HostPoint& p1 = line.p1;
   HostPoint& p2 = line.p2;
   if (dx == 0) {
@@ -96,7 +96,7 @@ void DrawDashedLine(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16
 void DrawDashedLineRel(Driver& driver, std::int16_t dx, std::int16_t dy) {
   Segment line = StartRelative(driver.state, dx, dy);
   const ScreenMap map(driver);
-  if (map.Window().empty || !ClipLine(map.Window(), line.p1, line.p2)) return;
+  if (map.Window().Empty() || !ClipLine(map.Window(), line.p1, line.p2)) return;
   const ScreenPoint a = map.Map(line.p1);
   const ScreenPoint b = map.Map(line.p2);
   if (a == b) {
