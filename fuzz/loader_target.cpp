@@ -84,7 +84,8 @@ Verdict RunInput(std::span<const std::uint8_t> input) {
   if (status != 0) {
     if (drv != nullptr) return Failed("a refused image gave a driver");
     if (status != T2K_IMAGE_MISSING && status != T2K_IMAGE_MALFORMED &&
-        status != T2K_IMAGE_TOO_LARGE) {
+        status != T2K_IMAGE_TOO_LARGE && status != T2K_IMAGE_NOT_A_FILE &&
+        status != T2K_IMAGE_UNREADABLE) {
       return Failed("the load gave " + std::to_string(status));
     }
     if (*t2k_load_error() == '\0') return Failed("a refused image without a reason");
