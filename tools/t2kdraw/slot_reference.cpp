@@ -574,7 +574,7 @@ std::string ReferenceRoff(std::string_view usage) {
       "What each of the driver's 52 slots does, with its arguments as a script writes them "
       "(\\fB\\-\\-help\\fR \\fINAME\\fR prints one entry, \\fB\\-\\-list\\-slots\\fR the list). "
       "In a synopsis, @name is a host cell that the slot writes.\n";
-  for (const SlotEntry& e : kEntries) {
+  for (const SlotReference& e : kEntries) {
     fmt::format_to(std::back_inserter(out), ".SS \"{} {}\"\n{}.PP\n.nf\n{}.fi\n.PP\n", e.slot,
                    t2k_slot_name(e.slot), Roff(e.purpose), Roff(Synopsis(e.slot)));
     out += Roff(Wrap(WithoutBackticks(e.text), 100, ""));
