@@ -4,12 +4,12 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <new>
 #include <string>
 
 #include "capi/guarded.hpp"
+#include "capi/image_path.hpp"
 #include "capi/state_json.hpp"
 #include "engines/engine.hpp"
 #include "engines/owning_platform.hpp"
@@ -67,6 +67,8 @@ int FromLoad(t2k::ImageLoadStatus status) {
 }  // namespace
 
 extern "C" {
+
+const char* t2k_version(void) noexcept { return T2KDRV_VERSION; }
 
 t2k_pc* t2k_pc_new(uint16_t arena_first, uint16_t arena_end) noexcept {
   return Guarded<t2k_pc*>(nullptr, [&]() -> t2k_pc* {
@@ -187,10 +189,18 @@ int t2k_load_image(t2k_pc* pc, const char* path, t2k_driver** drv) noexcept {
     auto loaded = std::unique_ptr<t2k_driver>(new t2k_driver(pc));
     t2k::ImageLoadStatus load = t2k::ImageLoadStatus::Ok;
     std::string why;
-    loaded->engine = t2k::LoadImageEngine(loaded->platform,
-                                          path != nullptr ? path : t2k_image_path(), load, why);
+    const std::string file = path != nullptr ? std::string(path) : t2k::FindImage();
+    loaded->engine = t2k::LoadImageEngine(loaded->platform, file, load, why);
     if (!loaded->engine) {
       loadError = why;
+      if (path == nullptr && load == t2k::ImageLoadStatus::Missing) {
+        const char* env = std::getenv("T2K_IMAGE");
+        loadError = env != nullptr && *env != '\0'
+                        ? why + " (named by T2K_IMAGE)"
+                        : "cannot find the image file T2KHIRES.DRV; looked for " +
+                              t2k::DescribeCandidates(t2k::ImageCandidates()) +
+                              " (T2K_IMAGE names another)";
+      }
       return FromLoad(load);
     }
     loadError.clear();
@@ -206,10 +216,11 @@ int t2k_load_image(t2k_pc* pc, const char* path, t2k_driver** drv) noexcept {
 }
 
 const char* t2k_image_path(void) noexcept {
-  const char* env = std::getenv("T2K_IMAGE");
-  if (env != nullptr && *env != '\0') return env;
-  const bool built = Guarded(false, [] { return std::ifstream(T2K_IMAGE_BUILD_PATH).good(); });
-  return built ? T2K_IMAGE_BUILD_PATH : T2K_IMAGE_INSTALL_PATH;
+  thread_local std::string found;
+  return Guarded<const char*>(T2K_IMAGE_INSTALL_PATH, [] {
+    found = t2k::FindImage();
+    return found.c_str();
+  });
 }
 
 int t2k_is_image(const t2k_driver* drv) noexcept {
