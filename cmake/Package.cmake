@@ -5,7 +5,8 @@ set(CPACK_PACKAGE_NAME t2kdrv)
 set(CPACK_PACKAGE_VENDOR "the t2kdrv developers")
 set(CPACK_PACKAGE_CONTACT "the t2kdrv developers <t2kdrv@example.org>")
 # Debian wants a synopsis and description lines under 80 characters.
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "640x400 monochrome display driver: library, t2kdraw, DOS image")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "640x400 monochrome display driver: library, t2kdraw, DOS image")
 set(CPACK_PACKAGE_DESCRIPTION
     "t2kdrv is a loadable display driver for 640 x 400 monochrome graphics, with
 a simulated PC to run it on. The package holds the C API (header, shared and
@@ -58,7 +59,8 @@ License: Expat
  ${t2k_license_text}
 ")
 
-file(STRINGS ${PROJECT_SOURCE_DIR}/CHANGELOG.md t2k_releases ENCODING UTF-8 REGEX "^## [0-9]+\\.[0-9]+\\.[0-9]+ — ")
+file(STRINGS ${PROJECT_SOURCE_DIR}/CHANGELOG.md t2k_releases ENCODING UTF-8
+     REGEX "^## [0-9]+\\.[0-9]+\\.[0-9]+ — ")
 set(t2k_changelog "")
 foreach(heading IN LISTS t2k_releases)
   string(REGEX MATCH "^## ([0-9.]+) — ([0-9]+-[0-9]+-[0-9]+)" t2k_matched "${heading}")

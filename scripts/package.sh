@@ -54,9 +54,10 @@ zcat "$usr/share/doc/t2kdrv/changelog.gz" >"$scratch/changelog"
 # Debian would split it into libt2kdrv0, libt2kdrv-dev and t2kdrv, put the libraries and .pc
 # files in the multiarch directory and leave ldconfig to the trigger alone (cpack also writes
 # postinst and postrm scripts that call it).
-lintian --fail-on error,warning --suppress-tags \
-  package-name-doesnt-match-sonames,link-to-shared-library-in-wrong-package,pkg-config-unavailable-for-cross-compilation,maintscript-calls-ldconfig \
-  "$deb" >"$scratch/lintian.log" 2>&1 || { cat "$scratch/lintian.log" >&2; fail "lintian $deb"; }
+single_package_tags=package-name-doesnt-match-sonames,link-to-shared-library-in-wrong-package
+single_package_tags+=,pkg-config-unavailable-for-cross-compilation,maintscript-calls-ldconfig
+lintian --fail-on error,warning --suppress-tags "$single_package_tags" "$deb" \
+  >"$scratch/lintian.log" 2>&1 || { cat "$scratch/lintian.log" >&2; fail "lintian $deb"; }
 pcdir=$(dirname "$(find "$usr" -name t2kdrv.pc)")
 test -f "$(find "$usr" -name t2kdrvConfig.cmake)" || fail "$deb has no CMake package"
 # The man page reads without complaint and holds the slot reference.
@@ -88,7 +89,9 @@ echo "package.sh: $deb works unpacked"
 # release is made from a clean one), and nothing of build/ or .git.
 listed=$scratch/tarball-files
 tar -tzf "$tarball" | sed "s|^t2kdrv-$version/||" | grep -v '/$' | sort >"$listed"
-if grep -E '^(build/|\.git(/|$))' "$listed" >/dev/null; then fail "$tarball holds build or .git files"; fi
+if grep -E '^(build/|\.git(/|$))' "$listed" >/dev/null; then
+  fail "$tarball holds build or .git files"
+fi
 if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   git -C "$source_dir" ls-files | sort >"$scratch/tracked-files"
   missing=$(comm -23 "$scratch/tracked-files" "$listed")
@@ -104,12 +107,14 @@ tar -xzf "$tarball" -C "$scratch/source"
 unpacked=$scratch/source/t2kdrv-$version
 (cmake -S "$unpacked" -B "$unpacked/build" -G Ninja -DT2K_BUILD_TESTS=OFF &&
   cmake --build "$unpacked/build" -j "${JOBS:-$(nproc)}" --target t2kdraw t2kdrv_shared) \
-  >"$scratch/source.log" 2>&1 || { tail -40 "$scratch/source.log" >&2; fail "$tarball does not build"; }
+  >"$scratch/source.log" 2>&1 ||
+  { tail -40 "$scratch/source.log" >&2; fail "$tarball does not build"; }
 cmp "$unpacked/build/realmode/T2KHIRES.DRV" "$usr/share/t2kdrv/T2KHIRES.DRV" ||
   fail "the image built from $tarball is not the package's"
 for engine in native image; do
   printf 'OpenDisplay @w 1 @s\nSetClipWindow 0 0 639 399\nDrawLine 0 0 639 399\n' |
     "$unpacked/build/tools/t2kdraw/t2kdraw" --engine $engine -o "$scratch/source-line.pbm" -
-  cmp "$scratch/source-line.pbm" "$scratch/line.pbm" || fail "t2kdraw from $tarball, $engine engine"
+  cmp "$scratch/source-line.pbm" "$scratch/line.pbm" ||
+    fail "t2kdraw built from $tarball draws otherwise on the $engine engine"
 done
 echo "package.sh: $tarball holds the sources and builds"
