@@ -3,8 +3,9 @@
 //
 // Call tree:
 //   SetCursorShape -> DrawCursor
-//   DrawCursor     -> DrawCrosshair -> InvertRect      (crosshair)
-//                  -> RestoreUnderCursor, DrawArrowCursor (arrow, frame buffer written directly)
+//   DrawCursor     -> DrawCrosshair -> InvertRect                      (crosshair)
+//                  -> RestoreUnderCursor -> RasterPutRows             (arrow)
+//                  -> DrawArrowCursor    -> RasterMaskRows
 #pragma once
 
 #include <cstdint>
