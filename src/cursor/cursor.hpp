@@ -1,5 +1,5 @@
-// The graphics cursor: an arrow or a crosshair that the host shows, moves and removes. The driver
-// has no timer, so the cursor moves only when the host calls.
+// The graphics cursor: an arrow or a crosshair that the host shows, moves and removes; it moves
+// only when the host calls.
 //
 // Call tree:
 //   SetCursorShape -> DrawCursor
