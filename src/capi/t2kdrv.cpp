@@ -128,7 +128,14 @@ t2k_driver* t2k_load(t2k_pc* pc) noexcept {
     t2k_driver* drv = nullptr;
     return t2k_load_image(pc, nullptr, &drv) == 0 ? drv : nullptr;
   }
-  return t2k_load_native(pc);
+  if (engine != nullptr && *engine != '\0' && std::strcmp(engine, "native") != 0) {
+    // A misspelt engine runs nothing rather than silently the other one.
+    SetLoadError("T2K_ENGINE names no engine: set it to native or image, or leave it unset");
+    return nullptr;
+  }
+  t2k_driver* drv = t2k_load_native(pc);
+  SetLoadError(drv != nullptr ? "" : "the DOS arena has no room for the driver image");
+  return drv;
 }
 
 t2k_driver* t2k_load_native(t2k_pc* pc) noexcept {
@@ -195,6 +202,18 @@ size_t t2k_state_json(const t2k_driver* drv, char* buf, size_t cap) noexcept {
   return Guarded(size_t{0}, [&] {
     return t2k::CopyOut(t2k::StateJson(drv->image ? drv->image->State() : drv->driver.state), buf,
                         cap);
+  });
+}
+
+int t2k_state_field(const t2k_driver* drv, const char* name, int32_t* value) noexcept {
+  if (drv == nullptr || name == nullptr || value == nullptr) return -1;
+  return Guarded(-1, [&] {
+    long field = 0;
+    if (!t2k::StateField(drv->image ? drv->image->State() : drv->driver.state, name, field)) {
+      return -1;
+    }
+    *value = static_cast<int32_t>(field);
+    return 0;
   });
 }
 
