@@ -50,8 +50,9 @@ constexpr std::uint16_t kHandshakeSegment = kHostSegment;
 constexpr std::uint16_t kHandshakeOffset = 0xFFF0;
 constexpr std::size_t kMaxHostBlocks = 16;
 constexpr std::size_t kMaxWords = 24;
-// Far more than any call of a correct driver runs; a call past it ran away.
-constexpr std::uint64_t kBudget = 50'000'000;
+// The engine's own default: a call past it ran away. (A track of width 11,410 drawn from far off
+// the screen takes 108 million instructions, so much less would not do.)
+constexpr std::uint64_t kBudget = 200'000'000;
 
 std::uint16_t WordAt(const std::uint8_t* p) {
   return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
