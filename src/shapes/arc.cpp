@@ -170,7 +170,7 @@ void DrawArc(Driver& driver, std::int16_t cx, std::int16_t cy, std::int16_t sx, 
     return span.minX <= clip.xMax && span.maxX >= clip.xMin;
   };
   const std::int32_t reach = std::max(r, outer);
-  if (kFastPaths && !meets(table.Cleared()) && map.HoldsAtZoomOne(cx, cy, reach, reach)) {
+  if (kNativeFastPaths && !meets(table.Cleared()) && map.HoldsAtZoomOne(cx, cy, reach, reach)) {
     DriverState& s = driver.state;
     RasterSpans(driver, [&](auto put) {
       table.ForEachRow(meets, [&](std::int32_t i, EdgeTable::Span span) {
