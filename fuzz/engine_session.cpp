@@ -26,6 +26,7 @@
 //                0: segment B000h + (segment mod 100h), 1: the words as they are (anywhere),
 //                2: the driver's image segment, 3: its ZoomTable (segment odd) or WorkBuffer
 //                (even), when it has one; every other argument is one word.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,8 +50,9 @@ constexpr std::uint16_t kHandshakeSegment = kHostSegment;
 constexpr std::uint16_t kHandshakeOffset = 0xFFF0;
 constexpr std::size_t kMaxHostBlocks = 16;
 constexpr std::size_t kMaxWords = 24;
-// Far more than any call of a correct driver runs; a call past it ran away.
-constexpr std::uint64_t kBudget = 50'000'000;
+// The engine's own default: a call past it ran away. (A track of width 11,410 drawn from far off
+// the screen takes 108 million instructions, so much less would not do.)
+constexpr std::uint64_t kBudget = 200'000'000;
 
 std::uint16_t WordAt(const std::uint8_t* p) {
   return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
@@ -159,6 +161,7 @@ class Session {
                       &filler_, &largest) != 0) {
       return Fail("no filler block");
     }
+    nativeParagraphs_ = nativeParagraphs;
     imageBegin_ = (segment_ - 1u) * 16u;
     imageEnd_ = (segment_ + std::uint32_t{imageParagraphs}) * 16u;
 
@@ -283,6 +286,54 @@ class Session {
     return Compare();
   }
 
+  // Marks the paragraph of every control block of the chain as it stands.
+  void NoteHeaders(const std::uint8_t* memory) {
+    for (std::uint32_t segment = kArenaFirst; segment < kArenaEnd;) {
+      const std::uint8_t* h = memory + segment * 16;
+      if (h[0] != 'M' && h[0] != 'Z') return;
+      headers_[segment] = 1;
+      if (h[0] == 'Z') return;
+      segment += WordAt(h + 3) + 1u;
+    }
+  }
+
+  // The arena from the end of the image block on: each allocated block as "segment/owner/size",
+  // each run of free paragraphs as "segment/free/paragraphs", whatever control blocks split it.
+  std::string Layout(const std::uint8_t* memory) const {
+    const std::uint32_t from = imageEnd_ >> 4;
+    std::string out;
+    std::uint32_t freeStart = 0, freeEnd = 0;
+    auto flush = [&] {
+      if (freeEnd > freeStart) {
+        out += std::to_string(freeStart) + "/free/" + std::to_string(freeEnd - freeStart) + " ";
+      }
+      freeStart = freeEnd = 0;
+    };
+    for (std::uint32_t segment = kArenaFirst; segment < kArenaEnd;) {
+      const std::uint8_t* h = memory + segment * 16;
+      if (h[0] != 'M' && h[0] != 'Z') return out + "broken";
+      const std::uint32_t end = segment + 1 + WordAt(h + 3);
+      if (end > from) {
+        const std::uint32_t start = std::max(segment, from);
+        if (WordAt(h + 1) == 0) {
+          if (freeEnd != start) {
+            flush();
+            freeStart = start;
+          }
+          freeEnd = end;
+        } else {
+          flush();
+          out += std::to_string(segment) + "/" + std::to_string(WordAt(h + 1)) + "/" +
+                 std::to_string(WordAt(h + 3)) + " ";
+        }
+      }
+      if (h[0] == 'Z') break;
+      segment = end;
+    }
+    flush();
+    return out;
+  }
+
   // Whether linear address `at` lies outside the arena or inside the body of a block that is
   // allocated now: where a cell the host names cannot land on a control block.
   static bool InsideBlock(const std::uint8_t* memory, std::uint32_t at) {
@@ -342,10 +393,24 @@ class Session {
         return Fail((std::string("handshake refused: ") + t2k_last_error(sides[i]->drv)).c_str());
       }
     }
+    KeepNativeBlock();
     for (std::uint32_t at = 0; at < 10; ++at) cells_.push_back(kHostStart + kHandshakeOffset + at);
     // Each keeps its own image's paragraphs; the rest of the record must agree.
     if ((results[0] == 0) != (results[1] == 0)) return Fail("the handshakes' results differ");
     return Compare();
+  }
+
+  // A handshake that resizes shrinks the native image block to its layout's paragraphs and leaves
+  // a free block before the filler, which the image side does not have: the block is given its
+  // size back, as if DOS had refused the resize, so that both arenas go on alike.
+  void KeepNativeBlock() {
+    std::uint8_t* h = native_.Memory() + imageBegin_;
+    const std::uint32_t size = WordAt(h + 3);
+    if (size >= nativeParagraphs_) return;
+    const std::uint8_t* next = h + 16 + size * 16;
+    if (WordAt(next + 1) != 0 || size + 1 + WordAt(next + 3) != nativeParagraphs_) return;
+    h[3] = static_cast<std::uint8_t>(nativeParagraphs_);
+    h[4] = static_cast<std::uint8_t>(nativeParagraphs_ >> 8);
   }
 
   bool HostAllocate(std::uint16_t paragraphs) {
@@ -386,14 +451,23 @@ class Session {
   bool Compare() {
     const std::uint8_t* a = native_.Memory();
     const std::uint8_t* b = image_.Memory();
+    NoteHeaders(a);
+    NoteHeaders(b);
+    // Byte for byte but for the control blocks: the native side's filler block ends a run of
+    // free blocks where the image side has none, so DOS merges free blocks in other places.
     for (const auto& [begin, end] : {std::pair{0u, imageBegin_}, std::pair{imageEnd_, kMemorySize}}) {
       if (std::memcmp(a + begin, b + begin, end - begin) == 0) continue;
-      std::uint32_t at = begin;
-      while (a[at] == b[at]) ++at;
-      char text[96];
-      std::snprintf(text, sizeof text, "byte %05X differs: native %02X, image %02X", at, a[at],
-                    b[at]);
-      return Fail(text);
+      for (std::uint32_t at = begin; at < end; ++at) {
+        if (a[at] == b[at] || headers_[at >> 4] != 0) continue;
+        char text[96];
+        std::snprintf(text, sizeof text, "byte %05X differs: native %02X, image %02X", at, a[at],
+                      b[at]);
+        return Fail(text);
+      }
+    }
+    // The same blocks behind the image block, free ones taken together.
+    if (Layout(a) != Layout(b)) {
+      return Fail(("the arenas differ: native " + Chain(a) + ", image " + Chain(b)).c_str());
     }
     if (native_.State() != image_.State()) {
       return Fail(("the states differ: native " + native_.State() + ", image " + image_.State())
@@ -495,8 +569,10 @@ class Session {
   Side image_;
   std::uint16_t segment_ = 0;  // both images'
   std::uint16_t filler_ = 0;   // the native side's block that evens the arenas out
+  std::uint16_t nativeParagraphs_ = 0;  // the native image block's, as loaded
   std::uint32_t imageBegin_ = 0, imageEnd_ = 0;  // the image block with its header, linear
   std::vector<std::uint8_t> pristine_;          // the native PC after loading, host writes since
+  std::vector<std::uint8_t> headers_ = std::vector<std::uint8_t>(0x10000);  // by paragraph
   std::vector<std::uint32_t> cells_;            // every byte the host let the driver write
   bool cellsOnChain_ = false;  // a cell lay where a control block is or may come
   std::vector<std::uint16_t> hostBlocks_;
