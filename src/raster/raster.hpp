@@ -49,6 +49,12 @@ void RasterGlyphRun(Driver& driver, std::span<const GlyphCell> cells, std::int16
 void RasterBitmap(Driver& driver, FarPtr source, std::int16_t rows, std::int16_t widthBytes,
                   std::int16_t x, std::int16_t y);
 
+// The pattern's bytes (the most significant bit leftmost) combined into `rows` rows from y,
+// `step` rows apart, from the byte-aligned column x. Callers keep every row and byte on the
+// screen: x + 8 * pattern.size() <= 640, y + (rows - 1) * step <= 399, step >= 1.
+void RasterRowPattern(Driver& driver, std::span<const std::uint8_t> pattern, std::int16_t x,
+                      std::int16_t y, std::int16_t rows, std::int16_t step);
+
 // Boxes with inclusive corners, x1 <= x2 and y1 <= y2.
 void RasterClearBox(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2,
                     std::int16_t y2);
