@@ -5,6 +5,7 @@
 
 #include "lines/clip_line.hpp"
 #include "raster/raster.hpp"
+#include "raster/span.hpp"
 #include "screen/screen_map.hpp"
 
 namespace t2k {
@@ -39,6 +40,16 @@ bool ClampRun(std::int16_t fixed, std::int16_t fixedMin, std::int16_t fixedMax, 
   return true;
 }
 
+// Both ends inside the window (not empty), in one test: every difference to an edge is at least
+// 0, so no sign bit is set in any of them.
+bool BothInside(const DrawWindow& w, HostPoint a, HostPoint b) {
+  const std::int32_t signs = (std::int32_t{a.x} - w.xMin) | (std::int32_t{w.xMax} - a.x) |
+                             (std::int32_t{a.y} - w.yMin) | (std::int32_t{w.yMax} - a.y) |
+                             (std::int32_t{b.x} - w.xMin) | (std::int32_t{w.xMax} - b.x) |
+                             (std::int32_t{b.y} - w.yMin) | (std::int32_t{w.yMax} - b.y);
+  return signs >= 0;
+}
+
 }  // namespace
 
 void DrawLine(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
@@ -64,12 +75,17 @@ void DrawLineRelMapped(Driver& driver, const ScreenMap& map, std::int16_t dx, st
   if (window.empty) return;
   HostPoint& p1 = line.p1;
   HostPoint& p2 = line.p2;
-  if (dx == 0) {
-    if (!ClampRun(p1.x, window.xMin, window.xMax, p1.y, p2.y, window.yMin, window.yMax)) return;
-  } else if (dy == 0) {
-    if (!ClampRun(p1.y, window.yMin, window.yMax, p1.x, p2.x, window.xMin, window.xMax)) return;
-  } else if (!ClipLine(window, p1, p2)) {
-    return;
+  // A line with both ends inside needs no clipping: the clamps and ClipLine would leave its ends
+  // as they are (a clamped run only comes back ordered, which the mapped ends are below anyway).
+  // Natively the one test saves the three-way choice; the image clips every line.
+  if (!(kFastPaths && BothInside(window, p1, p2))) {
+    if (dx == 0) {
+      if (!ClampRun(p1.x, window.xMin, window.xMax, p1.y, p2.y, window.yMin, window.yMax)) return;
+    } else if (dy == 0) {
+      if (!ClampRun(p1.y, window.yMin, window.yMax, p1.x, p2.x, window.xMin, window.xMax)) return;
+    } else if (!ClipLine(window, p1, p2)) {
+      return;
+    }
   }
   ScreenPoint a = map.Map(p1);
   ScreenPoint b = map.Map(p2);

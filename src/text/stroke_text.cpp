@@ -22,8 +22,10 @@ bool HandsOverToBitmapFont(const Driver& driver, CountedText text, std::int16_t 
 }
 
 // One glyph from the pen, the CurrentPosition. The walk ends at the glyph's end word and in any
-// case at the end of the stroke data, so even a broken table could not make it run on.
-void DrawGlyph(Driver& driver, std::uint16_t start, std::int32_t scale) {
+// case at the end of the stroke data, so even a broken table could not make it run on. The
+// strokes move only the CurrentPosition, which the screen map does not read: the string's one
+// map serves every stroke.
+void DrawGlyph(Driver& driver, const ScreenMap& map, std::uint16_t start, std::int32_t scale) {
   DriverState& s = driver.state;
   for (std::size_t k = start; k < StrokeData.size(); ++k) {
     const StrokeWord word = StrokeData[k];
@@ -32,7 +34,7 @@ void DrawGlyph(Driver& driver, std::uint16_t start, std::int32_t scale) {
     const std::int16_t ddx = Mul16(step.dx, scale);
     const std::int16_t ddy = Mul16(step.dy, scale);
     if (step.penDown) {
-      DrawLineRel(driver, ddx, ddy);
+      DrawLineRelMapped(driver, map, ddx, ddy);
     } else {
       s.currentX = Add16(s.currentX, ddx);
       s.currentY = Add16(s.currentY, ddy);
@@ -50,6 +52,7 @@ void DrawStrokes(Driver& driver, CountedText text, std::int16_t size) {
   const std::int16_t startY = s.currentY;
   const std::uint8_t n = text.Length();
   if (n != 0 && size != 0) {
+    const ScreenMap map(driver);
     // The scale is taken in 32 bits: -(-32,768) is 32,768, whose products have the same low 16
     // bits as those of the 16-bit value.
     const std::int32_t scale = size > 0 ? size : -std::int32_t{size};
@@ -71,7 +74,7 @@ void DrawStrokes(Driver& driver, CountedText text, std::int16_t size) {
       const std::int16_t py = s.currentY;
       if ((c & kBarBit) != 0) {
         s.currentY = Sub16(py, Mul16(kBarRise, scale));
-        DrawLineRel(driver, Mul16(kAdvance, scale), 0);
+        DrawLineRelMapped(driver, map, Mul16(kAdvance, scale), 0);
         s.currentX = px;
         s.currentY = py;
       }
@@ -81,7 +84,7 @@ void DrawStrokes(Driver& driver, CountedText text, std::int16_t size) {
         s.altGlyphPending = 0;
         if (g < kAltCodes) start = AltStrokeGlyphTable[g];
       }
-      DrawGlyph(driver, start, scale);
+      DrawGlyph(driver, map, start, scale);
     }
   }
   s.currentX = startX;
