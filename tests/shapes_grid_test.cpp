@@ -30,8 +30,7 @@ std::vector<Pixel> Dots(const std::vector<int>& xs, const std::vector<int>& ys) 
 }
 
 // Everything but the frame buffer is the same in both copies of the 1 MiB.
-void ExpectOutsideFrameUnchanged(const HostSession& host,
-                                 const std::vector<std::uint8_t>& before) {
+void ExpectOutsideFrameUnchanged(const HostSession& host, const std::vector<std::uint8_t>& before) {
   EXPECT_EQ(ChangedOutside(host.memory(), before,
                            {kFrameRegion, DriverDataRegion(host.driver(), host.memory())}),
             "");

@@ -90,7 +90,6 @@ constexpr int kStride = 80;
 constexpr std::size_t kFrameBytes = 32000;
 constexpr std::size_t kParams = 4096;  // random cases per workload, cycled
 
-
 // --- The peers' surfaces
 // --------------------------------------------------------------------------
 
@@ -675,7 +674,7 @@ int main(int argc, char** argv) {
     b.best.fill(1e300);
     for (int c = 0; c < kSlotColumns; ++c) {
       b.batch[static_cast<std::size_t>(c)] = [&host, calls = b.row.calls, c](std::size_t i,
-                                                                          std::size_t n) {
+                                                                             std::size_t n) {
         EnterSlotState(host, ColumnZoom(c), ColumnXor(c));
         calls(i, n, ColumnZoom(c));
         LeaveSlotState(host);
@@ -869,10 +868,14 @@ int main(int argc, char** argv) {
   // The floor the goals are measured against: the fastest memset of the frame buffer's bytes.
   double memsetNs = 1e300;
   for (const Workload& w : work) memsetNs = std::min(memsetNs, w.best[kMemset]);
-  std::printf("\nEvery slot (t2kdrv), ns per call; zoomed columns at divisor %d with positions and "
-              "sizes %d times as large\n\n", kSlotZoom, kSlotZoom);
-  std::printf("| Slot | Call | zoom 1, OR | zoom 1, XOR | zoom %d, OR | zoom %d, XOR | zoom 1 OR / "
-              "memset |\n|---|---|---|---|---|---|---|\n", kSlotZoom, kSlotZoom);
+  std::printf(
+      "\nEvery slot (t2kdrv), ns per call; zoomed columns at divisor %d with positions and "
+      "sizes %d times as large\n\n",
+      kSlotZoom, kSlotZoom);
+  std::printf(
+      "| Slot | Call | zoom 1, OR | zoom 1, XOR | zoom %d, OR | zoom %d, XOR | zoom 1 OR / "
+      "memset |\n|---|---|---|---|---|---|---|\n",
+      kSlotZoom, kSlotZoom);
   for (const SlotBench& b : slots) {
     std::printf("| %u | %s | %s | %s | %s | %s | %s |\n", b.row.slot, b.row.label.c_str(),
                 Fmt(b.best[0]).c_str(), Fmt(b.best[1]).c_str(), Fmt(b.best[2]).c_str(),
@@ -903,10 +906,10 @@ int main(int argc, char** argv) {
   }
   goals.push_back({"Stroke text, 10 characters at size 2 / memset",
                    slotNs("counted_stroke") / memsetNs, 2.5, "x"});
-  goals.push_back({"DrawGrid, spacing 8, whole screen / memset", slotNs("grid") / memsetNs, 2.0,
-                   "x"});
-  goals.push_back({"Dashed line / solid line, same ends", slotNs("dashed") / slotNs("line"), 1.2,
-                   "x"});
+  goals.push_back(
+      {"DrawGrid, spacing 8, whole screen / memset", slotNs("grid") / memsetNs, 2.0, "x"});
+  goals.push_back(
+      {"Dashed line / solid line, same ends", slotNs("dashed") / slotNs("line"), 1.2, "x"});
   goals.push_back({"Bold line / solid line, same ends", slotNs("bold") / slotNs("line"), 1.8, "x"});
   goals.push_back({"Arc ring, r = 30, width 9", workNs("arc30"), 800, "ns"});
   goals.push_back({"Arc ring / memset", workNs("arc30") / memsetNs, 2.5, "x"});
@@ -986,9 +989,11 @@ int main(int argc, char** argv) {
   }
   std::fprintf(json, "  ],\n  \"goals\": [\n");
   for (std::size_t i = 0; i < goals.size(); ++i) {
-    std::fprintf(json, "    {\"goal\": \"%s\", \"limit\": %.2f, \"measured\": %.4f, \"unit\": "
-                 "\"%s\"}%s\n", goals[i].what.c_str(), goals[i].limit, goals[i].measured,
-                 goals[i].unit.c_str(), i + 1 < goals.size() ? "," : "");
+    std::fprintf(json,
+                 "    {\"goal\": \"%s\", \"limit\": %.2f, \"measured\": %.4f, \"unit\": "
+                 "\"%s\"}%s\n",
+                 goals[i].what.c_str(), goals[i].limit, goals[i].measured, goals[i].unit.c_str(),
+                 i + 1 < goals.size() ? "," : "");
   }
   std::fprintf(json, "  ],\n  \"fits\": [\n");
   for (std::size_t i = 0; i < fits.size(); ++i) {

@@ -9,7 +9,7 @@
 namespace peers {
 namespace {
 
-constexpr std::size_t kCases = 4096;  // random cases per row, cycled
+constexpr std::size_t kCases = 4096;          // random cases per row, cycled
 constexpr std::uint16_t kLimitsOut = 0x0F04;  // GetScreenLimits' two words
 constexpr std::uint16_t kRecordOut = 0x0F08;  // ReadRows' record
 constexpr std::uint16_t kString = 0x1800;     // ten characters and a NUL
@@ -175,8 +175,8 @@ std::vector<SlotRow> SlotRows(Host& h) {
   row("arc", 17, "DrawArc: the right half of a ring, r = 30, width 9",
       each(17, [rings](std::size_t i, int z) {
         const Pt& p = (*rings)[i];
-        return std::array<std::uint16_t, 8>{U(p.x * z),        U(p.y * z),        U(p.x * z),
-                                            U((p.y - 10) * z), U(p.x * z),        U((p.y + 10) * z),
+        return std::array<std::uint16_t, 8>{U(p.x * z),        U(p.y * z), U(p.x * z),
+                                            U((p.y - 10) * z), U(p.x * z), U((p.y + 10) * z),
                                             U(30 * z),         U(9 * z)};
       }));
   row("reserved", 18, "Reserved18 (the call path)", each(18, [](std::size_t, int) {
@@ -202,8 +202,7 @@ std::vector<SlotRow> SlotRows(Host& h) {
     };
   };
   row("bold", 19, "DrawBoldLine: random ends", each(19, segWords(lines)));
-  row("bold_rel", 20, "DrawBoldLineRel: a path through random points",
-      relCalls(20, anywhere));
+  row("bold_rel", 20, "DrawBoldLineRel: a path through random points", relCalls(20, anywhere));
   row("oval", 21, "DrawOval: an outline, 40 x 25", each(21, [ovals](std::size_t i, int z) {
         const Pt& p = (*ovals)[i];
         return std::array<std::uint16_t, 5>{U(p.x * z), U(p.y * z), U(40 * z), U(25 * z), 0};
@@ -217,11 +216,9 @@ std::vector<SlotRow> SlotRows(Host& h) {
         }
       });
   row("dashed", 23, "DrawDashedLine: the solid line's random ends", each(23, segWords(lines)));
-  row("dashed_rel", 24, "DrawDashedLineRel: a path through random points",
-      relCalls(24, anywhere));
-  row("grid", 25, "DrawGrid: spacing 8, the whole screen", each(25, [](std::size_t, int z) {
-        return std::array<std::uint16_t, 1>{U(8 * z)};
-      }));
+  row("dashed_rel", 24, "DrawDashedLineRel: a path through random points", relCalls(24, anywhere));
+  row("grid", 25, "DrawGrid: spacing 8, the whole screen",
+      each(25, [](std::size_t, int z) { return std::array<std::uint16_t, 1>{U(8 * z)}; }));
   row("grid_offset", 26, "DrawGridOffset: spacing 16, offset (4, 4)",
       each(26, [](std::size_t, int z) {
         return std::array<std::uint16_t, 3>{U(16 * z), U(4 * z), U(4 * z)};
@@ -355,14 +352,14 @@ std::vector<SlotRow> SlotRows(Host& h) {
   row("invert_rect", 45, "InvertRect: 64 x 64 at a random point", each(45, boxWords));
   // The mode slots leave the mode of their row's column in force when the batch ends.
   row("xor_mode", 46, "SetXorMode", [host](std::size_t, std::size_t n, int) {
-        for (; n; --n) host->Call(46, {});
-      });
+    for (; n; --n) host->Call(46, {});
+  });
   row("or_mode", 47, "SetOrMode", [host](std::size_t, std::size_t n, int) {
-        for (; n; --n) host->Call(47, {});
-      });
+    for (; n; --n) host->Call(47, {});
+  });
   row("xor_mode_48", 48, "SetXorMode (slot 48)", [host](std::size_t, std::size_t n, int) {
-        for (; n; --n) host->Call(48, {});
-      });
+    for (; n; --n) host->Call(48, {});
+  });
   // Block save and capture work in screen pixels, whatever the zoom.
   row("save_block", 49, "SaveBlock: 64 x 64 at a random point",
       each(49, [boxes](std::size_t i, int) {

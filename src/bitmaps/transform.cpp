@@ -24,8 +24,7 @@ struct SourceBytes {
   }
 };
 
-void SetBit(BlockBytes image, std::uint32_t row, std::uint32_t rowBytes,
-                      std::uint32_t column) {
+void SetBit(BlockBytes image, std::uint32_t row, std::uint32_t rowBytes, std::uint32_t column) {
   image[row * rowBytes + (column >> 3)] |= static_cast<std::uint8_t>(0x80u >> (column & 7));
 }
 
@@ -76,14 +75,16 @@ bool TransformBitmapWith(Driver& driver, FarPtr source, std::int16_t lastRow,
   // are the consecutive bytes from its linear address, read here through one pointer.
   const std::uint32_t stored = (p + 1) * srcBytes;
   const std::uint32_t start = (std::uint32_t{source.segment} << 4) + source.offset;
-  const bool flat = kFastPaths && byBlocks && source.offset + stored <= 0x10000u && start + stored <= kMemorySize;
+  const bool flat =
+      kFastPaths && byBlocks && source.offset + stored <= 0x10000u && start + stored <= kMemorySize;
   const std::uint8_t* const flatSource = driver.Host().Base() + start;
 
   if ((t & kMirrorBit) != 0) {
     // Row i of the copy is stored row P - i, whole bytes: the image upside down.
     if (flat) {
       const std::uint8_t* row = flatSource + stored;
-      for (std::uint32_t i = 0; i <= p; ++i) CopyRow(upper + i * srcBytes, row -= srcBytes, srcBytes);
+      for (std::uint32_t i = 0; i <= p; ++i)
+        CopyRow(upper + i * srcBytes, row -= srcBytes, srcBytes);
     } else {
       for (std::uint32_t i = 0; i <= p; ++i) {
         const std::uint32_t row = (p - i) * srcBytes;

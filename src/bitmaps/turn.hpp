@@ -146,7 +146,8 @@ void TurnHalfShortRows(Src from, std::uint32_t p, std::uint32_t q, Dst out) {
       w |= std::uint64_t{static_cast<std::uint8_t>(from[b])} << (56 - 8 * b);
     w = Reverse64(w) << (63 - q);
     const std::uint32_t row = (p - r) * N;
-    for (std::uint32_t b = 0; b < N; ++b) out[row + b] = static_cast<std::uint8_t>(w >> (56 - 8 * b));
+    for (std::uint32_t b = 0; b < N; ++b)
+      out[row + b] = static_cast<std::uint8_t>(w >> (56 - 8 * b));
   }
 }
 
@@ -158,15 +159,24 @@ void TurnHalfByRows(const StoredImage<Src>& image, Dst out) {
   const std::uint32_t p = image.p;
   const std::uint32_t q = image.q;
   switch (n) {
-    case 1: return TurnHalfShortRows<1>(from, p, q, out);
-    case 2: return TurnHalfShortRows<2>(from, p, q, out);
-    case 3: return TurnHalfShortRows<3>(from, p, q, out);
-    case 4: return TurnHalfShortRows<4>(from, p, q, out);
-    case 5: return TurnHalfShortRows<5>(from, p, q, out);
-    case 6: return TurnHalfShortRows<6>(from, p, q, out);
-    case 7: return TurnHalfShortRows<7>(from, p, q, out);
-    case 8: return TurnHalfShortRows<8>(from, p, q, out);
-    default: break;
+    case 1:
+      return TurnHalfShortRows<1>(from, p, q, out);
+    case 2:
+      return TurnHalfShortRows<2>(from, p, q, out);
+    case 3:
+      return TurnHalfShortRows<3>(from, p, q, out);
+    case 4:
+      return TurnHalfShortRows<4>(from, p, q, out);
+    case 5:
+      return TurnHalfShortRows<5>(from, p, q, out);
+    case 6:
+      return TurnHalfShortRows<6>(from, p, q, out);
+    case 7:
+      return TurnHalfShortRows<7>(from, p, q, out);
+    case 8:
+      return TurnHalfShortRows<8>(from, p, q, out);
+    default:
+      break;
   }
   // Longer rows a byte at a time: the bytes in reverse order with their bits reversed put column
   // c at 8 * n - 1 - c, and shifted left by s = 8 * n - 1 - Q that is Q - c; the masked bits right

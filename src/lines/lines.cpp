@@ -87,8 +87,10 @@ void DrawLineRelMapped(Driver& driver, const ScreenMap& map, std::int16_t dx, st
       return;
     }
   }
-  ScreenPoint a = map.Map(p1);
-  ScreenPoint b = map.Map(p2);
+  DrawScreenSegment(driver, map.Map(p1), map.Map(p2));
+}
+
+void DrawScreenSegment(Driver& driver, ScreenPoint a, ScreenPoint b) {
   if (a == b) {
     RasterPoint(driver, a.x, a.y);
     return;

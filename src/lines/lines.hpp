@@ -23,6 +23,9 @@ void DrawLineRel(Driver& driver, std::int16_t dx, std::int16_t dy);
 void DrawLineMapped(Driver& driver, const ScreenMap& map, std::int16_t x1, std::int16_t y1,
                     std::int16_t x2, std::int16_t y2);
 void DrawLineRelMapped(Driver& driver, const ScreenMap& map, std::int16_t dx, std::int16_t dy);
+// The last step of every solid line: the mapped ends (both on the screen) to RasterPoint or, in
+// the order RasterLine takes, to RasterLine.
+void DrawScreenSegment(Driver& driver, ScreenPoint a, ScreenPoint b);
 void DrawDashedLine(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2,
                     std::int16_t y2);
 void DrawDashedLineRel(Driver& driver, std::int16_t dx, std::int16_t dy);

@@ -35,8 +35,9 @@ void RasterRowPattern(Driver& driver, std::span<const std::uint8_t> pattern, std
   T2K_ASSERT(OnScreen(x, y) && (x & 7) == 0 && rows >= 1 && step >= 1);
   T2K_ASSERT(static_cast<std::size_t>(x >> 3) + pattern.size() <= kRowBytes);
   T2K_ASSERT(y + (rows - 1) * step <= kMaxY);
-  FrameByte* out = driver.FrameBuffer().data() +
-                   PixelAddress(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y)).offset;
+  FrameByte* out =
+      driver.FrameBuffer().data() +
+      PixelAddress(static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y)).offset;
   const std::size_t pitch = std::size_t{kRowBytes} * static_cast<std::uint16_t>(step);
   WithCombineOp(driver.state.combineOp, [&](auto op) {
     for (std::int16_t r = 0; r < rows; ++r, out += pitch)
