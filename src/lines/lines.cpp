@@ -114,7 +114,11 @@ void DrawDashedLine(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16
 void DrawDashedLineRel(Driver& driver, std::int16_t dx, std::int16_t dy) {
   Segment line = StartRelative(driver.state, dx, dy);
   const ScreenMap map(driver);
-  if (map.Window().empty || !ClipLine(map.Window(), line.p1, line.p2)) return;
+  if (map.Window().empty) return;
+  if (!(kFastPaths && BothInside(map.Window(), line.p1, line.p2)) &&
+      !ClipLine(map.Window(), line.p1, line.p2)) {
+    return;
+  }
   const ScreenPoint a = map.Map(line.p1);
   const ScreenPoint b = map.Map(line.p2);
   if (a == b) {
