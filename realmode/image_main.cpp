@@ -114,28 +114,19 @@ constexpr Text<N> Terminated(const char (&s)[N]) {
   return t;
 }
 
-#define T2K_COUNT(field) +1
-constexpr unsigned short kStateFieldCount = 0 T2K_DRIVER_STATE_FIELDS(T2K_COUNT);
-#undef T2K_COUNT
-
 }  // namespace
 
-struct StateTable {
-  char signature[8];
-  const Driver* driver;     // the image offset of the one Driver
-  const char* stackBottom;  // the driver's own stack
-  const char* stackTop;
-  unsigned short count;
-  StateFieldPlace places[kStateFieldCount];
-};
+using ImageStateTable = StateTable<const void*>;
+static_assert(offsetof(ImageStateTable, driver) == 8 && offsetof(ImageStateTable, count) == 20 &&
+              offsetof(ImageStateTable, places) == kStateTablePlacesOffset);
 
 extern "C" const char t2k_stack_bottom[];
 extern "C" const char t2k_stack_top[];
 
 namespace {
 
-constexpr StateTable MakeStateTable() {
-  StateTable t{};
+constexpr ImageStateTable MakeStateTable() {
+  ImageStateTable t{};
   for (std::size_t i = 0; i < sizeof t.signature; ++i) t.signature[i] = kStateTableSignature[i];
   t.driver = &theDriver;
   t.stackBottom = t2k_stack_bottom;
@@ -166,7 +157,7 @@ extern const char t2k_image_end[];
 
 // Where each DriverState field lies in the image: the image engine finds this table by its
 // signature and reads the record back through it.
-[[gnu::used]] extern constinit const t2k::StateTable t2k_state_table = t2k::MakeStateTable();
+[[gnu::used]] extern constinit const t2k::ImageStateTable t2k_state_table = t2k::MakeStateTable();
 
 // The offset of the header's return stub that the thunk leaves through: the one that removes
 // this call's argument words.

@@ -71,6 +71,21 @@ TEST(CApi, LoadingNeedsMemoryAndUnloadingGivesItBack) {
   t2k_pc_free(pc);
 }
 
+TEST(CApi, UnloadingAnOpenDisplayGivesBackItsBlocks) {
+  // Open with a zoom table and a work buffer, and never closed: unloading frees both.
+  t2k_pc* pc = t2k_pc_new(0, 0);
+  t2k_driver* drv = t2k_load(pc);
+  ASSERT_NE(drv, nullptr);
+  const std::uint16_t open[5] = {0xB000, 0, 4, 0xB000, 2};
+  ASSERT_EQ(t2k_call(drv, 0, open, 5, nullptr), T2K_OK);
+  ASSERT_EQ(t2k_pc_memory(pc)[0xB0002], 0);  // the status: both blocks taken
+  t2k_unload(drv);
+  std::uint16_t segment = 0, largest = 0;
+  EXPECT_EQ(t2k_dos_alloc(pc, 0xFF00, &segment, &largest), 8);
+  EXPECT_EQ(largest, 0xA000 - 0x0800 - 1);
+  t2k_pc_free(pc);
+}
+
 TEST(CApi, HandshakeThroughTheCApiPrintsTheNotice) {
   HostSession host(0, 0, 0x0000);
   EXPECT_EQ(std::string(t2k_pc_console(host.pc())).size(), 79u);

@@ -76,16 +76,18 @@ TEST(Handshake, MagicSelectsValueResizeAndNotice) {
   }
 }
 
-TEST(Handshake, OutWordsAreWrittenAfterTheNoticeIsPrinted) {
-  // A host block laid over the notice shows the order: the notice goes out as loaded, and only
-  // then do words 0 to 2 land on it.
+TEST(Handshake, AHostBlockOverTheNoticeLeavesTheDriversBlockAsLoaded) {
+  // A host block laid over the notice: the notice goes out as loaded, and the words the handshake
+  // writes would land in the driver's own block, so none is written.
   PcSession s;
   const std::uint16_t image = s.driver.imageSegment;
-  const std::string before(reinterpret_cast<const char*>(s.pc.Memory() + image * 16u + 7), 77);
+  const std::vector<std::uint8_t> block(s.pc.Memory() + image * 16u,
+                                        s.pc.Memory() + (image + 1096u) * 16u);
   const std::uint16_t words[2] = {image, 7};
   ASSERT_EQ(FarCall(s.driver, 0, words, nullptr), CallStatus::Ok);
-  EXPECT_EQ(s.pc.Console().substr(0, 77), before);
-  EXPECT_EQ(s.pc.Memory()[image * 16u + 7], 13);
+  EXPECT_EQ(s.pc.Console().substr(0, 77),
+            std::string(reinterpret_cast<const char*>(block.data() + 7), 77));
+  EXPECT_EQ(std::memcmp(s.pc.Memory() + image * 16u, block.data(), block.size()), 0);
 }
 
 TEST(Slots, ReservedAndUnbuiltSlotsOnlyRemoveTheirWords) {

@@ -2,6 +2,7 @@
 // or a call that goes wrong gives back, and the image against the native driver on random sessions.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,7 +41,19 @@ void PutWord(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint16_t val
   bytes[at + 1] = static_cast<std::uint8_t>(value >> 8);
 }
 
+void PutDword(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value) {
+  PutWord(bytes, at, static_cast<std::uint16_t>(value));
+  PutWord(bytes, at + 2, static_cast<std::uint16_t>(value >> 16));
+}
+
 std::uint16_t Word(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+
+// Where the image's state field table starts in `bytes`: its signature.
+std::size_t StateTableAt(const std::vector<std::uint8_t>& bytes) {
+  const std::string sig = "T2KSTATE";
+  return static_cast<std::size_t>(std::search(bytes.begin(), bytes.end(), sig.begin(), sig.end()) -
+                                  bytes.begin());
+}
 
 // ---- Loading --------------------------------------------------------------------------------
 
@@ -103,12 +116,25 @@ TEST(ImageEngine, BadImagesAreRefusedAndChangeNothing) {
        T2K_IMAGE_MALFORMED},
       {"relocation past the module", with([](auto& b) { PutWord(b, 0x1C + 2, 0x0FFF); }), 0,
        T2K_IMAGE_MALFORMED},
-      {"no state field table", with([](auto& b) {
-         const std::string sig = "T2KSTATE";
-         auto at = std::search(b.begin(), b.end(), sig.begin(), sig.end());
-         if (at != b.end()) *at = 'X';
-       }),
-       0, T2K_IMAGE_MALFORMED},
+      {"no state field table", with([](auto& b) { b[StateTableAt(b)] = 'X'; }), 0,
+       T2K_IMAGE_MALFORMED},
+      // The table's places: the Driver (+8), the stack's bottom (+12) and top (+16), the field
+      // count (+20), then an offset and a size per field (+22 on).
+      {"the Driver far past the image, wrapping 32 bits",
+       with([](auto& b) { PutDword(b, StateTableAt(b) + 8, 0xFFFFFF00); }), 0,
+       T2K_IMAGE_MALFORMED},
+      {"a field past the image",
+       with([](auto& b) { PutWord(b, StateTableAt(b) + 22, 0xFFF0); }), 0, T2K_IMAGE_MALFORMED},
+      {"a field of the wrong size",
+       with([](auto& b) { PutWord(b, StateTableAt(b) + 24, 7); }), 0, T2K_IMAGE_MALFORMED},
+      {"the wrong field count", with([](auto& b) { PutWord(b, StateTableAt(b) + 20, 3); }), 0,
+       T2K_IMAGE_MALFORMED},
+      {"the stack's top past the image",
+       with([](auto& b) { PutDword(b, StateTableAt(b) + 16, 0x7FFFFFF0); }), 0,
+       T2K_IMAGE_MALFORMED},
+      {"the stack's bottom above its top",
+       with([](auto& b) { PutDword(b, StateTableAt(b) + 12, 0xFFFFFFF0); }), 0,
+       T2K_IMAGE_MALFORMED},
       {"an arena too small", good, 0x0C00, T2K_IMAGE_TOO_LARGE},
   };
   for (const Case& c : cases) {
@@ -126,6 +152,83 @@ TEST(ImageEngine, BadImagesAreRefusedAndChangeNothing) {
     t2k_pc_free(pc);
     if (!c.bytes.empty()) std::filesystem::remove(path);
   }
+}
+
+// Paths a loader must not read as a file: each is a clear refusal, none blocks, throws or reads
+// without end, and the PC is left as it was.
+TEST(ImageEngine, PathsThatAreNoImageFileAreRefusedWithoutReadingThem) {
+  const auto dir = std::filesystem::temp_directory_path() / ("t2k-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string fifo = (dir / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string huge = (dir / "huge.drv").string();  // the image, then sparse to 3 MB
+  std::filesystem::copy_file(t2k_image_path(), huge);
+  std::filesystem::resize_file(huge, 3u << 20);
+  struct Case {
+    std::string path;
+    int status;
+    const char* says;
+  };
+  const Case cases[] = {
+      {dir.string(), T2K_IMAGE_NOT_A_FILE, "not a regular file"},
+      {"/dev/zero", T2K_IMAGE_NOT_A_FILE, "not a regular file"},
+      {fifo, T2K_IMAGE_NOT_A_FILE, "not a regular file"},
+      {"/proc/self/mem", T2K_IMAGE_UNREADABLE, "cannot read"},  // regular, but never readable
+      {huge, T2K_IMAGE_TOO_LARGE, "larger than any"},
+      {(dir / "absent.drv").string(), T2K_IMAGE_MISSING, "cannot open"},
+      {"", T2K_IMAGE_MISSING, "cannot open"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    t2k_pc* pc = t2k_pc_new(0, 0);
+    const std::vector<std::uint8_t> before(t2k_pc_memory(pc), t2k_pc_memory(pc) + kMemorySize);
+    t2k_driver* drv = nullptr;
+    EXPECT_EQ(t2k_load_image(pc, c.path.c_str(), &drv), c.status);
+    EXPECT_EQ(drv, nullptr);
+    EXPECT_NE(std::string(t2k_load_error()).find(c.says), std::string::npos) << t2k_load_error();
+    EXPECT_EQ(ChangedOutside(t2k_pc_memory(pc), before, {}), "");
+    t2k_pc_free(pc);
+  }
+  // Through T2K_IMAGE, t2k_load gives NULL and the reason.
+  ::setenv("T2K_ENGINE", "image", 1);
+  ::setenv("T2K_IMAGE", dir.c_str(), 1);
+  t2k_pc* pc = t2k_pc_new(0, 0);
+  EXPECT_EQ(t2k_load(pc), nullptr);
+  EXPECT_NE(std::string(t2k_load_error()).find("not a regular file"), std::string::npos);
+  t2k_pc_free(pc);
+  ::unsetenv("T2K_IMAGE");
+  ::unsetenv("T2K_ENGINE");
+  std::filesystem::remove_all(dir);
+}
+
+// The image keeps its field table in its own block, where a host or the driver may overwrite it;
+// the engine reads the state through the copy it took at load.
+TEST(ImageEngine, StateReadsSurviveAnOverwrittenFieldTable) {
+  t2k_pc* pc = t2k_pc_new(0, 0);
+  t2k_driver* drv = nullptr;
+  ASSERT_EQ(t2k_load_image(pc, nullptr, &drv), 0) << t2k_load_error();
+  const std::uint16_t window[4] = {1, 2, 300, 200};
+  ASSERT_EQ(t2k_call(drv, 11, window, 4, nullptr), T2K_OK);  // SetClipWindow
+  auto state = [&] {
+    std::string json(t2k_state_json(drv, nullptr, 0), '\0');
+    t2k_state_json(drv, json.data(), json.size() + 1);
+    return json;
+  };
+  const std::string was = state();
+  const std::size_t stackWas = t2k_image_stack_used(drv);
+  ASSERT_NE(was.find("\"clipXMax\":300"), std::string::npos) << was;
+
+  std::uint8_t* image = t2k_pc_memory(pc) + t2k_image_segment(drv) * 16u;
+  const std::size_t imageBytes = Word(image - 16 + 3) * 16u;
+  const std::vector<std::uint8_t> module(image, image + imageBytes);
+  const std::size_t table = StateTableAt(module);
+  ASSERT_LT(table, imageBytes);
+  for (std::size_t at : {table + 8, table + 12, table + 16}) std::memset(image + at, 0xFF, 4);
+  std::memset(image + table + 22, 0xFF, 8);
+  EXPECT_EQ(state(), was);
+  EXPECT_EQ(t2k_image_stack_used(drv), stackWas);
+  t2k_unload(drv);
+  t2k_pc_free(pc);
 }
 
 // ---- Calls that go wrong ----------------------------------------------------------------------
@@ -168,6 +271,67 @@ TEST(ImageEngine, FaultsInsideTheImageAreErrorResults) {
     t2k_unload(drv);
     t2k_pc_free(pc);
   }
+}
+
+// The arena's control blocks from the first one to the end: segment, signature, owner, size.
+std::string ArenaChain(const std::uint8_t* memory) {
+  std::string out;
+  for (std::uint32_t seg = 0x0800; seg < 0xA000;) {
+    const std::uint8_t* h = memory + seg * 16u;
+    out += std::to_string(seg) + static_cast<char>(h[0]) + std::to_string(Word(h + 1)) + "/" +
+           std::to_string(Word(h + 3)) + " ";
+    if (h[0] != 'M') break;
+    seg += Word(h + 3) + 1u;
+  }
+  return out;
+}
+
+// Whatever instruction a fault stops OpenDisplay at (the probe, the reserve, the zoom table or
+// the work buffer taken, the reserve not yet given back), unloading gives back every block the
+// driver took: the chain is the one from before the load, once DOS has joined its free blocks.
+TEST(ImageEngine, UnloadingAfterAFaultGivesBackEveryBlock) {
+  t2k_pc* pc = t2k_pc_new(0, 0);
+  std::uint16_t hostBlock = 0, largest = 0;
+  ASSERT_EQ(t2k_dos_alloc(pc, 0x100, &hostBlock, &largest), 0);  // a block of the host's first
+  const std::string before = ArenaChain(t2k_pc_memory(pc));
+  auto run = [&](std::uint16_t maxZoom, std::uint64_t budget, bool close) {
+    t2k_driver* drv = nullptr;
+    EXPECT_EQ(t2k_load_image(pc, nullptr, &drv), 0) << t2k_load_error();
+    if (drv == nullptr) return std::uint64_t{0};
+    std::uint8_t* host = t2k_pc_memory(pc) + 0xB0000;
+    host[6] = 0x5B;  // A55Bh: the handshake shrinks the image block too
+    host[7] = 0xA5;
+    const std::uint16_t block[2] = {0xB000, 0};
+    EXPECT_EQ(t2k_far_call(drv, 0, block, 2, nullptr), T2K_OK);
+    if (budget != 0) t2k_set_instruction_budget(drv, budget);
+    const std::uint16_t open[5] = {0xB000, 0x10, maxZoom, 0xB000, 0x12};
+    const int status = t2k_call(drv, 0, open, 5, nullptr);
+    EXPECT_EQ(status, budget == 0 ? int{T2K_OK} : int{T2K_FAULT}) << budget;
+    const std::uint64_t ran = t2k_last_instructions(drv);
+    t2k_set_instruction_budget(drv, 200'000'000);
+    if (close) t2k_call(drv, 1, nullptr, 0, nullptr);
+    t2k_unload(drv);
+    std::uint16_t none = 0;
+    EXPECT_EQ(t2k_dos_alloc(pc, 0xFFFF, &none, &largest), 8);  // joins the free blocks
+    EXPECT_EQ(ArenaChain(t2k_pc_memory(pc)), before) << "zoom " << maxZoom << ", budget " << budget;
+    return ran;
+  };
+  for (const std::uint16_t maxZoom : {1, 4}) {
+    SCOPED_TRACE(maxZoom);
+    const std::uint64_t whole = run(maxZoom, 0, false);  // no fault, and no CloseDisplay
+    ASSERT_GT(whole, 100u);
+    // Every third instruction of the short open (no stretch between two of its DOS calls is
+    // shorter); of the long one, which fills its zoom table before taking the work buffer as the
+    // short one does, the zoom table's DOS calls at its start and a stride through the rest.
+    for (std::uint64_t budget = 1; budget < whole; ++budget) {
+      if ((maxZoom == 1 && budget % 3 == 1) || (budget < 600 && budget % 4 == 0) ||
+          budget % 9973 == 0) {
+        run(maxZoom, budget, budget % 2 == 0);
+        if (HasFailure()) return;
+      }
+    }
+  }
+  t2k_pc_free(pc);
 }
 
 // ---- The image against the native driver -------------------------------------------------------
@@ -224,8 +388,8 @@ std::vector<std::uint16_t> RandomWords(unsigned slot, std::mt19937& random) {
       case 'n':
         words.push_back(in(0, 30));
         break;
-      case 'm':
-        words.push_back(in(1, 6));
+      case 'm':  // up to 9: rows of 7 bytes (8 with the spill byte) and longer
+        words.push_back(in(1, 9));
         break;
       case 'w':
         words.push_back(in(0, 0xFFFF));
@@ -252,6 +416,57 @@ std::vector<std::uint16_t> RandomWords(unsigned slot, std::mt19937& random) {
       std::swap(words[1], words[3]);
   }
   return words;
+}
+
+std::vector<std::uint16_t> Words(std::initializer_list<int> values) {
+  std::vector<std::uint16_t> words;
+  for (const int v : values) words.push_back(static_cast<std::uint16_t>(v));
+  return words;
+}
+
+// The host box of `window` (SetClipWindow's words) that lands on the screen at zoom 1 with
+// `origin` (SetOrigin's): what is drawn inside it is not clipped.
+struct OnScreenPart {
+  int xLo, yLo, xHi, yHi;
+
+  OnScreenPart(const std::vector<std::uint16_t>& window, const std::vector<std::uint16_t>& origin) {
+    const auto at = [](const std::vector<std::uint16_t>& w, int i) {
+      return int{static_cast<std::int16_t>(w[static_cast<std::size_t>(i)])};
+    };
+    xLo = at(window, 0) + std::max(0, -at(origin, 0));
+    xHi = std::min(at(window, 2), at(window, 0) + 639 - at(origin, 0));
+    yLo = at(window, 1) + std::max(0, -at(origin, 1));
+    yHi = std::min(at(window, 3), at(window, 1) + 399 - at(origin, 1));
+  }
+};
+
+int In(std::mt19937& random, int lo, int hi) {
+  return std::uniform_int_distribution<int>(lo, hi)(random);
+}
+
+// A filled circle (DrawOval) that nothing clips, so the native driver writes its spans straight
+// and the image draws each with DrawLine. Empty when the window has no room for one.
+std::vector<std::uint16_t> CircleInside(const OnScreenPart& part, std::mt19937& random) {
+  const int room = std::min({70, (part.xHi - part.xLo) / 2, (part.yHi - part.yLo) / 2});
+  if (room < 1) return {};
+  const int r = In(random, 1, room);
+  return Words({In(random, part.xLo + r, part.xHi - r), In(random, part.yLo + r, part.yHi - r), r,
+                r, In(random, 1, 7)});
+}
+
+// A bitmap of 7 or 8 bytes a row at a column off the byte grid that nothing clips (DrawBitmap
+// at the CurrentPosition, which `at` gets: MoveTo's words). Empty when the window has no room.
+std::vector<std::uint16_t> BitmapInside(const OnScreenPart& part,
+                                        const std::vector<std::uint16_t>& origin,
+                                        std::mt19937& random, std::vector<std::uint16_t>& at) {
+  const int bytes = In(random, 7, 8);
+  const int rows = In(random, 1, 20);
+  if (part.xHi - part.xLo < 8 * bytes + 16 || part.yHi - part.yLo < rows) return {};
+  int x = In(random, part.xLo, part.xHi - 8 * bytes - 8);
+  const int screenX = x - part.xLo + std::max(0, int{static_cast<std::int16_t>(origin[0])});
+  if (screenX % 8 == 0) ++x;
+  at = Words({x, In(random, part.yLo, part.yHi - rows + 1)});
+  return Words({kData, In(random, 0, 0x200), rows, bytes, 0, 0, 0, 0, 0});
 }
 
 // One PC with a driver, the native one or the image, and what a call did to it.
@@ -284,10 +499,13 @@ struct Side {
   }
 };
 
-TEST(ImageEngine, RandomSessionsMatchTheNativeDriver) {
-  for (unsigned seed = 1; seed <= 8; ++seed) {
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    Side native, image;
+// The native driver and the image on two PCs whose arenas continue at the same segment, both
+// past the handshake, with the same data at kData.
+struct Pair {
+  Side native, image;
+  MemoryRegion drivers{0, 0};  // both drivers' blocks, which differ between the two
+
+  void Load(unsigned seed) {
     native.pc = t2k_pc_new(0, 0);
     image.pc = t2k_pc_new(0, 0);
     native.drv = t2k_load_native(native.pc);
@@ -303,9 +521,7 @@ TEST(ImageEngine, RandomSessionsMatchTheNativeDriver) {
                       &filler, &largest),
         0);
     image.firstFree = native.firstFree = static_cast<std::uint16_t>(segment + imageParagraphs);
-    const MemoryRegion drivers{(segment - 1u) * 16u, image.firstFree * 16u};
-
-    std::mt19937 random(seed);
+    drivers = {(segment - 1u) * 16u, image.firstFree * 16u};
     for (Side* side : {&native, &image}) {
       std::mt19937 fill(seed);
       std::uint8_t* data = side->memory() + kData * 16u;
@@ -318,30 +534,113 @@ TEST(ImageEngine, RandomSessionsMatchTheNativeDriver) {
       side->memory()[kCells * 16u + 0x0F07] = 0xA5;
       ASSERT_EQ(t2k_far_call(side->drv, 0, block, 2, nullptr), T2K_OK);
     }
+  }
 
+  // One call on both, and everything it left compared.
+  void Call(unsigned slot, const std::vector<std::uint16_t>& words) {
+    std::uint32_t nativeResult = 0, imageResult = 0;
+    ASSERT_EQ(t2k_call(native.drv, slot, words.data(), words.size(), &nativeResult), T2K_OK);
+    ASSERT_EQ(t2k_call(image.drv, slot, words.data(), words.size(), &imageResult), T2K_OK)
+        << t2k_last_error(image.drv);
+    ASSERT_EQ(imageResult, nativeResult);
+    ASSERT_EQ(image.State(), native.State());
+    ASSERT_EQ(image.Chain(), native.Chain());
+    ASSERT_EQ(std::memcmp(image.memory() + 0xE0000, native.memory() + 0xE0000, 32000), 0);
+    const std::vector<std::uint8_t> nativeMemory(native.memory(), native.memory() + kMemorySize);
+    ASSERT_EQ(ChangedOutside(image.memory(), nativeMemory, {drivers}), "");
+    ASSERT_STREQ(t2k_pc_console(image.pc), t2k_pc_console(native.pc));
+  }
+};
+
+// Tracks and arcs whose edges end around the bottom row of windows that stop short of the
+// screen: the native driver's fast paths (the edge table's walk without the row test, the rows
+// and the round ends written straight) against the image's general paths, with nothing drawn
+// outside the window and nothing written past the edge table.
+TEST(ImageEngine, EdgesAtAWindowsBottomMatchTheGeneralPaths) {
+  Pair pair;
+  ASSERT_NO_FATAL_FAILURE(pair.Load(1));
+  ASSERT_NO_FATAL_FAILURE(pair.Call(0, Words({kCells, 0, 4, kCells, 8})));  // OpenDisplay
+  struct Window {
+    int xMax, yMax;
+    unsigned mode;  // SetOrMode or SetXorMode
+  };
+  for (const Window w : {Window{639, 100, 47}, Window{420, 251, 46}}) {
+    SCOPED_TRACE("window 0 0 " + std::to_string(w.xMax) + " " + std::to_string(w.yMax));
+    ASSERT_NO_FATAL_FAILURE(pair.Call(11, Words({0, 0, 639, 399})));
+    ASSERT_NO_FATAL_FAILURE(pair.Call(43, Words({0, 0, 639, 399})));  // ClearRect
+    ASSERT_NO_FATAL_FAILURE(pair.Call(11, Words({0, 0, w.xMax, w.yMax})));
+    ASSERT_NO_FATAL_FAILURE(pair.Call(w.mode, {}));
+    for (int end = w.yMax - 2; end <= w.yMax + 2; ++end) {
+      SCOPED_TRACE("edges towards row " + std::to_string(end));
+      for (const int width : {9, 11}) {
+        for (const int dx : {200, -37}) {
+          for (const int flags : {1, 2}) {  // square ends, round ends
+            ASSERT_NO_FATAL_FAILURE(
+                pair.Call(41, Words({w.xMax / 2 - dx / 2, end - 56, w.xMax / 2 + dx / 2,
+                                     end - width / 2, width, flags})));
+          }
+        }
+      }
+      // Rings whose outer edge ends at row `end` and as far past the window's right or left
+      // column, over either half, their rays steep or flat.
+      for (const int ring : {1, 7}) {
+        const int r = 30;
+        const int outer = r + ring - 1;
+        const int past = end - w.yMax;
+        const int cy = end - outer;
+        for (const int side : {1, -1}) {
+          const int cx = side > 0 ? w.xMax + past - outer : outer - past;
+          for (const int ray : {5, 40}) {
+            ASSERT_NO_FATAL_FAILURE(pair.Call(
+                17, Words({cx, cy, cx + side * ray, cy + 60, cx + side * 60, cy - ray, r, ring})));
+          }
+        }
+      }
+    }
+    const std::uint8_t* frame = pair.native.memory() + 0xE0000;
+    for (int y = 0; y < 400; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        if (x <= w.xMax && y <= w.yMax) continue;
+        ASSERT_EQ(frame[y * 80 + x / 8] & (0x80 >> (x & 7)), 0) << "pixel " << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST(ImageEngine, RandomSessionsMatchTheNativeDriver) {
+  for (unsigned seed = 1; seed <= 8; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Pair pair;
+    ASSERT_NO_FATAL_FAILURE(pair.Load(seed));
+    std::mt19937 random(seed);
+    std::vector<std::uint16_t> window(4, 0), origin(2, 0);
     for (int call = 0; call < 400; ++call) {
       // An open display first, so the WorkBuffer users have one, and a window.
       const unsigned slot = call < 2 ? 11u * static_cast<unsigned>(call)
                                      : std::uniform_int_distribution<unsigned>(0, 51)(random);
-      const std::vector<std::uint16_t> words = RandomWords(slot, random);
+      std::vector<std::uint16_t> words = RandomWords(slot, random);
+      if (slot == 11) window = words;
+      if (slot == 12) origin = words;
+      // Half the ovals are filled circles and half the bitmaps rows of 7 or 8 bytes off the
+      // byte grid, that nothing clips.
+      if ((slot == 21 || slot == 32) && random() % 2 == 0) {
+        std::vector<std::uint16_t> at;
+        std::vector<std::uint16_t> inside =
+            slot == 21 ? CircleInside(OnScreenPart(window, origin), random)
+                       : BitmapInside(OnScreenPart(window, origin), origin, random, at);
+        if (!at.empty()) {
+          ASSERT_NO_FATAL_FAILURE(pair.Call(30, at));  // MoveTo
+        }
+        if (!inside.empty()) words = inside;
+      }
       SCOPED_TRACE("call " + std::to_string(call) + ": slot " + std::to_string(slot) + " " +
                    t2k_slot_name(slot));
-      std::uint32_t nativeResult = 0, imageResult = 0;
-      ASSERT_EQ(t2k_call(native.drv, slot, words.data(), words.size(), &nativeResult), T2K_OK);
-      ASSERT_EQ(t2k_call(image.drv, slot, words.data(), words.size(), &imageResult), T2K_OK)
-          << t2k_last_error(image.drv);
-      ASSERT_EQ(imageResult, nativeResult);
-      ASSERT_EQ(image.State(), native.State());
-      ASSERT_EQ(image.Chain(), native.Chain());
-      ASSERT_EQ(std::memcmp(image.memory() + 0xE0000, native.memory() + 0xE0000, 32000), 0);
-      const std::vector<std::uint8_t> nativeMemory(native.memory(), native.memory() + kMemorySize);
-      ASSERT_EQ(ChangedOutside(image.memory(), nativeMemory, {drivers}), "");
-      ASSERT_STREQ(t2k_pc_console(image.pc), t2k_pc_console(native.pc));
+      ASSERT_NO_FATAL_FAILURE(pair.Call(slot, words));
     }
     // The sessions drew, and the driver's own stack never came near its end.
-    const std::uint8_t* frame = image.memory() + 0xE0000;
+    const std::uint8_t* frame = pair.image.memory() + 0xE0000;
     EXPECT_NE(std::count(frame, frame + 32000, 0), 32000);
-    EXPECT_LT(t2k_image_stack_used(image.drv), 1536u);  // of its 2 KB
+    EXPECT_LT(t2k_image_stack_used(pair.image.drv), 1536u);  // of its 2 KB
   }
 }
 

@@ -14,9 +14,9 @@ namespace {
 
 // ---- ClipLine on its own -------------------------------------------------------------------
 
-DrawWindow Window(int xMin, int yMin, int xMax, int yMax) {
+HostRect Window(int xMin, int yMin, int xMax, int yMax) {
   return {static_cast<std::int16_t>(xMin), static_cast<std::int16_t>(yMin),
-          static_cast<std::int16_t>(xMax), static_cast<std::int16_t>(yMax), false};
+          static_cast<std::int16_t>(xMax), static_cast<std::int16_t>(yMax)};
 }
 HostPoint Point(int x, int y) {
   return {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
@@ -24,14 +24,14 @@ HostPoint Point(int x, int y) {
 
 struct ClipCase {
   const char* name;
-  DrawWindow window;
+  HostRect window;
   HostPoint p1, p2;
   bool visible;
   HostPoint q1, q2;  // the ends as ClipLine leaves them
 };
 
 TEST(ClipLine, CutsToTheWindowWithTruncatedIntersections) {
-  const DrawWindow w = Window(0, 0, 100, 100);
+  const HostRect w = Window(0, 0, 100, 100);
   const ClipCase cases[] = {
       {"inside stays", w, Point(10, 20), Point(90, 30), true, Point(10, 20), Point(90, 30)},
       {"2.5 truncates to 2", w, Point(-10, 0), Point(10, 5), true, Point(0, 2), Point(10, 5)},
@@ -64,7 +64,7 @@ TEST(ClipLine, CutsToTheWindowWithTruncatedIntersections) {
 
 // The same algorithm with no bound on its passes, counting them: ClipLine stops after at most
 // nine, so on any line the two must agree and the count must stay within nine.
-bool UnboundedClip(const DrawWindow& w, HostPoint& p1, HostPoint& p2, int& passes) {
+bool UnboundedClip(const HostRect& w, HostPoint& p1, HostPoint& p2, int& passes) {
   auto cut = [](long from, long toOther, long fromAxis, long toAxis, long edge) {
     return static_cast<std::int16_t>(from +
                                      (toOther - from) * (edge - fromAxis) / (toAxis - fromAxis));
@@ -106,7 +106,7 @@ TEST(ClipLine, EndsWithinItsPassBoundOnRandomLines) {
     }
     if (xMin > xMax) std::swap(xMin, xMax);
     if (yMin > yMax) std::swap(yMin, yMax);
-    const DrawWindow w = Window(xMin, yMin, xMax, yMax);
+    const HostRect w = Window(xMin, yMin, xMax, yMax);
     const bool local = i % 4 == 0;
     HostPoint p1 = local ? Point(near(xMin, xMax), near(yMin, yMax)) : Point(any(), any());
     HostPoint p2 = local ? Point(near(xMin, xMax), near(yMin, yMax)) : Point(any(), any());

@@ -113,9 +113,9 @@ TEST(DrawableWindow, IsTheClipWindowForHostsOnTheScreenAndItsVisiblePartOtherwis
     SetZoom(d, static_cast<std::uint16_t>(c.view.zoom));
     ASSERT_EQ(d.state.zoomDivisor, c.view.zoom);
     const ScreenMap map(d);
-    const DrawWindow w = map.Window();
-    EXPECT_EQ(w.empty, c.empty);
-    if (!c.empty && !w.empty) {
+    const HostRect w = map.Window();
+    EXPECT_EQ(w.Empty(), c.empty);
+    if (!c.empty && !w.Empty()) {
       EXPECT_EQ((std::vector<int>{w.xMin, w.yMin, w.xMax, w.yMax}),
                 (std::vector<int>{c.xMin, c.yMin, c.xMax, c.yMax}));
       // Its corners are on the screen.
@@ -132,16 +132,16 @@ TEST(DrawableWindow, IsEmptyWhileTheZoomTableDoesNotServeTheDivisor) {
   SetClipWindow(d, 0, 0, 639, 399);
   // A divisor with no table at all.
   d.state.zoomDivisor = 2;
-  EXPECT_TRUE(ScreenMap(d).Window().empty);
+  EXPECT_TRUE(ScreenMap(d).Window().Empty());
   // A table that holds another divisor's quotients.
   OpenDisplay(d, FarPtr{0, 0xB000}, 4, FarPtr{2, 0xB000});
   SetZoom(d, 2);
   d.state.zoomDivisor = 3;
-  EXPECT_TRUE(ScreenMap(d).Window().empty);
+  EXPECT_TRUE(ScreenMap(d).Window().Empty());
   d.state.zoomDivisor = 0;
-  EXPECT_TRUE(ScreenMap(d).Window().empty);
+  EXPECT_TRUE(ScreenMap(d).Window().Empty());
   d.state.zoomDivisor = 2;
-  EXPECT_FALSE(ScreenMap(d).Window().empty);
+  EXPECT_FALSE(ScreenMap(d).Window().Empty());
 }
 
 TEST(PlotPoint, DropsPointsOutsideTheDrawableWindow) {

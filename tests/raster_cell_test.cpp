@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "driver/assert.hpp"
+#include "base/assert.hpp"
 #include "raster/raster.hpp"
 #include "raster/tables.hpp"
 #include "support/direct_driver.hpp"

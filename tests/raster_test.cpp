@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "driver/assert.hpp"
+#include "base/assert.hpp"
 #include "raster/line_walk.hpp"
 #include "raster/raster.hpp"
 #include "raster/span.hpp"
@@ -262,8 +262,8 @@ TEST(RasterLine, XMajorRunsAtTheScreenEdgesMatchReference) {
 // right and bottom edges and its last byte: each slope's runs at every bit of a byte, the runs
 // that end in a row's last byte, and the ends of the frame buffer, in both modes.
 TEST(RasterLine, ShortLinesInEveryDirectionAtTheEdgesMatchReference) {
-  const Ends starts[] = {{0, 0, 0, 0}, {3, 200, 0, 0}, {636, 100, 0, 0}, {320, 396, 0, 0},
-                         {631, 399, 0, 0}};
+  const Ends starts[] = {
+      {0, 0, 0, 0}, {3, 200, 0, 0}, {636, 100, 0, 0}, {320, 396, 0, 0}, {631, 399, 0, 0}};
   for (const CombineOp op : kBothModes) {
     DirectDriver d;
     d.Scribble(77 + static_cast<std::uint32_t>(op));
@@ -282,8 +282,8 @@ TEST(RasterLine, ShortLinesInEveryDirectionAtTheEdgesMatchReference) {
           ASSERT_EQ(reference.Diff(d.frame(), std::min(e.x1, e.x2) - 8, std::min(e.y1, e.y2) - 1,
                                    std::max(e.x1, e.x2) + 8, std::max(e.y1, e.y2) + 1),
                     "")
-              << "mode " << static_cast<int>(op) << ": (" << e.x1 << "," << e.y1 << ")-("
-              << e.x2 << "," << e.y2 << ")";
+              << "mode " << static_cast<int>(op) << ": (" << e.x1 << "," << e.y1 << ")-(" << e.x2
+              << "," << e.y2 << ")";
         }
       }
     }
@@ -585,7 +585,7 @@ TEST(RasterSpans, CombineSpanMatchesTheRowSplit) {
 TEST(RasterPrimitives, XorTwiceRestoresTheScreen) {
   const std::vector<std::pair<const char*, std::function<void(DirectDriver&)>>> draws = {
       {"point", [](DirectDriver& d) { RasterPoint(d.driver(), 639, 399); }},
-      {"prepared point", [](DirectDriver& d) { RasterPointPrepared(d.driver(), 7, 0); }},
+      {"prepared point", [](DirectDriver& d) { RasterPoint(d.driver(), 7, 0); }},
       {"row", [](DirectDriver& d) { Line(d, 3, 5, 600, 5); }},
       {"column", [](DirectDriver& d) { Line(d, 9, 0, 9, 399); }},
       {"diagonal", [](DirectDriver& d) { Line(d, 300, 10, 100, 210); }},

@@ -21,7 +21,12 @@ struct Driver {
   // (a driver file an emulator loaded); 0 counts them from this build's layout.
   std::uint16_t residentParagraphs = 0;
 
-  HostMemory Host() const { return platform->Host(); }
+  // The paragraphs of its block the driver keeps from the handshake on: its code, state and
+  // stack.
+  std::uint16_t KeptParagraphs() const;
+  // Host memory as the driver reaches it through a host's pointers: its own kept block is spared,
+  // so no cell a host names can overwrite the driver's code or state.
+  HostMemory Host() const { return platform->Host().Sparing(imageSegment, KeptParagraphs()); }
   FrameBytes FrameBuffer() const { return platform->FrameBuffer(); }
 };
 

@@ -118,22 +118,36 @@ using BlockBytes = std::uint8_t*;
 // The frame buffer as the raster routines see it: 32,000 bytes, row after row.
 using FrameBytes = std::span<FrameByte, kFrameBufferSize>;
 
-// Host memory: the whole 1 MiB, reached by far pointer only.
+// Host memory: the whole 1 MiB, reached by far pointer only. One block of it may be spared: a
+// write that would land there is not made (the driver's own block, which no pointer a host passes
+// may overwrite). Reads are never refused.
 class HostMemory {
  public:
   explicit constexpr HostMemory(std::uint8_t* base) : base_(base) {}
 
+  // The same memory with the `paragraphs` from segment:0000 on spared.
+  constexpr HostMemory Sparing(std::uint16_t segment, std::uint16_t paragraphs) const {
+    HostMemory m = *this;
+    m.sparedStart_ = std::uint32_t{segment} << 4;
+    m.sparedBytes_ = std::uint32_t{paragraphs} << 4;
+    return m;
+  }
+  constexpr bool Spared(FarPtr p) const { return Linear(p) - sparedStart_ < sparedBytes_; }
+
 #if defined(T2K_REAL_MODE)
   std::uint8_t ReadByte(FarPtr p) const { return realmode::Load(realmode::Wrapped(p)); }
   void WriteByte(FarPtr p, std::uint8_t value) const {
-    realmode::Store(realmode::Wrapped(p), value);
+    if (!Spared(p)) realmode::Store(realmode::Wrapped(p), value);
   }
 #else
   std::uint8_t ReadByte(FarPtr p) const { return base_[Linear(p)]; }
-  void WriteByte(FarPtr p, std::uint8_t value) const { base_[Linear(p)] = value; }
+  void WriteByte(FarPtr p, std::uint8_t value) const {
+    if (!Spared(p)) base_[Linear(p)] = value;
+  }
 #endif
 
-  // Words are little-endian; the high byte sits at offset + 1 of the same segment.
+  // Words are little-endian; the high byte sits at offset + 1 of the same segment. Each byte is
+  // spared or written on its own.
   std::uint16_t ReadWord(FarPtr p) const {
     return static_cast<std::uint16_t>(ReadByte(p) | (ReadByte(Advance(p, 1)) << 8));
   }
@@ -146,6 +160,8 @@ class HostMemory {
 
  private:
   std::uint8_t* base_;
+  std::uint32_t sparedStart_ = 0;  // linear
+  std::uint32_t sparedBytes_ = 0;
 };
 
 // A DOS memory block the driver owns: `paragraphs` * 16 bytes from offset 0 of `segment`.

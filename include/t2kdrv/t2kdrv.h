@@ -14,6 +14,13 @@
 #define T2K_API
 #endif
 
+/* No function of this API lets an exception out: a failure is a result. */
+#ifdef __cplusplus
+#define T2K_NOEXCEPT noexcept
+#else
+#define T2K_NOEXCEPT
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -24,17 +31,24 @@ enum { T2K_OK = 0, T2K_BAD_OFFSET = -1, T2K_BAD_WORD_COUNT = -2 };
 
 /* A PC whose DOS arena starts with the block header at segment arena_first and ends before segment
    arena_end; 0 for either takes the default (0x0800, 0xA000). NULL if the two make no arena. */
-T2K_API t2k_pc* t2k_pc_new(uint16_t arena_first, uint16_t arena_end);
-T2K_API void t2k_pc_free(t2k_pc* pc);
-T2K_API uint8_t* t2k_pc_memory(t2k_pc* pc); /* 1,048,576 bytes; linear = seg * 16 + off */
-T2K_API int t2k_dos_alloc(t2k_pc* pc, uint16_t paragraphs, uint16_t* segment, uint16_t* largest);
-T2K_API int t2k_dos_free(t2k_pc* pc, uint16_t segment); /* both: 0 or the DOS error code */
-T2K_API const char* t2k_pc_console(const t2k_pc* pc);   /* all text printed through DOS 09h */
-T2K_API void t2k_pc_video(const t2k_pc* pc, uint8_t* mode, uint8_t* page);
+T2K_API t2k_pc* t2k_pc_new(uint16_t arena_first, uint16_t arena_end) T2K_NOEXCEPT;
+T2K_API void t2k_pc_free(t2k_pc* pc) T2K_NOEXCEPT;
+/* 1,048,576 bytes; linear = seg * 16 + off */
+T2K_API uint8_t* t2k_pc_memory(t2k_pc* pc) T2K_NOEXCEPT;
+/* Both: 0 or the DOS error code. */
+T2K_API int t2k_dos_alloc(t2k_pc* pc, uint16_t paragraphs, uint16_t* segment,
+                          uint16_t* largest) T2K_NOEXCEPT;
+T2K_API int t2k_dos_free(t2k_pc* pc, uint16_t segment) T2K_NOEXCEPT;
+/* All text printed through DOS 09h. */
+T2K_API const char* t2k_pc_console(const t2k_pc* pc) T2K_NOEXCEPT;
+T2K_API void t2k_pc_video(const t2k_pc* pc, uint8_t* mode, uint8_t* page) T2K_NOEXCEPT;
 
-T2K_API t2k_driver* t2k_load(t2k_pc* pc); /* the image in a new DOS block; NULL if DOS refuses it */
-T2K_API void t2k_unload(t2k_driver* drv); /* releases the image block */
-T2K_API uint16_t t2k_image_segment(const t2k_driver* drv);
+/* The image in a new DOS block; NULL if DOS refuses it. */
+T2K_API t2k_driver* t2k_load(t2k_pc* pc) T2K_NOEXCEPT;
+/* Releases the image block and every other DOS block the driver still owns, whatever state a
+   fault in the middle of a call left it in. */
+T2K_API void t2k_unload(t2k_driver* drv) T2K_NOEXCEPT;
+T2K_API uint16_t t2k_image_segment(const t2k_driver* drv) T2K_NOEXCEPT;
 
 /* A far call to image_segment:offset with `count` argument words in the order the host pushes them
    (declaration order; a far pointer is two words, segment first). Stores DX:AX in *result (DX in
@@ -42,19 +56,19 @@ T2K_API uint16_t t2k_image_segment(const t2k_driver* drv);
    error is returned for an offset that is no entry or a count that is not the entry's argument
    words. */
 T2K_API int t2k_far_call(t2k_driver* drv, uint16_t offset, const uint16_t* words, size_t count,
-                         uint32_t* result);
+                         uint32_t* result) T2K_NOEXCEPT;
 /* The same through slot `slot` of the dispatch table; T2K_BAD_OFFSET for a slot past 51. */
 T2K_API int t2k_call(t2k_driver* drv, unsigned slot, const uint16_t* words, size_t count,
-                     uint32_t* result);
+                     uint32_t* result) T2K_NOEXCEPT;
 
-T2K_API const char* t2k_slot_name(unsigned slot); /* NULL past 51 */
-T2K_API int t2k_slot_words(unsigned slot);        /* -1 past 51 */
+T2K_API const char* t2k_slot_name(unsigned slot) T2K_NOEXCEPT; /* NULL past 51 */
+T2K_API int t2k_slot_words(unsigned slot) T2K_NOEXCEPT;        /* -1 past 51 */
 
 /* The persistent DriverState fields as one JSON object keyed by their names: cursorX ... workBuffer
    (its segment), combineOp as "OR" or "XOR", savedAttributes as a nested object of its ten fields,
-   savedBlockOffset, savedBlockWidth, savedBlockRows. Writes at most cap bytes with the NUL and
-   returns the length the whole text needs. */
-T2K_API size_t t2k_state_json(const t2k_driver* drv, char* buf, size_t cap);
+   savedBlockOffset, savedBlockWidth, savedBlockRows, all numbers in decimal. Writes at most cap
+   bytes with the NUL and returns the length the whole text needs. */
+T2K_API size_t t2k_state_json(const t2k_driver* drv, char* buf, size_t cap) T2K_NOEXCEPT;
 
 /* The image engine --------------------------------------------------------------------------
    The real-mode image file T2KHIRES.DRV loaded into the PC as DOS function 4B03h loads an overlay
@@ -64,27 +78,33 @@ T2K_API size_t t2k_state_json(const t2k_driver* drv, char* buf, size_t cap);
    loads the image from t2k_image_path() instead of using the native driver. */
 enum {
   T2K_FAULT = -3, /* the image faulted, ran away or came back with host registers changed */
-  T2K_IMAGE_MISSING = -10,   /* the image file cannot be read */
-  T2K_IMAGE_MALFORMED = -11, /* it is no MZ image of this driver */
-  T2K_IMAGE_TOO_LARGE = -12  /* the arena has no block for its load module */
+  T2K_IMAGE_MISSING = -10,    /* there is no image file at the path */
+  T2K_IMAGE_MALFORMED = -11,  /* it is no MZ image of this driver */
+  T2K_IMAGE_TOO_LARGE = -12,  /* the arena has no block for its load module, or the file is
+                                 larger than any image a DOS arena holds (2 x FFFF0h bytes) */
+  T2K_IMAGE_NOT_A_FILE = -13, /* the path names a directory, a device, a FIFO or a socket */
+  T2K_IMAGE_UNREADABLE = -14  /* the file cannot be opened or read */
 };
 /* Loads the image at `path` (NULL: t2k_image_path()). Returns 0 and stores the driver, or one of
-   the T2K_IMAGE_ errors; then nothing in the PC has changed. */
-T2K_API int t2k_load_image(t2k_pc* pc, const char* path, t2k_driver** drv);
+   the T2K_IMAGE_ errors, with t2k_load_error() saying why; then nothing in the PC has changed.
+   Only a regular file is read, and no more of it than the bound above. */
+T2K_API int t2k_load_image(t2k_pc* pc, const char* path, t2k_driver** drv) T2K_NOEXCEPT;
 /* The native driver, whatever T2K_ENGINE says. */
-T2K_API t2k_driver* t2k_load_native(t2k_pc* pc);
+T2K_API t2k_driver* t2k_load_native(t2k_pc* pc) T2K_NOEXCEPT;
 /* $T2K_IMAGE if set, else the image of this build, else the installed one. */
-T2K_API const char* t2k_image_path(void);
-T2K_API int t2k_is_image(const t2k_driver* drv); /* 1 for the image engine, 0 for the native one */
+T2K_API const char* t2k_image_path(void) T2K_NOEXCEPT;
+/* 1 for the image engine, 0 for the native one. */
+T2K_API int t2k_is_image(const t2k_driver* drv) T2K_NOEXCEPT;
 /* What made the last load or call fail, "" when nothing did. */
-T2K_API const char* t2k_last_error(const t2k_driver* drv);
-T2K_API const char* t2k_load_error(void); /* the same for the last failed t2k_load_image */
+T2K_API const char* t2k_last_error(const t2k_driver* drv) T2K_NOEXCEPT;
+/* The same for the last failed t2k_load_image. */
+T2K_API const char* t2k_load_error(void) T2K_NOEXCEPT;
 /* Instructions the emulated CPU ran in the last call (0 on the native engine). */
-T2K_API uint64_t t2k_last_instructions(const t2k_driver* drv);
+T2K_API uint64_t t2k_last_instructions(const t2k_driver* drv) T2K_NOEXCEPT;
 /* The most instructions one call may run before it counts as a runaway (T2K_FAULT). */
-T2K_API void t2k_set_instruction_budget(t2k_driver* drv, uint64_t instructions);
+T2K_API void t2k_set_instruction_budget(t2k_driver* drv, uint64_t instructions) T2K_NOEXCEPT;
 /* The most bytes of its own stack the image has used so far. */
-T2K_API size_t t2k_image_stack_used(const t2k_driver* drv);
+T2K_API size_t t2k_image_stack_used(const t2k_driver* drv) T2K_NOEXCEPT;
 
 /* High-level emulation ----------------------------------------------------------------------
    An x86 emulator that runs a DOS host lets the native driver serve the far calls into the
@@ -118,8 +138,8 @@ typedef struct t2k_hle t2k_hle; /* the native driver attached to one loaded driv
    the 1,096 of the native layout). The driver's state is its own and starts with the load-time
    defaults. NULL when memory or services is NULL or a callback is missing. */
 T2K_API t2k_hle* t2k_hle_attach(uint8_t* memory, uint16_t image_segment, uint16_t image_paragraphs,
-                                const t2k_services* services);
-T2K_API void t2k_hle_detach(t2k_hle* hle);
+                                const t2k_services* services) T2K_NOEXCEPT;
+T2K_API void t2k_hle_detach(t2k_hle* hle) T2K_NOEXCEPT;
 
 /* Serves one far call that has just reached cs:ip, with ss:sp the stack as the call left it (the
    return offset and segment on top, the argument words above them, the last one pushed lowest).
@@ -130,10 +150,10 @@ T2K_API void t2k_hle_detach(t2k_hle* hle);
    T2K_BAD_OFFSET and nothing runs when cs is not the attached segment or ip is no entry. Any out
    pointer may be NULL. */
 T2K_API int t2k_hle_far_call(t2k_hle* hle, uint16_t cs, uint16_t ip, uint16_t ss, uint16_t sp,
-                             uint16_t* ax, uint16_t* dx, uint16_t* pop_bytes);
+                             uint16_t* ax, uint16_t* dx, uint16_t* pop_bytes) T2K_NOEXCEPT;
 
 /* The state JSON of t2k_state_json for the attached driver. */
-T2K_API size_t t2k_hle_state_json(const t2k_hle* hle, char* buf, size_t cap);
+T2K_API size_t t2k_hle_state_json(const t2k_hle* hle, char* buf, size_t cap) T2K_NOEXCEPT;
 
 #ifdef __cplusplus
 }

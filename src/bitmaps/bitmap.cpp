@@ -10,20 +10,12 @@
 namespace t2k {
 namespace {
 
-// The placement of a bitmap through the screen map's quotients. The table holds quotients only
-// for the offsets SetZoom filled; an offset beyond them (a bitmap reaching far outside a zoomed
+// The cuts of a bitmap through the screen map's quotients. The table holds quotients only for
+// the offsets SetZoom filled; an offset beyond them (a bitmap reaching far outside a zoomed
 // window) gets the quotient the table would hold, worked out once.
 class ZoomQuotients {
  public:
   explicit ZoomQuotients(const ScreenMap& map) : map_(map) {}
-
-  // m(v): the offset map of the placement, v itself at z = 1, else the quotient with truncation
-  // toward zero for negative offsets.
-  std::int16_t Offset(std::int16_t v) const {
-    if (map_.Divisor() == 1) return v;
-    if (v >= 0) return static_cast<std::int16_t>(Quotient(v));
-    return static_cast<std::int16_t>(-Quotient(-std::int32_t{v}));
-  }
 
   // ceil(w): the image pixels that a positive host overflow w covers, 0 when w is not positive.
   std::int16_t Cut(std::int16_t w) const {
@@ -75,8 +67,8 @@ void DrawBitmap(Driver& driver, FarPtr bitmap, std::int16_t rows, std::int16_t b
   s.currentY = y;
 
   const ScreenMap map(driver);
-  const DrawWindow& window = map.Window();
-  if (window.empty) return;
+  const HostRect& window = map.Window();
+  if (window.Empty()) return;
   const ZoomQuotients zoom(map);
   const std::int32_t z = map.Divisor();
   const std::int16_t hostWidth = Mul16(Mul16(8, bytesPerRow), z);  // host columns covered
@@ -91,9 +83,8 @@ void DrawBitmap(Driver& driver, FarPtr bitmap, std::int16_t rows, std::int16_t b
   const std::int16_t rightCut = zoom.Cut(Sub16(Add16(x, hostWidth - 1), window.xMax));
   const std::int16_t leftCut = zoom.Cut(Sub16(window.xMin, x));
 
-  const std::int16_t sx0 = Add16(zoom.Offset(Sub16(x, map.Clip().xMin)), map.OriginX());
-  const std::int16_t sy0 = Add16(zoom.Offset(Sub16(y, map.Clip().yMin)), map.OriginY());
-  const std::int16_t sy = Add16(sy0, topCut);
+  const ScreenPoint corner = map.Place(x, y);  // the top-left pixel, perhaps off the screen
+  const std::int16_t sy = Add16(corner.y, topCut);
 
   // The part drawn: rows topCut .. topCut + n - 1, bytes leftBytes .. leftBytes + drawBytes - 1.
   std::int16_t n = 0;
@@ -113,7 +104,7 @@ void DrawBitmap(Driver& driver, FarPtr bitmap, std::int16_t rows, std::int16_t b
     n = Sub16(n, topCut);
     if (n <= 0) return;
   }
-  const std::int16_t sx = Add16(sx0, 8 * leftBytes);
+  const std::int16_t sx = Add16(corner.x, 8 * leftBytes);
   if (!BlockOnScreen(sx, sy, n, drawBytes)) return;
 
   // Offset of the first byte drawn from the image's start: 16-bit, as the host's pointer wraps.

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "base/fast_paths.hpp"
 #include "bitmaps/turn.hpp"
-#include "raster/span.hpp"
 #include "raster/work_buffer.hpp"
 
 namespace t2k {

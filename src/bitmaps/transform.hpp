@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "raster/span.hpp"
+#include "base/fast_paths.hpp"
 #include "t2kdrv/driver.hpp"
 
 namespace t2k {

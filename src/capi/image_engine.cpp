@@ -3,18 +3,19 @@
 #include <unicorn/unicorn.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <vector>
 
+#include "capi/image_file.hpp"
+#include "driver/image.hpp"
 #include "driver/state_fields.hpp"
 #include "t2kdrv/driver.hpp"
 
 namespace t2k {
 namespace {
 
-constexpr std::uint16_t kDispatchTable = 0x0073;
 constexpr std::uint32_t kHostArea = 0x100000;  // 64 KB above the 1 MiB: the host's stack and return
 constexpr std::uint32_t kHostAreaSize = 0x10000;
 constexpr std::uint16_t kHostSegment = 0xFFFF;  // FFFF:0010 is the first byte above the 1 MiB
@@ -31,15 +32,8 @@ constexpr std::uint16_t kHostBp = 0x6C6C;
 
 constexpr std::uint64_t kDefaultBudget = 200'000'000;
 
-#define T2K_COUNT(field) +1
-constexpr unsigned kStateFieldCount = 0 T2K_DRIVER_STATE_FIELDS(T2K_COUNT);
-#undef T2K_COUNT
-constexpr std::size_t kStateTableFields = 22;  // signature, driver, stack bottom and top, count
 
 std::uint16_t Word(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-std::uint32_t Dword(const std::uint8_t* p) {
-  return std::uint32_t{Word(p)} | (std::uint32_t{Word(p + 2)} << 16);
-}
 
 std::string Hex(unsigned value, int digits) {
   static const char kDigits[] = "0123456789ABCDEF";
@@ -52,11 +46,12 @@ std::string Hex(unsigned value, int digits) {
 
 struct ImageEngine::Emulator {
   uc_engine* uc = nullptr;
-  SimulatedPc* pc = nullptr;
+  Platform* pc = nullptr;
   std::uint64_t count = 0;
   std::uint64_t address = 0;  // the linear address of the instruction running
   std::uint64_t budget = kDefaultBudget;
   std::string fault;
+  bool threw = false;  // a hook could not finish (no memory for a text); the call faults
 
   ~Emulator() {
     if (uc != nullptr) uc_close(uc);
@@ -154,89 +149,155 @@ struct ImageEngine::Emulator {
 
 namespace {
 
-void OnInterrupt(uc_engine*, std::uint32_t number, void* user) {
-  static_cast<ImageEngine::Emulator*>(user)->Interrupt(number);
+// The hooks run inside the emulator's C code: nothing may be thrown through it.
+void StopOnException(ImageEngine::Emulator& e) noexcept {
+  e.threw = true;
+  uc_emu_stop(e.uc);
 }
 
-void OnInstruction(uc_engine*, std::uint64_t address, std::uint32_t, void* user) {
+void OnInterrupt(uc_engine*, std::uint32_t number, void* user) noexcept {
+  auto* e = static_cast<ImageEngine::Emulator*>(user);
+  try {
+    e->Interrupt(number);
+  } catch (...) {
+    StopOnException(*e);
+  }
+}
+
+void OnInstruction(uc_engine*, std::uint64_t address, std::uint32_t, void* user) noexcept {
   auto* e = static_cast<ImageEngine::Emulator*>(user);
   e->address = address;
-  if (++e->count > e->budget) e->Stop("more than " + std::to_string(e->budget) + " instructions");
+  if (++e->count <= e->budget) return;
+  try {
+    e->Stop("more than " + std::to_string(e->budget) + " instructions");
+  } catch (...) {
+    StopOnException(*e);
+  }
 }
 
-bool OnBadMemory(uc_engine*, uc_mem_type, std::uint64_t address, int, std::int64_t, void* user) {
-  static_cast<ImageEngine::Emulator*>(user)->Stop("an access to unmapped address " +
-                                                  Hex(static_cast<unsigned>(address), 6));
+bool OnBadMemory(uc_engine*, uc_mem_type, std::uint64_t address, int, std::int64_t,
+                 void* user) noexcept {
+  auto* e = static_cast<ImageEngine::Emulator*>(user);
+  try {
+    e->Stop("an access to unmapped address " + Hex(static_cast<unsigned>(address), 6));
+  } catch (...) {
+    StopOnException(*e);
+  }
   return false;
 }
 
 }  // namespace
 
-ImageEngine::ImageEngine(SimulatedPc& pc, std::uint16_t segment, std::uint16_t paragraphs)
+ImageEngine::ImageEngine(Platform& pc, std::uint16_t segment, std::uint16_t paragraphs)
     : pc_(pc), segment_(segment), paragraphs_(paragraphs) {}
 
 ImageEngine::~ImageEngine() = default;
 
-std::unique_ptr<ImageEngine> ImageEngine::Load(SimulatedPc& pc, const std::string& path,
-                                               ImageLoadStatus& status, std::string& why) {
-  status = ImageLoadStatus::Malformed;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    status = ImageLoadStatus::Missing;
-    why = "cannot open the image file " + path;
-    return nullptr;
-  }
-  const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), {}};
+namespace {
 
-  // The MZ header: its size and the load module's, as DOS computes them.
+// The parts of an MZ file DOS uses to load it as an overlay.
+struct MzImage {
+  std::uint32_t headerBytes = 0;
+  std::uint32_t moduleBytes = 0;
+  std::uint16_t relocations = 0;
+  std::uint16_t relocationTable = 0;
+};
+
+// Checks the header's sizes and relocations against the file: "" when DOS could load it.
+std::string ReadMzHeader(const std::vector<std::uint8_t>& file, MzImage& mz) {
   if (file.size() < 28 ||
       !((file[0] == 'M' && file[1] == 'Z') || (file[0] == 'Z' && file[1] == 'M'))) {
-    why = path + " is no MZ image";
-    return nullptr;
+    return " is no MZ image";
   }
   const std::uint16_t lastPage = Word(&file[2]);
   const std::uint16_t pages = Word(&file[4]);
-  const std::uint16_t relocations = Word(&file[6]);
-  const std::uint32_t headerBytes = std::uint32_t{Word(&file[8])} * 16;
-  const std::uint16_t relocationTable = Word(&file[24]);
+  mz.relocations = Word(&file[6]);
+  mz.headerBytes = std::uint32_t{Word(&file[8])} * 16;
+  mz.relocationTable = Word(&file[24]);
   const std::uint32_t imageBytes =
       std::uint32_t{pages} * 512 - (lastPage == 0 ? 0 : 512 - std::uint32_t{lastPage});
-  if (pages == 0 || lastPage >= 512 || imageBytes > file.size() || headerBytes < 28 ||
-      headerBytes >= imageBytes) {
-    why = path + ": the MZ header's sizes do not fit the file";
-    return nullptr;
+  if (pages == 0 || lastPage >= 512 || imageBytes > file.size() || mz.headerBytes < 28 ||
+      mz.headerBytes >= imageBytes) {
+    return ": the MZ header's sizes do not fit the file";
   }
-  if (std::uint32_t{relocationTable} + 4u * relocations > headerBytes) {
-    why = path + ": the relocation table lies outside the header";
-    return nullptr;
+  if (std::uint32_t{mz.relocationTable} + 4u * mz.relocations > mz.headerBytes) {
+    return ": the relocation table lies outside the header";
   }
-  const std::uint32_t moduleBytes = imageBytes - headerBytes;
-  const std::uint8_t* module = file.data() + headerBytes;
-  for (unsigned i = 0; i < relocations; ++i) {
-    const std::uint8_t* r = &file[relocationTable + 4u * i];
+  mz.moduleBytes = imageBytes - mz.headerBytes;
+  for (unsigned i = 0; i < mz.relocations; ++i) {
+    const std::uint8_t* r = &file[mz.relocationTable + 4u * i];
     const std::uint32_t at = (std::uint32_t{Word(r + 2)} << 4) + Word(r);
-    if (at + 2 > moduleBytes) {
-      why = path + ": relocation " + std::to_string(i) + " points outside the load module";
-      return nullptr;
+    if (at + 2 > mz.moduleBytes) {
+      return ": relocation " + std::to_string(i) + " points outside the load module";
     }
   }
-  // The table of where the DriverState fields lie, found by its signature.
+  return "";
+}
+
+// Finds the field table by its signature and checks every place it names against the load
+// module: the Driver's fields and the stack must lie inside it, each field the size it has here.
+std::string ReadStateTable(const std::uint8_t* module, std::uint32_t moduleBytes,
+                           StateTable<std::uint32_t>& table) {
   const auto* found = std::search(module, module + moduleBytes, std::begin(kStateTableSignature),
                                   std::end(kStateTableSignature));
-  const auto table = static_cast<std::uint32_t>(found - module);
-  if (found == module + moduleBytes || table + kStateTableFields > moduleBytes ||
-      Word(found + 20) != kStateFieldCount ||
-      table + kStateTableFields + 4u * kStateFieldCount > moduleBytes) {
-    why = path + " holds no state field table of this driver";
+  const auto at = static_cast<std::uint32_t>(found - module);
+  constexpr std::size_t kTableBytes = kStateTablePlacesOffset + sizeof table.places;
+  static_assert(offsetof(StateTable<std::uint32_t>, places) == kStateTablePlacesOffset);
+  if (found == module + moduleBytes || kTableBytes > moduleBytes - at) {
+    return " holds no state field table of this driver";
+  }
+  std::memcpy(&table, found, kTableBytes);
+  if (table.count != kStateFieldCount) return "'s state field table has the wrong field count";
+  if (table.stackBottom >= table.stackTop || table.stackTop > moduleBytes) {
+    return "'s state field table places the stack outside the image";
+  }
+  const StateFieldPlace* place = table.places;
+  std::string wrong;
+  auto check = [&](const auto& field, const char* name) {
+    const std::uint64_t end = std::uint64_t{table.driver} + place->offset + place->size;
+    if (wrong.empty() && (place->size != sizeof field || end > moduleBytes)) {
+      wrong = std::string("'s state field table places ") + name + " wrongly";
+    }
+    ++place;
+  };
+  const DriverState s{};
+#define T2K_CHECK(field) check(s.field, #field);
+  T2K_DRIVER_STATE_FIELDS(T2K_CHECK)
+#undef T2K_CHECK
+  return wrong;
+}
+
+}  // namespace
+
+std::unique_ptr<ImageEngine> ImageEngine::Load(Platform& pc, const std::string& path,
+                                               ImageLoadStatus& status, std::string& why) {
+  std::vector<std::uint8_t> file;
+  status = ReadImageFile(path, file, why);
+  if (status != ImageLoadStatus::Ok) return nullptr;
+  status = ImageLoadStatus::Malformed;
+
+  MzImage mz;
+  if (std::string wrong = ReadMzHeader(file, mz); !wrong.empty()) {
+    why = path + wrong;
     return nullptr;
   }
-  if (moduleBytes > 0xFFFF0) {
+  const std::uint8_t* module = file.data() + mz.headerBytes;
+  if (mz.moduleBytes < kDispatchTableOffset + 2u * kSlotCount) {
+    why = path + " is too short to hold the dispatch table";
+    return nullptr;
+  }
+  StateTable<std::uint32_t> table{};
+  if (std::string wrong = ReadStateTable(module, mz.moduleBytes, table); !wrong.empty()) {
+    why = path + wrong;
+    return nullptr;
+  }
+  if (mz.moduleBytes > 0xFFFF0) {
     status = ImageLoadStatus::TooLarge;
     why = path + ": the load module is larger than any DOS block";
     return nullptr;
   }
 
-  const auto paragraphs = static_cast<std::uint16_t>((moduleBytes + 15) / 16);
+  const auto paragraphs = static_cast<std::uint16_t>((mz.moduleBytes + 15) / 16);
   const DosReply block = pc.DosAllocate(paragraphs);
   if (block.error != 0) {
     status = ImageLoadStatus::TooLarge;
@@ -247,9 +308,9 @@ std::unique_ptr<ImageEngine> ImageEngine::Load(SimulatedPc& pc, const std::strin
 
   std::uint8_t* memory = pc.Memory();
   const std::uint32_t base = std::uint32_t{block.segment} << 4;
-  std::memcpy(memory + base, module, moduleBytes);
-  for (unsigned i = 0; i < relocations; ++i) {
-    const std::uint8_t* r = &file[relocationTable + 4u * i];
+  std::memcpy(memory + base, module, mz.moduleBytes);
+  for (unsigned i = 0; i < mz.relocations; ++i) {
+    const std::uint8_t* r = &file[mz.relocationTable + 4u * i];
     std::uint8_t* word = memory + base + (std::uint32_t{Word(r + 2)} << 4) + Word(r);
     const auto fixed = static_cast<std::uint16_t>(Word(word) + block.segment);
     word[0] = static_cast<std::uint8_t>(fixed);
@@ -257,13 +318,9 @@ std::unique_ptr<ImageEngine> ImageEngine::Load(SimulatedPc& pc, const std::strin
   }
 
   auto engine = std::unique_ptr<ImageEngine>(new ImageEngine(pc, block.segment, paragraphs));
-  engine->stateTable_ = base + table;
+  engine->table_ = table;
   // The driver's stack starts filled, so the deepest use shows afterwards.
-  const std::uint32_t stackBottom = Dword(found + 12);
-  const std::uint32_t stackTop = Dword(found + 16);
-  if (stackBottom < stackTop && stackTop <= moduleBytes) {
-    std::memset(memory + base + stackBottom, kStackFill, stackTop - stackBottom);
-  }
+  std::memset(memory + base + table.stackBottom, kStackFill, table.stackTop - table.stackBottom);
 
   auto e = std::make_unique<Emulator>();
   e->pc = &pc;
@@ -300,7 +357,7 @@ ImageCallStatus ImageEngine::CallSlot(unsigned slot, std::span<const std::uint16
                                       std::uint32_t* result) {
   if (slot >= kSlotCount) return ImageCallStatus::BadOffset;
   const std::uint8_t* image = pc_.Memory() + (std::uint32_t{segment_} << 4);
-  return FarCall(Word(image + kDispatchTable + 2 * slot), words, result);
+  return FarCall(Word(image + kDispatchTableOffset + 2 * slot), words, result);
 }
 
 ImageCallStatus ImageEngine::FarCall(std::uint16_t offset, std::span<const std::uint16_t> words,
@@ -311,7 +368,7 @@ ImageCallStatus ImageEngine::FarCall(std::uint16_t offset, std::span<const std::
   if (offset != 0) {
     const SlotDescription* slot = nullptr;
     for (unsigned s = 0; s < kSlotCount && slot == nullptr; ++s) {
-      if (Word(image + kDispatchTable + 2 * s) == offset) slot = DescribeSlot(s);
+      if (Word(image + kDispatchTableOffset + 2 * s) == offset) slot = DescribeSlot(s);
     }
     if (slot == nullptr) return ImageCallStatus::BadOffset;
     expected = slot->words;
@@ -320,6 +377,7 @@ ImageCallStatus ImageEngine::FarCall(std::uint16_t offset, std::span<const std::
 
   Emulator& e = *emulator_;
   e.fault.clear();
+  e.threw = false;
   e.count = 0;
   lastError_.clear();
 
@@ -360,6 +418,7 @@ ImageCallStatus ImageEngine::FarCall(std::uint16_t offset, std::span<const std::
 
   const std::uint16_t cs = e.Reg16(UC_X86_REG_CS);
   const std::uint16_t ip = e.Reg16(UC_X86_REG_IP);
+  if (e.fault.empty() && e.threw) e.fault = "the engine ran out of memory";
   if (e.fault.empty() && err != UC_ERR_OK) {
     e.fault = std::string(uc_strerror(err)) + " at " + Hex(cs, 4) + ":" + Hex(ip, 4);
   }
@@ -398,17 +457,13 @@ void ImageEngine::SetBudget(std::uint64_t instructions) { emulator_->budget = in
 
 DriverState ImageEngine::State() const {
   DriverState s{};
-  const std::uint8_t* memory = pc_.Memory();
-  const std::uint8_t* table = memory + stateTable_;
-  const std::uint32_t driver = (std::uint32_t{segment_} << 4) + Dword(table + 8);
-  const std::uint8_t* place = table + kStateTableFields;
+  if (segment_ == 0) return s;
+  // Every place was checked against the block when the image loaded.
+  const std::uint8_t* driver = pc_.Memory() + (std::uint32_t{segment_} << 4) + table_.driver;
+  const StateFieldPlace* place = table_.places;
   auto read = [&](auto& field) {
-    const std::uint16_t offset = Word(place);
-    const std::uint16_t size = Word(place + 2);
-    place += 4;
-    if (size == sizeof field && driver + offset + size <= kMemorySize) {
-      std::memcpy(&field, memory + driver + offset, sizeof field);
-    }
+    std::memcpy(&field, driver + place->offset, sizeof field);
+    ++place;
   };
 #define T2K_READ(field) read(s.field);
   T2K_DRIVER_STATE_FIELDS(T2K_READ)
@@ -417,13 +472,11 @@ DriverState ImageEngine::State() const {
 }
 
 std::uint64_t ImageEngine::MostStackBytes() const {
-  const std::uint8_t* table = pc_.Memory() + stateTable_;
-  const std::uint32_t image = std::uint32_t{segment_} << 4;
-  const std::uint32_t bottom = Dword(table + 12);
-  const std::uint32_t top = Dword(table + 16);
-  std::uint32_t at = bottom;
-  while (at < top && pc_.Memory()[image + at] == kStackFill) ++at;
-  return top - at;
+  if (segment_ == 0) return 0;
+  const std::uint8_t* image = pc_.Memory() + (std::uint32_t{segment_} << 4);
+  std::uint32_t at = table_.stackBottom;
+  while (at < table_.stackTop && image[at] == kStackFill) ++at;
+  return table_.stackTop - at;
 }
 
 }  // namespace t2k

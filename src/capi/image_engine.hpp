@@ -8,12 +8,12 @@
 #include <span>
 #include <string>
 
+#include "capi/image_file.hpp"
+#include "driver/state_fields.hpp"
 #include "t2kdrv/driver_state.hpp"
-#include "t2kdrv/simulated_pc.hpp"
+#include "t2kdrv/platform.hpp"
 
 namespace t2k {
-
-enum class ImageLoadStatus { Ok, Missing, Malformed, TooLarge };
 
 enum class ImageCallStatus { Ok, BadOffset, BadWordCount, Fault };
 
@@ -24,9 +24,10 @@ class ImageEngine {
   ImageEngine& operator=(const ImageEngine&) = delete;
 
   // Reads the MZ file at `path`, takes a DOS block of its load module's size from `pc`'s arena,
-  // copies the module there and applies its relocations. On any failure nothing in the PC has
-  // changed and `why` says what was wrong.
-  static std::unique_ptr<ImageEngine> Load(SimulatedPc& pc, const std::string& path,
+  // copies the module there and applies its relocations. The image's table of where its state
+  // lies is checked against the module and kept. On any failure nothing in the PC has changed and
+  // `why` says what was wrong.
+  static std::unique_ptr<ImageEngine> Load(Platform& pc, const std::string& path,
                                            ImageLoadStatus& status, std::string& why);
 
   // Releases the image block.
@@ -55,12 +56,12 @@ class ImageEngine {
   struct Emulator;
 
  private:
-  ImageEngine(SimulatedPc& pc, std::uint16_t segment, std::uint16_t paragraphs);
+  ImageEngine(Platform& pc, std::uint16_t segment, std::uint16_t paragraphs);
 
-  SimulatedPc& pc_;
+  Platform& pc_;
   std::uint16_t segment_;
   std::uint16_t paragraphs_;
-  std::uint32_t stateTable_ = 0;  // linear address of the field table
+  StateTable<std::uint32_t> table_{};  // as the image file held it, checked at load
   std::uint64_t lastInstructions_ = 0;
   std::string lastError_;
   std::unique_ptr<Emulator> emulator_;

@@ -6,12 +6,12 @@ namespace t2k {
 
 struct ImageEngine::Emulator {};
 
-ImageEngine::ImageEngine(SimulatedPc& pc, std::uint16_t segment, std::uint16_t paragraphs)
+ImageEngine::ImageEngine(Platform& pc, std::uint16_t segment, std::uint16_t paragraphs)
     : pc_(pc), segment_(segment), paragraphs_(paragraphs) {}
 
 ImageEngine::~ImageEngine() = default;
 
-std::unique_ptr<ImageEngine> ImageEngine::Load(SimulatedPc&, const std::string&,
+std::unique_ptr<ImageEngine> ImageEngine::Load(Platform&, const std::string&,
                                                ImageLoadStatus& status, std::string& why) {
   status = ImageLoadStatus::Missing;
   why = "this build has no image engine";
@@ -21,7 +21,7 @@ std::unique_ptr<ImageEngine> ImageEngine::Load(SimulatedPc&, const std::string&,
 // No engine is ever made, so none of these is reached.
 void ImageEngine::Unload() {
   static_cast<void>(pc_);
-  static_cast<void>(stateTable_);
+  static_cast<void>(table_);
 }
 ImageCallStatus ImageEngine::FarCall(std::uint16_t, std::span<const std::uint16_t>,
                                      std::uint32_t*) {

@@ -1,4 +1,5 @@
-// The C API over the simulated PC and the driver.
+// The C API over the simulated PC and the driver. No exception leaves it: every entry runs its
+// body through Guarded, which turns one into the entry's error result.
 #include "t2kdrv/t2kdrv.h"
 
 #include <cstdlib>
@@ -8,7 +9,9 @@
 #include <new>
 #include <string>
 
+#include "capi/guarded.hpp"
 #include "capi/image_engine.hpp"
+#include "capi/owning_platform.hpp"
 #include "capi/state_json.hpp"
 #include "t2kdrv/driver.hpp"
 #include "t2kdrv/simulated_pc.hpp"
@@ -18,15 +21,27 @@ struct t2k_pc {
 };
 
 // One loaded driver: the native core over the PC, or the real-mode image on the emulated CPU.
+// Either reaches the PC through `platform`, which remembers the DOS blocks it was granted.
 struct t2k_driver {
+  explicit t2k_driver(t2k_pc* pc) : owner(pc), platform(pc->pc) {}
+  ~t2k_driver() { platform.FreeAll(); }
+  t2k_driver(const t2k_driver&) = delete;
+  t2k_driver& operator=(const t2k_driver&) = delete;
   t2k_pc* owner;
+  t2k::OwningPlatform platform;
   t2k::Driver driver;
   std::unique_ptr<t2k::ImageEngine> image;
 };
 
 namespace {
 
+using t2k::Guarded;
+
 thread_local std::string loadError;
+
+void SetLoadError(const char* text) noexcept {
+  Guarded([&] { loadError = text; });
+}
 
 int FromImage(t2k::ImageCallStatus status) {
   switch (status) {
@@ -42,47 +57,69 @@ int FromImage(t2k::ImageCallStatus status) {
   return T2K_FAULT;
 }
 
+int FromLoad(t2k::ImageLoadStatus status) {
+  switch (status) {
+    case t2k::ImageLoadStatus::Ok:
+      return T2K_OK;
+    case t2k::ImageLoadStatus::Missing:
+      return T2K_IMAGE_MISSING;
+    case t2k::ImageLoadStatus::Unreadable:
+      return T2K_IMAGE_UNREADABLE;
+    case t2k::ImageLoadStatus::NotAFile:
+      return T2K_IMAGE_NOT_A_FILE;
+    case t2k::ImageLoadStatus::TooLarge:
+      return T2K_IMAGE_TOO_LARGE;
+    case t2k::ImageLoadStatus::Malformed:
+      break;
+  }
+  return T2K_IMAGE_MALFORMED;
+}
+
 }  // namespace
 
 extern "C" {
 
-t2k_pc* t2k_pc_new(uint16_t arena_first, uint16_t arena_end) {
-  auto pc =
-      t2k::SimulatedPc::Make(arena_first != 0 ? arena_first : t2k::SimulatedPc::kDefaultArenaFirst,
-                             arena_end != 0 ? arena_end : t2k::SimulatedPc::kDefaultArenaEnd);
-  if (!pc) return nullptr;
-  return new (std::nothrow) t2k_pc{std::move(*pc)};
+t2k_pc* t2k_pc_new(uint16_t arena_first, uint16_t arena_end) noexcept {
+  return Guarded<t2k_pc*>(nullptr, [&]() -> t2k_pc* {
+    auto pc = t2k::SimulatedPc::Make(
+        arena_first != 0 ? arena_first : t2k::SimulatedPc::kDefaultArenaFirst,
+        arena_end != 0 ? arena_end : t2k::SimulatedPc::kDefaultArenaEnd);
+    if (!pc) return nullptr;
+    return new (std::nothrow) t2k_pc{std::move(*pc)};
+  });
 }
 
-void t2k_pc_free(t2k_pc* pc) { delete pc; }
+void t2k_pc_free(t2k_pc* pc) noexcept { delete pc; }
 
-uint8_t* t2k_pc_memory(t2k_pc* pc) { return pc != nullptr ? pc->pc.Memory() : nullptr; }
+uint8_t* t2k_pc_memory(t2k_pc* pc) noexcept { return pc != nullptr ? pc->pc.Memory() : nullptr; }
 
-int t2k_dos_alloc(t2k_pc* pc, uint16_t paragraphs, uint16_t* segment, uint16_t* largest) {
+int t2k_dos_alloc(t2k_pc* pc, uint16_t paragraphs, uint16_t* segment, uint16_t* largest) noexcept {
   if (pc == nullptr) return 8;
-  const t2k::DosReply reply = pc->pc.DosAllocate(paragraphs);
-  if (segment != nullptr && reply.error == 0) *segment = reply.segment;
-  if (largest != nullptr) *largest = reply.error == 0 ? paragraphs : reply.largest;
-  return reply.error;
+  return Guarded(8, [&] {
+    const t2k::DosReply reply = pc->pc.DosAllocate(paragraphs);
+    if (segment != nullptr && reply.error == 0) *segment = reply.segment;
+    if (largest != nullptr) *largest = reply.error == 0 ? paragraphs : reply.largest;
+    return int{reply.error};
+  });
 }
 
-int t2k_dos_free(t2k_pc* pc, uint16_t segment) {
+int t2k_dos_free(t2k_pc* pc, uint16_t segment) noexcept {
   if (pc == nullptr) return 9;
-  return pc->pc.DosFree(segment);
+  return Guarded(9, [&] { return int{pc->pc.DosFree(segment)}; });
 }
 
-const char* t2k_pc_console(const t2k_pc* pc) {
+const char* t2k_pc_console(const t2k_pc* pc) noexcept {
   return pc != nullptr ? pc->pc.Console().c_str() : "";
 }
 
-void t2k_pc_video(const t2k_pc* pc, uint8_t* mode, uint8_t* page) {
+void t2k_pc_video(const t2k_pc* pc, uint8_t* mode, uint8_t* page) noexcept {
   if (pc == nullptr) return;
   const t2k::VideoState video = pc->pc.Video();
   if (mode != nullptr) *mode = video.mode;
   if (page != nullptr) *page = video.page;
 }
 
-t2k_driver* t2k_load(t2k_pc* pc) {
+t2k_driver* t2k_load(t2k_pc* pc) noexcept {
   if (pc == nullptr) return nullptr;
   const char* engine = std::getenv("T2K_ENGINE");
   if (engine != nullptr && std::strcmp(engine, "image") == 0) {
@@ -92,115 +129,128 @@ t2k_driver* t2k_load(t2k_pc* pc) {
   return t2k_load_native(pc);
 }
 
-t2k_driver* t2k_load_native(t2k_pc* pc) {
+t2k_driver* t2k_load_native(t2k_pc* pc) noexcept {
   if (pc == nullptr) return nullptr;
-  auto drv = std::unique_ptr<t2k_driver>(new (std::nothrow) t2k_driver{pc, {}, nullptr});
-  if (!drv || !t2k::LoadDriver(pc->pc, drv->driver)) return nullptr;
-  return drv.release();
+  return Guarded<t2k_driver*>(nullptr, [&]() -> t2k_driver* {
+    auto drv = std::unique_ptr<t2k_driver>(new (std::nothrow) t2k_driver(pc));
+    if (!drv || !t2k::LoadDriver(drv->platform, drv->driver)) return nullptr;
+    return drv.release();
+  });
 }
 
-void t2k_unload(t2k_driver* drv) {
+void t2k_unload(t2k_driver* drv) noexcept {
   if (drv == nullptr) return;
-  if (drv->image) {
-    drv->image->Unload();
-  } else {
-    t2k::UnloadDriver(drv->driver);
-  }
+  Guarded([&] {
+    if (drv->image) {
+      drv->image->Unload();
+    } else {
+      t2k::UnloadDriver(drv->driver);
+    }
+  });
+  // Deleting it frees the work buffer, the zoom table and a reserve block that a fault stopped
+  // the driver from giving back.
   delete drv;
 }
 
-uint16_t t2k_image_segment(const t2k_driver* drv) {
+uint16_t t2k_image_segment(const t2k_driver* drv) noexcept {
   if (drv == nullptr) return 0;
   return drv->image ? drv->image->Segment() : drv->driver.imageSegment;
 }
 
 int t2k_far_call(t2k_driver* drv, uint16_t offset, const uint16_t* words, size_t count,
-                 uint32_t* result) {
+                 uint32_t* result) noexcept {
   if (drv == nullptr) return T2K_BAD_OFFSET;
   if (words == nullptr && count != 0) return T2K_BAD_WORD_COUNT;
-  if (drv->image) return FromImage(drv->image->FarCall(offset, {words, count}, result));
-  return static_cast<int>(t2k::FarCall(drv->driver, offset, {words, count}, result));
+  return Guarded<int>(T2K_FAULT, [&] {
+    if (drv->image) return FromImage(drv->image->FarCall(offset, {words, count}, result));
+    return static_cast<int>(t2k::FarCall(drv->driver, offset, {words, count}, result));
+  });
 }
 
 int t2k_call(t2k_driver* drv, unsigned slot, const uint16_t* words, size_t count,
-             uint32_t* result) {
+             uint32_t* result) noexcept {
   if (drv == nullptr) return T2K_BAD_OFFSET;
   if (slot >= t2k::kSlotCount) return T2K_BAD_OFFSET;
   if (words == nullptr && count != 0) return T2K_BAD_WORD_COUNT;
-  if (drv->image) return FromImage(drv->image->CallSlot(slot, {words, count}, result));
-  return static_cast<int>(t2k::CallSlot(drv->driver, slot, {words, count}, result));
+  return Guarded<int>(T2K_FAULT, [&] {
+    if (drv->image) return FromImage(drv->image->CallSlot(slot, {words, count}, result));
+    return static_cast<int>(t2k::CallSlot(drv->driver, slot, {words, count}, result));
+  });
 }
 
-const char* t2k_slot_name(unsigned slot) {
+const char* t2k_slot_name(unsigned slot) noexcept {
   const t2k::SlotDescription* d = t2k::DescribeSlot(slot);
   return d != nullptr ? d->name : nullptr;
 }
 
-int t2k_slot_words(unsigned slot) {
+int t2k_slot_words(unsigned slot) noexcept {
   const t2k::SlotDescription* d = t2k::DescribeSlot(slot);
   return d != nullptr ? d->words : -1;
 }
 
-size_t t2k_state_json(const t2k_driver* drv, char* buf, size_t cap) {
+size_t t2k_state_json(const t2k_driver* drv, char* buf, size_t cap) noexcept {
   if (drv == nullptr) return 0;
-  return t2k::CopyOut(t2k::StateJson(drv->image ? drv->image->State() : drv->driver.state), buf,
-                      cap);
+  return Guarded(size_t{0}, [&] {
+    return t2k::CopyOut(t2k::StateJson(drv->image ? drv->image->State() : drv->driver.state), buf,
+                        cap);
+  });
 }
 
-int t2k_load_image(t2k_pc* pc, const char* path, t2k_driver** drv) {
+int t2k_load_image(t2k_pc* pc, const char* path, t2k_driver** drv) noexcept {
   if (drv != nullptr) *drv = nullptr;
   if (pc == nullptr || drv == nullptr) {
-    loadError = "no PC or no place for the driver";
+    SetLoadError("no PC or no place for the driver");
     return T2K_IMAGE_MISSING;
   }
-  t2k::ImageLoadStatus status = t2k::ImageLoadStatus::Ok;
-  std::string why;
-  auto image =
-      t2k::ImageEngine::Load(pc->pc, path != nullptr ? path : t2k_image_path(), status, why);
-  if (!image) {
-    loadError = why;
-    switch (status) {
-      case t2k::ImageLoadStatus::Missing:
-        return T2K_IMAGE_MISSING;
-      case t2k::ImageLoadStatus::TooLarge:
-        return T2K_IMAGE_TOO_LARGE;
-      default:
-        return T2K_IMAGE_MALFORMED;
+  constexpr int kThrew = 1;
+  const int status = Guarded(kThrew, [&]() -> int {
+    auto loaded = std::unique_ptr<t2k_driver>(new t2k_driver(pc));
+    t2k::ImageLoadStatus load = t2k::ImageLoadStatus::Ok;
+    std::string why;
+    loaded->image = t2k::ImageEngine::Load(loaded->platform,
+                                           path != nullptr ? path : t2k_image_path(), load, why);
+    if (!loaded->image) {
+      loadError = why;
+      return FromLoad(load);
     }
+    loadError.clear();
+    loaded->driver.platform = &loaded->platform;
+    loaded->driver.imageSegment = loaded->image->Segment();
+    *drv = loaded.release();
+    return T2K_OK;
+  });
+  // Only running out of memory throws; whatever was taken has been given back by then.
+  if (status == kThrew) {
+    SetLoadError("not enough memory to load the image");
+    return T2K_IMAGE_TOO_LARGE;
   }
-  loadError.clear();
-  auto* loaded = new (std::nothrow) t2k_driver{pc, {}, std::move(image)};
-  if (loaded == nullptr) return T2K_IMAGE_TOO_LARGE;
-  loaded->driver.platform = &pc->pc;
-  loaded->driver.imageSegment = loaded->image->Segment();
-  *drv = loaded;
-  return 0;
+  return status;
 }
 
-const char* t2k_image_path(void) {
+const char* t2k_image_path(void) noexcept {
   const char* env = std::getenv("T2K_IMAGE");
   if (env != nullptr && *env != '\0') return env;
-  if (std::ifstream(T2K_IMAGE_BUILD_PATH).good()) return T2K_IMAGE_BUILD_PATH;
-  return T2K_IMAGE_INSTALL_PATH;
+  const bool built = Guarded(false, [] { return std::ifstream(T2K_IMAGE_BUILD_PATH).good(); });
+  return built ? T2K_IMAGE_BUILD_PATH : T2K_IMAGE_INSTALL_PATH;
 }
 
-int t2k_is_image(const t2k_driver* drv) { return drv != nullptr && drv->image ? 1 : 0; }
+int t2k_is_image(const t2k_driver* drv) noexcept { return drv != nullptr && drv->image ? 1 : 0; }
 
-const char* t2k_last_error(const t2k_driver* drv) {
+const char* t2k_last_error(const t2k_driver* drv) noexcept {
   return drv != nullptr && drv->image ? drv->image->LastError().c_str() : "";
 }
 
-const char* t2k_load_error(void) { return loadError.c_str(); }
+const char* t2k_load_error(void) noexcept { return loadError.c_str(); }
 
-uint64_t t2k_last_instructions(const t2k_driver* drv) {
+uint64_t t2k_last_instructions(const t2k_driver* drv) noexcept {
   return drv != nullptr && drv->image ? drv->image->LastInstructions() : 0;
 }
 
-void t2k_set_instruction_budget(t2k_driver* drv, uint64_t instructions) {
+void t2k_set_instruction_budget(t2k_driver* drv, uint64_t instructions) noexcept {
   if (drv != nullptr && drv->image) drv->image->SetBudget(instructions);
 }
 
-size_t t2k_image_stack_used(const t2k_driver* drv) {
+size_t t2k_image_stack_used(const t2k_driver* drv) noexcept {
   return drv != nullptr && drv->image ? static_cast<size_t>(drv->image->MostStackBytes()) : 0;
 }
 

@@ -1,6 +1,6 @@
 #include "cursor/arrow.hpp"
 
-#include "driver/assert.hpp"
+#include "base/assert.hpp"
 #include "raster/tables.hpp"
 
 namespace t2k {

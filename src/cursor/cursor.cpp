@@ -20,31 +20,18 @@ void DrawCrosshair(Driver& driver, std::int16_t x, std::int16_t y, std::int16_t 
 }
 
 void DrawArrowAt(Driver& driver, std::int16_t x, std::int16_t y) {
-  const ScreenMap map(driver);
   // Only the window's low corner is tested: the arrow may stand right of clipXMax or below
-  // clipYMax as long as it fits on the screen.
-  const std::int16_t du = Sub16(x, map.Clip().xMin);
-  if (du < 0) return;
-  const std::int16_t dv = Sub16(y, map.Clip().yMin);
-  if (dv < 0) return;
-  // The quotients of the offsets at the current zoom. The map cannot give them when there is no
-  // table, a table built for another divisor, or an offset past the entries SetZoom filled (an
-  // arrow far right of or below a zoomed window). Such an arrow is not drawn, as one off the
-  // screen is not; the table is never read beyond what SetZoom wrote.
-  std::uint16_t qu = 0;
-  std::uint16_t qv = 0;
-  if (!map.Quotient(static_cast<std::uint16_t>(du), qu) ||
-      !map.Quotient(static_cast<std::uint16_t>(dv), qv)) {
-    return;
-  }
-  const auto u = static_cast<std::int16_t>(qu);
-  const auto v = static_cast<std::int16_t>(qv);
-  // All 8 columns must fit on the screen. The sums are taken in 32 bits, and a column or row
-  // left of or above the screen (a negative origin, or a ZoomTable the host rewrote) is not
-  // drawn either, so the arrow never writes outside the frame buffer.
-  const std::int32_t sx = std::int32_t{u} + map.OriginX();
+  // clipYMax as long as it fits on the screen. The map cannot place it when there is no table, a
+  // table built for another divisor, or an offset past the entries SetZoom filled (an arrow far
+  // right of or below a zoomed window): such an arrow is not drawn, as one off the screen is not,
+  // and the table is never read beyond what SetZoom wrote.
+  std::int32_t sx = 0;
+  std::int32_t sy = 0;
+  if (!ScreenMap(driver).PlaceInTable(x, y, sx, sy)) return;
+  // All 8 columns must fit on the screen, and a column or row left of or above it (a negative
+  // origin, or a ZoomTable the host rewrote) is not drawn either, so the arrow never writes
+  // outside the frame buffer.
   if (sx < 0 || sx + 7 > kMaxX) return;
-  const std::int32_t sy = std::int32_t{v} + map.OriginY();
   if (sy < 0 || sy >= kMaxY) return;
   // Cut short at the bottom: the arrow never covers screen row 399.
   const std::int32_t rows = sy <= kMaxY - kArrowRows ? kArrowRows : kMaxY - sy;

@@ -5,7 +5,7 @@
 namespace t2k {
 
 std::uint8_t SlotWords(unsigned slot) {
-  return slot < kSlotCount ? CallWords(DispatchTable[slot]) : 0;
+  return slot < kSlotCount ? DispatchTable[slot].Words() : 0;
 }
 
 std::uint16_t SlotEntryOffset(unsigned slot) { return slot < kSlotCount ? EntryOffset(slot) : 0; }
@@ -38,7 +38,7 @@ CallStatus CallSlot(Driver& driver, unsigned slot, std::span<const std::uint16_t
                     std::uint32_t* result) {
   if (slot >= kSlotCount) return CallStatus::BadOffset;
   const DispatchEntry& entry = DispatchTable[slot];
-  if (words.size() != CallWords(entry)) return CallStatus::BadWordCount;
+  if (words.size() != entry.Words()) return CallStatus::BadWordCount;
   const std::uint32_t value = entry.handler != nullptr ? entry.handler(driver, words.data()) : 0;
   if (result != nullptr) *result = value;
   return CallStatus::Ok;

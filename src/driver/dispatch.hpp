@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <type_traits>
 
 #include "t2kdrv/driver.hpp"
 
@@ -19,27 +18,26 @@ using SlotHandler = std::uint32_t (*)(Driver& driver, const std::uint16_t* words
 struct SlotEntry {
   SlotHandler handler;  // nullptr: the entry removes its arguments and does nothing
   SlotDescription description;
+
+  constexpr std::uint8_t Words() const { return description.words; }
 };
 
 // What a call needs of an entry. The names and kinds are read by the C API, the command-line
 // tool and the fuzzer; the real-mode image, which has one 64 KB segment for code and data, has
-// no reader for them and keeps only this part of each entry (kSlotDescriptions is false there).
+// no reader for them and keeps only this part of each entry.
 struct SlotCall {
   SlotHandler handler;
   std::uint8_t words;
+
+  constexpr std::uint8_t Words() const { return words; }
 };
 
 #if defined(T2K_REAL_MODE)
-inline constexpr bool kSlotDescriptions = false;
+using DispatchEntry = SlotCall;
 #else
-inline constexpr bool kSlotDescriptions = true;
+using DispatchEntry = SlotEntry;
 #endif
-
-using DispatchEntry = std::conditional_t<kSlotDescriptions, SlotEntry, SlotCall>;
 extern const std::array<DispatchEntry, kSlotCount> DispatchTable;
-
-constexpr std::uint8_t CallWords(const SlotEntry& entry) { return entry.description.words; }
-constexpr std::uint8_t CallWords(const SlotCall& entry) { return entry.words; }
 
 // The argument words the entry of `slot` removes; 0 past slot 51.
 std::uint8_t SlotWords(unsigned slot);

@@ -15,27 +15,11 @@
 #include "shapes/oval.hpp"
 #include "shapes/point_list.hpp"
 #include "shapes/track.hpp"
-#include "text/bitmap_text.hpp"
 #include "text/identity.hpp"
 #include "text/stroke_text.hpp"
 
 namespace t2k {
 namespace slots {
-
-// A counted string is read where the host keeps it.
-template <>
-struct Param<CountedText> {
-  static constexpr unsigned kWords = 2;
-  static constexpr bool Fits(ArgKind k) { return k == ArgKind::CountedString; }
-  static CountedText From(Driver& d, const std::uint16_t* w) {
-    return CountedText::InHost(d.Host(), FarPtr{w[1], w[0]});
-  }
-};
-
-}  // namespace slots
-
-using namespace slots;
-
 namespace {
 
 constexpr std::array<SlotEntry, kSlotCount> kSlots{{
@@ -107,25 +91,27 @@ constexpr std::array<SlotEntry, kSlotCount> kSlots{{
     Slot<&ReadRows>("ReadRows", Signed("firstRow"), Signed("count"), WritesRecord("result")),
 }};
 
-// The table a call reads: every entry natively, the handlers and word counts in the image.
-template <typename Entry>
-constexpr std::array<Entry, kSlotCount> CallTable() {
-  if constexpr (std::is_same_v<Entry, SlotEntry>) {
-    return kSlots;
-  } else {
-    std::array<Entry, kSlotCount> table{};
-    for (unsigned slot = 0; slot < kSlotCount; ++slot)
-      table[slot] = SlotCall{kSlots[slot].handler, kSlots[slot].description.words};
-    return table;
-  }
-}
-
 }  // namespace
+}  // namespace slots
 
-constexpr std::array<DispatchEntry, kSlotCount> DispatchTable = CallTable<DispatchEntry>();
+// The table a call reads: every entry natively, the handlers and word counts in the image.
+#if defined(T2K_REAL_MODE)
+namespace {
+constexpr std::array<SlotCall, kSlotCount> CallsOf(
+    const std::array<SlotEntry, kSlotCount>& entries) {
+  std::array<SlotCall, kSlotCount> table{};
+  for (unsigned slot = 0; slot < kSlotCount; ++slot)
+    table[slot] = SlotCall{entries[slot].handler, entries[slot].Words()};
+  return table;
+}
+}  // namespace
+constexpr std::array<DispatchEntry, kSlotCount> DispatchTable = CallsOf(slots::kSlots);
+#else
+constexpr std::array<DispatchEntry, kSlotCount> DispatchTable = slots::kSlots;
+#endif
 
 constexpr bool FarPointersWithinLimit() {
-  for (const SlotEntry& entry : kSlots) {
+  for (const SlotEntry& entry : slots::kSlots) {
     unsigned pointers = 0;
     for (const SlotArg& arg : entry.description.Args())
       pointers += IsFarPointer(arg.kind) ? 1u : 0u;

@@ -78,6 +78,10 @@ void LayImage(Driver& driver, std::uint16_t blockParagraphs) {
 
 #endif
 
+std::uint16_t Driver::KeptParagraphs() const {
+  return residentParagraphs != 0 ? residentParagraphs : ResidentParagraphs();
+}
+
 std::uint16_t DriverEntry(Driver& driver, FarPtr block) {
   constexpr std::uint16_t kMagicQuiet = 0xA55A;
   constexpr std::uint16_t kMagicValue = 0xA55B;
@@ -89,8 +93,7 @@ std::uint16_t DriverEntry(Driver& driver, FarPtr block) {
   if (hostMagic == kMagicQuiet || hostMagic == kMagicValue) {
     host.WriteWord(Advance(block, 8), kDriverValue);
   }
-  const std::uint16_t resident =
-      driver.residentParagraphs != 0 ? driver.residentParagraphs : ResidentParagraphs();
+  const std::uint16_t resident = driver.KeptParagraphs();
   if (hostMagic != kMagicQuiet) {
     // A refused resize (an image not at the start of a DOS block) is ignored.
     driver.platform->DosResize(driver.imageSegment, resident);

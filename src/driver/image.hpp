@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 
+#include "base/identity.hpp"
 #include "t2kdrv/driver.hpp"
 
 namespace t2k {
@@ -28,10 +29,6 @@ inline constexpr std::uint16_t kLoadParagraphs = kResidentParagraphs + 32;
 // Offsets inside the data segment.
 inline constexpr std::uint16_t kVersionStringOffset = 0x0000;
 inline constexpr std::uint16_t kDescriptionStringOffset = 0x0020;
-
-inline constexpr char kDescriptionString[] = "Tandy 2000 High-Res Graphics 640x400 B&W";
-inline constexpr char kVersionString[] = "   V4.02   12-FEB-91\r\n";
-static_assert(sizeof(kDescriptionString) == 41 && sizeof(kVersionString) == 23);
 
 // The sign-on notice: 77 printable characters, then CR, LF and the '$' that DOS 09h stops at.
 inline constexpr char kSignOnNotice[] =

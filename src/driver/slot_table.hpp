@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "driver/dispatch.hpp"
+#include "text/bitmap_text.hpp"
 
 namespace t2k::slots {
 
@@ -39,7 +40,7 @@ constexpr Arg<ArgKind::CountedString> Counted(const char* name) { return {name};
 
 // How a parameter type is read from the argument words at `w`, and which kinds describe it.
 // A type without a specialisation cannot be a slot's parameter.
-template <typename P, typename = void>
+template <typename P>
 struct Param;
 
 template <>
@@ -67,21 +68,21 @@ struct Param<std::uint8_t> {
   }
 };
 
-// A flag taken as a named byte-sized choice: the low byte of its word, as the host passes it.
-template <typename E>
-struct Param<E, std::enable_if_t<std::is_enum_v<E> && sizeof(E) == 1>> {
-  static constexpr unsigned kWords = 1;
-  static constexpr bool Fits(ArgKind k) { return k == ArgKind::Byte; }
-  static E From(Driver&, const std::uint16_t* w) {
-    return static_cast<E>(static_cast<std::uint8_t>(w[0]));
-  }
-};
-
 template <>
 struct Param<FarPtr> {
   static constexpr unsigned kWords = 2;
   static constexpr bool Fits(ArgKind k) { return IsFarPointer(k) && k != ArgKind::CountedString; }
   static FarPtr From(Driver&, const std::uint16_t* w) { return FarPtr{w[1], w[0]}; }
+};
+
+// A counted string is read where the host keeps it.
+template <>
+struct Param<CountedText> {
+  static constexpr unsigned kWords = 2;
+  static constexpr bool Fits(ArgKind k) { return k == ArgKind::CountedString; }
+  static CountedText From(Driver& d, const std::uint16_t* w) {
+    return CountedText::InHost(d.Host(), FarPtr{w[1], w[0]});
+  }
 };
 
 // The result a function's return type gives, and how it goes back in DX:AX.

@@ -23,13 +23,34 @@
 
 namespace t2k {
 
-// One entry of the image's field table: where the field starts in the image and its size.
+#define T2K_COUNT_FIELD(field) +1
+inline constexpr unsigned short kStateFieldCount = 0 T2K_DRIVER_STATE_FIELDS(T2K_COUNT_FIELD);
+#undef T2K_COUNT_FIELD
+
+// One entry of the image's field table: where the field starts, counted from the one Driver, and
+// its size.
 struct StateFieldPlace {
   unsigned short offset;
   unsigned short size;
 };
 
-// The table starts with this signature, then the field count, then one place per field.
+// The table starts with this signature.
 inline constexpr char kStateTableSignature[8] = {'T', '2', 'K', 'S', 'T', 'A', 'T', 'E'};
+
+// The field table as the image lays it out. The image fills in its own addresses (32-bit near
+// pointers of the -m16 build: image offsets); a reader of the image file sees the same bytes
+// as StateTable<std::uint32_t>.
+template <typename Address>
+struct StateTable {
+  char signature[8];
+  Address driver;       // the one Driver
+  Address stackBottom;  // the driver's own stack, [stackBottom, stackTop)
+  Address stackTop;
+  unsigned short count;  // kStateFieldCount
+  StateFieldPlace places[kStateFieldCount];
+};
+
+// Where the header's words lie, the same for both views.
+inline constexpr unsigned kStateTablePlacesOffset = 22;
 
 }  // namespace t2k

@@ -82,31 +82,31 @@ void DrawBoldLineRel(Driver& driver, std::int16_t dx, std::int16_t dy) {
   // the CurrentPosition moved between the strokes so the centre stroke comes last.
   if (dx == 0) {
     s.currentX = Sub16(x, z);
-    DrawLineRelMapped(driver, map, 0, dy);
+    DrawLineRelWith(driver, map, 0, dy);
     s.currentX = Add16(s.currentX, 2 * z);
-    DrawLineRelMapped(driver, map, 0, up);
+    DrawLineRelWith(driver, map, 0, up);
     s.currentX = Sub16(s.currentX, z);
-    DrawLineRelMapped(driver, map, 0, dy);
+    DrawLineRelWith(driver, map, 0, dy);
     return;
   }
   if (dy == 0) {
     s.currentY = Sub16(y, z);
-    DrawLineRelMapped(driver, map, dx, 0);
+    DrawLineRelWith(driver, map, dx, 0);
     s.currentY = Add16(s.currentY, 2 * z);
-    DrawLineRelMapped(driver, map, back, 0);
+    DrawLineRelWith(driver, map, back, 0);
     s.currentY = Sub16(s.currentY, z);
-    DrawLineRelMapped(driver, map, dx, 0);
+    DrawLineRelWith(driver, map, dx, 0);
     return;
   }
   const std::int16_t x2 = Add16(x, dx);
   const std::int16_t y2 = Add16(y, dy);
   const BoldRow& row = BoldOffsetTable[ClassOf(x, y, x2, y2) + (z != 1 ? 4u : 0u)];
-  DrawLineMapped(driver, map, Add16(x, row[0].x), Add16(y, row[0].y), Add16(x2, row[1].x),
-                 Add16(y2, row[1].y));
-  DrawLineMapped(driver, map, Add16(x, row[2].x), Add16(y, row[2].y), Add16(x2, row[3].x),
-                 Add16(y2, row[3].y));
+  DrawLineWith(driver, map, Add16(x, row[0].x), Add16(y, row[0].y), Add16(x2, row[1].x),
+               Add16(y2, row[1].y));
+  DrawLineWith(driver, map, Add16(x, row[2].x), Add16(y, row[2].y), Add16(x2, row[3].x),
+               Add16(y2, row[3].y));
   // The centre line last: the CurrentPosition ends at (x2, y2).
-  DrawLineMapped(driver, map, x, y, x2, y2);
+  DrawLineWith(driver, map, x, y, x2, y2);
 }
 
 }  // namespace t2k

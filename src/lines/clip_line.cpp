@@ -35,7 +35,7 @@ constexpr int kMaxPasses = 9;
 
 }  // namespace
 
-std::uint8_t Outcode(const DrawWindow& window, HostPoint p) {
+std::uint8_t Outcode(const HostRect& window, HostPoint p) {
   std::uint8_t code = 0;
   if (p.y > window.yMax) code |= kOutBelow;
   if (p.y < window.yMin) code |= kOutAbove;
@@ -44,7 +44,7 @@ std::uint8_t Outcode(const DrawWindow& window, HostPoint p) {
   return code;
 }
 
-bool ClipLine(const DrawWindow& window, HostPoint& p1, HostPoint& p2) {
+bool ClipLine(const HostRect& window, HostPoint& p1, HostPoint& p2) {
   std::uint8_t c2 = Outcode(window, p2);  // coded once: P2 never moves until it is inside
   for (int pass = 0; pass < kMaxPasses; ++pass) {
     std::uint8_t c1 = Outcode(window, p1);

@@ -16,7 +16,7 @@ enum OutcodeBit : std::uint8_t {
   kOutBelow = 8,  // y > yMax
 };
 
-std::uint8_t Outcode(const DrawWindow& window, HostPoint p);
+std::uint8_t Outcode(const HostRect& window, HostPoint p);
 
 // Cuts the segment p1-p2 to `window` (not empty), in place: true with both ends inside the window,
 // false when nothing of the segment is visible. When only p2 lay outside, the two come back
@@ -26,6 +26,6 @@ std::uint8_t Outcode(const DrawWindow& window, HostPoint p);
 // The intersections use the differences of the end points as 32-bit values and a signed product
 // of them, divided with the quotient truncated toward zero, so end points up to 65,535 apart are
 // cut exactly; for ends at most 32,767 apart this is the 16-bit arithmetic exactly.
-bool ClipLine(const DrawWindow& window, HostPoint& p1, HostPoint& p2);
+bool ClipLine(const HostRect& window, HostPoint& p1, HostPoint& p2);
 
 }  // namespace t2k

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/fast_paths.hpp"
 #include "lines/clip_line.hpp"
 #include "raster/raster.hpp"
-#include "raster/span.hpp"
 #include "screen/screen_map.hpp"
 
 namespace t2k {
@@ -42,7 +42,7 @@ bool ClampRun(std::int16_t fixed, std::int16_t fixedMin, std::int16_t fixedMax, 
 
 // Both ends inside the window (not empty), in one test: every difference to an edge is at least
 // 0, so no sign bit is set in any of them.
-bool BothInside(const DrawWindow& w, HostPoint a, HostPoint b) {
+bool BothInside(const HostRect& w, HostPoint a, HostPoint b) {
   const std::int32_t signs = (std::int32_t{a.x} - w.xMin) | (std::int32_t{w.xMax} - a.x) |
                              (std::int32_t{a.y} - w.yMin) | (std::int32_t{w.yMax} - a.y) |
                              (std::int32_t{b.x} - w.xMin) | (std::int32_t{w.xMax} - b.x) |
@@ -59,20 +59,20 @@ void DrawLine(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2,
 }
 
 void DrawLineRel(Driver& driver, std::int16_t dx, std::int16_t dy) {
-  DrawLineRelMapped(driver, ScreenMap(driver), dx, dy);
+  DrawLineRelWith(driver, ScreenMap(driver), dx, dy);
 }
 
-void DrawLineMapped(Driver& driver, const ScreenMap& map, std::int16_t x1, std::int16_t y1,
-                    std::int16_t x2, std::int16_t y2) {
+void DrawLineWith(Driver& driver, const ScreenMap& map, std::int16_t x1, std::int16_t y1,
+                  std::int16_t x2, std::int16_t y2) {
   driver.state.currentX = x1;
   driver.state.currentY = y1;
-  DrawLineRelMapped(driver, map, Sub16(x2, x1), Sub16(y2, y1));
+  DrawLineRelWith(driver, map, Sub16(x2, x1), Sub16(y2, y1));
 }
 
-void DrawLineRelMapped(Driver& driver, const ScreenMap& map, std::int16_t dx, std::int16_t dy) {
+void DrawLineRelWith(Driver& driver, const ScreenMap& map, std::int16_t dx, std::int16_t dy) {
   Segment line = StartRelative(driver.state, dx, dy);
-  const DrawWindow& window = map.Window();
-  if (window.empty) return;
+  const HostRect& window = map.Window();
+  if (window.Empty()) return;
   HostPoint& p1 = line.p1;
   HostPoint& p2 = line.p2;
   // A line with both ends inside needs no clipping: the clamps and ClipLine would leave its ends
@@ -114,7 +114,7 @@ void DrawDashedLine(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16
 void DrawDashedLineRel(Driver& driver, std::int16_t dx, std::int16_t dy) {
   Segment line = StartRelative(driver.state, dx, dy);
   const ScreenMap map(driver);
-  if (map.Window().empty) return;
+  if (map.Window().Empty()) return;
   if (!(kFastPaths && BothInside(map.Window(), line.p1, line.p2)) &&
       !ClipLine(map.Window(), line.p1, line.p2)) {
     return;

@@ -2,10 +2,12 @@
 // ClipWindow, map to the screen and hand the ends to the raster primitives.
 //
 // Call tree:
-//   DrawLine / DrawLineRel / DrawDashedLine[Rel] -> ScreenMap (once), ClipLine, RasterPoint,
-//   DrawLine[Rel]Mapped (the caller's map)
-//                                                   RasterLine, RasterDashedLine
-//   DrawBoldLine[Rel]                            -> DrawLine, DrawLineRel
+//   DrawLine --------> DrawLineRel --> DrawLineRelWith (a ScreenMap built for the one line)
+//   DrawLineWith ----> DrawLineRelWith (the caller's map)
+//   DrawLineRelWith -> rows and columns clamped to the window, any other line ClipLine; then
+//                      RasterPoint (ends on one pixel) or RasterLine
+//   DrawDashedLine --> DrawDashedLineRel -> ScreenMap, ClipLine, RasterPoint or RasterDashedLine
+//   DrawBoldLine[Rel] -> DrawLine, DrawLineRel
 #pragma once
 
 #include <cstdint>
@@ -20,9 +22,9 @@ void DrawLineRel(Driver& driver, std::int16_t dx, std::int16_t dy);
 // DrawLine and DrawLineRel with the screen map an operation that draws many lines built once:
 // `map` is ScreenMap(driver) for the state as it stands. The lines change only the
 // CurrentPosition, which the map does not read, so each draws exactly what DrawLine draws.
-void DrawLineMapped(Driver& driver, const ScreenMap& map, std::int16_t x1, std::int16_t y1,
-                    std::int16_t x2, std::int16_t y2);
-void DrawLineRelMapped(Driver& driver, const ScreenMap& map, std::int16_t dx, std::int16_t dy);
+void DrawLineWith(Driver& driver, const ScreenMap& map, std::int16_t x1, std::int16_t y1,
+                  std::int16_t x2, std::int16_t y2);
+void DrawLineRelWith(Driver& driver, const ScreenMap& map, std::int16_t dx, std::int16_t dy);
 // The last step of every solid line: the mapped ends (both on the screen) to RasterPoint or, in
 // the order RasterLine takes, to RasterLine.
 void DrawScreenSegment(Driver& driver, ScreenPoint a, ScreenPoint b);

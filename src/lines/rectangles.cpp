@@ -19,8 +19,8 @@ using BoxRoutine = void (*)(Driver&, std::int16_t, std::int16_t, std::int16_t, s
 void ClipAndMapRect(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2,
                     std::int16_t y2, BoxRoutine box) {
   const ScreenMap map(driver);
-  const DrawWindow& window = map.Window();
-  if (window.empty) return;
+  const HostRect& window = map.Window();
+  if (window.Empty()) return;
   if (x1 > x2 || x1 > window.xMax || x2 < window.xMin) return;
   const std::int16_t left = std::max(x1, window.xMin);
   const std::int16_t right = std::min(x2, window.xMax);

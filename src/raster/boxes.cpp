@@ -3,7 +3,7 @@
 //
 // Each row is one span, split like the row path of RasterLine. A single column needs no case of
 // its own for clearing and inverting: its span is the one mask BitMask[x1 & 7] on every row.
-#include "driver/assert.hpp"
+#include "base/assert.hpp"
 #include "raster/raster.hpp"
 #include "raster/span.hpp"
 

@@ -64,13 +64,51 @@ void WalkYMajor(WalkEnds e, Plot plot) {
   }
 }
 
-// The x-major walk row by row: run(xStart, xEnd, y) for each row's run of points, from the low x
-// end on; the points are exactly WalkXMajor's. The walk (error e, straight increment s = 2 ady,
-// diagonal s - 2 adx) stays on its row while e <= 0, adding s, and steps a row when e > 0; from a
-// point with error e <= 0 it takes k = floor(-e / s) + 1 more points on that row, none when
-// e > 0. With f = e + k s (0 < f <= s) the error leaving the row and 2 adx = Q s + R
-// (0 <= R < s), the next row's first point has k' = Q when f <= R, else Q - 1, and
-// f' = f + s - R or f - R: one division for the first row only. A walk with ady = 0 is one run.
+// The x-major walk row by row. The walk (error e, straight increment s = 2 ady, diagonal s - 2 adx)
+// stays on its row while e <= 0, adding s, and steps a row when e > 0. From a point with error
+// e <= 0 it therefore takes k = floor(-e / s) + 1 more points on that row, and k = 0 when e > 0.
+// With the error f = e + k s (0 < f <= s) that leaves the row, and 2 adx = Q s + R (0 <= R < s),
+// the next row's point after the diagonal step has e' = f + s - Q s - R, so its
+// k' = Q + floor((R - f) / s): Q when f <= R, else Q - 1, and its f' = f + s - R or f - R. So only
+// the first row needs a quotient; the runs cover exactly the walk's points, each once, and the
+// walk ends at x2.
+//
+// XMajorRunSteps carries k from row to row: Extra() is the current row's k (its run is the point
+// the walk enters the row at and k more). The next row's k is chosen without a branch (the choice
+// follows the slope's remainder, which a branch predictor cannot learn), with d = R - f carried
+// instead of f: f' = f - R + (s when f <= R) is d' = d + (R - s) + (s when f > R), and f > R is
+// d < 0. `half(n)` gives n / (2 ady) for 0 <= n <= 2 adx; adx > ady >= 1.
+class XMajorRunSteps {
+ public:
+  template <class HalfQuotient>
+  XMajorRunSteps(std::int32_t adx, std::int32_t ady, HalfQuotient half) : s_(2 * ady) {
+    q_ = static_cast<std::int32_t>(half(static_cast<std::uint32_t>(2 * adx)));
+    const std::int32_t r = 2 * adx - q_ * s_;
+    rMinusS_ = r - s_;
+    const std::int32_t e0 = 2 * ady - adx;
+    k_ = e0 > 0 ? 0 : static_cast<std::int32_t>(half(static_cast<std::uint32_t>(-e0))) + 1;
+    d_ = r - (e0 + k_ * s_);
+  }
+
+  std::int32_t Extra() const { return k_; }
+  // Q: no row's run but the first has more than Q + 1 points.
+  std::int32_t Quotient() const { return q_; }
+  void NextRow() {
+    const std::int32_t shorter = d_ >> 31;  // all ones when f > R
+    k_ = q_ + shorter;
+    d_ += rMinusS_ + (s_ & shorter);
+  }
+
+ private:
+  std::int32_t s_;
+  std::int32_t q_ = 0;
+  std::int32_t rMinusS_ = 0;
+  std::int32_t k_ = 0;
+  std::int32_t d_ = 0;
+};
+
+// run(xStart, xEnd, y) for each row's run of points, from the low x end on; the points are
+// exactly WalkXMajor's. A walk with ady = 0 is one run.
 template <class Run>
 void WalkXMajorRuns(WalkEnds e, Run run) {
   if (e.x1 > e.x2) e = {e.x2, e.y2, e.x1, e.y1};
@@ -80,25 +118,21 @@ void WalkXMajorRuns(WalkEnds e, Run run) {
     run(e.x1, e.x2, e.y1);
     return;
   }
-  const std::int32_t s = 2 * ady;
-  const std::int32_t q = (2 * adx) / s;
-  const std::int32_t r = (2 * adx) % s;
+  const std::int32_t twiceAdy = 2 * ady;
+  XMajorRunSteps steps(
+      adx, ady, [twiceAdy](std::uint32_t n) { return n / static_cast<std::uint32_t>(twiceAdy); });
   const std::int32_t step = e.y1 <= e.y2 ? 1 : -1;
-  const std::int32_t e0 = 2 * ady - adx;
-  std::int32_t k = e0 > 0 ? 0 : -e0 / s + 1;
-  std::int32_t f = e0 + k * s;
   std::int32_t x = e.x1;
   std::int32_t y = e.y1;
-  for (;;) {
-    const std::int32_t end = x + k < e.x2 ? x + k : e.x2;
+  // ady row steps, so ady + 1 rows: the first ady runs end before x2, the last one at x2.
+  for (std::int32_t rows = ady; rows != 0; --rows) {
+    const std::int32_t end = x + steps.Extra();
     run(x, end, y);
-    if (end == e.x2) return;
     x = end + 1;
     y += step;
-    const bool shorter = f > r;
-    k = shorter ? q - 1 : q;
-    f = shorter ? f - r : f + s - r;
+    steps.NextRow();
   }
+  run(x, e.x2, y);
 }
 
 }  // namespace t2k

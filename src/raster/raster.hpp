@@ -14,11 +14,6 @@ namespace t2k {
 
 // One pixel.
 void RasterPoint(Driver& driver, std::int16_t x, std::int16_t y);
-// The same pixel for point loops (ovals, grids, point lists). The frame buffer is a plain block
-// here, so there is no target to select first: SelectFrameBuffer has no separate effect.
-inline void RasterPointPrepared(Driver& driver, std::int16_t x, std::int16_t y) {
-  RasterPoint(driver, x, y);
-}
 
 // A solid line including both ends. A row comes with x1 <= x2, a column with y1 < y2; any other
 // line may come in either direction.
@@ -28,8 +23,9 @@ void RasterDashedLine(Driver& driver, std::int16_t x1, std::int16_t y1, std::int
                       std::int16_t y2);
 
 // One 8 x 8 cell with its bottom-left pixel at (x, y): rows y-7..y, columns x..x+7, rows[i] on
-// row y - i with its most significant bit at x; `bar` adds an 8-pixel bar on row y-9. Callers
-// keep x <= 632 and y >= 7.
+// row y - i with its most significant bit at x; `bar` adds an 8-pixel bar on row y - 9
+// (kBarRowsAbove), left out where that row is above the screen. Callers keep x <= 632 and y >= 7.
+inline constexpr unsigned kBarRowsAbove = 9;
 void RasterGlyph(Driver& driver, std::span<const std::uint8_t, 8> rows, bool bar, std::int16_t x,
                  std::int16_t y);
 

@@ -1,6 +1,6 @@
 // Rows of a byte-packed bitmap from host memory at any x. The bitmap operation keeps the block on
 // the screen, with the spill byte a non-aligned x adds at the right of each row.
-#include "driver/assert.hpp"
+#include "base/assert.hpp"
 #include "raster/raster.hpp"
 #include "raster/span.hpp"
 
@@ -36,13 +36,7 @@ inline void WideRow(FrameByte* out, const std::uint8_t* src, unsigned widthBytes
   for (unsigned i = 0; i < widthBytes; ++i) v = (v << 8) | src[i];
   v = (v << (64 - 8 * widthBytes)) >> k;
   // The frame's bytes in the same order as v, leftmost highest.
-  std::uint64_t screen = LoadFrameWord(out);
-  if constexpr (Op == CombineOp::Xor) {
-    screen ^= v;
-  } else {
-    screen |= v;
-  }
-  StoreFrameWord(out, screen);
+  StoreFrameWord(out, Combined<Op>(LoadFrameWord(out), v));
 }
 
 // The source is read through the host's memory view: its offset wraps inside its segment as the

@@ -4,14 +4,12 @@
 // The bar of a code with bit 7 set lies on row y - 9, which the text operations do not test: a
 // string drawn near the top of the screen may put it above row 0. That row is not part of the
 // frame buffer, so the bar is left out there; the glyph itself is drawn as usual.
-#include "driver/assert.hpp"
+#include "base/assert.hpp"
 #include "raster/raster.hpp"
 #include "raster/span.hpp"
 
 namespace t2k {
 namespace {
-
-constexpr int kBarRowsAbove = 9;  // the bar's row above the cell's bottom row
 
 // A byte-wide image g placed k = 1..7 pixels right of its byte boundary: one 16-bit shift puts
 // g >> k in its own byte and the bits shifted out in the next one.

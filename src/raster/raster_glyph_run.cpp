@@ -9,14 +9,12 @@
 // separate combines do. A blank cell and a cell without a bar contribute nothing, and combining a
 // zero part leaves its byte as it was. The bar row (y - 9) is left out above the screen, as
 // RasterGlyph leaves it out.
-#include "driver/assert.hpp"
+#include "base/assert.hpp"
 #include "raster/raster.hpp"
 #include "raster/span.hpp"
 
 namespace t2k {
 namespace {
-
-constexpr unsigned kBarRowsAbove = 9;
 
 // One screen row of the run: part(i) is cell i's byte for this row (0 for nothing).
 template <CombineOp Op, class Part>

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <type_traits>
 
-#include "driver/assert.hpp"
+#include "base/assert.hpp"
 #include "raster/line_walk.hpp"
 #include "raster/raster.hpp"
 #include "raster/span.hpp"
@@ -104,49 +104,27 @@ void Diagonal(FrameBytes frame, Ends e) {
   }
 }
 
-// The x-major walk of WalkXMajor, one row's run of pixels at a time instead of one pixel.
-//
-// The walk (error e, straight increment s = 2 ady, diagonal s - 2 adx) stays on its row while
-// e <= 0, adding s, and steps a row when e > 0. From a pixel with error e <= 0 it therefore takes
-// k = floor(-e / s) + 1 more pixels on that row, and k = 0 when e > 0. With the error f = e + k s
-// (0 < f <= s) that leaves the row, and 2 adx = Q s + R (0 <= R < s), the next row's pixel after
-// the diagonal step has e' = f + s - Q s - R, so its k' = Q + floor((R - f) / s): Q when f <= R,
-// else Q - 1, and its f' = f + s - R or f - R. So only the first row needs a quotient; the runs
-// cover exactly the walk's pixels, each once, and the walk ends at x2.
-//
-// A run is combined with the masks of its bytes: the same bits as one pixel at a time, each once,
-// so OR and XOR give what the walk gives. (The same for the y-major walk, by columns, measured
-// slower: its runs are short for most slopes; it works out each row's column instead.)
+// The x-major walk of WalkXMajor, one row's run of pixels at a time instead of one pixel: the runs
+// of XMajorRunSteps (line_walk.hpp), whose quotients are multiplies by HalfReciprocal here. A run
+// is combined with the masks of its bytes: the same bits as one pixel at a time, each once, so OR
+// and XOR give what the walk gives.
 template <CombineOp Op>
 void XMajorRuns(FrameBytes frame, Ends e) {
   if (e.x1 > e.x2) e = {e.x2, e.y2, e.x1, e.y1};
   const std::int32_t adx = e.x2 - e.x1;
   const std::int32_t ady = WalkAbs(e.y2 - e.y1);
-  const std::int32_t s = 2 * ady;
-  const auto q = static_cast<std::int32_t>(DivideByTwice(static_cast<std::uint32_t>(2 * adx), ady));
-  const std::int32_t r = 2 * adx - q * s;
+  XMajorRunSteps steps(adx, ady, [ady](std::uint32_t n) { return DivideByTwice(n, ady); });
+  const std::int32_t q = steps.Quotient();
   const std::ptrdiff_t rowStep = e.y1 <= e.y2 ? kRowBytes : -std::ptrdiff_t{kRowBytes};
-  const std::int32_t e0 = 2 * ady - adx;
-  std::int32_t k =
-      e0 > 0 ? 0
-             : static_cast<std::int32_t>(DivideByTwice(static_cast<std::uint32_t>(-e0), ady)) + 1;
-  std::int32_t f = e0 + k * s;
   FrameByte* row = frame.data() + RowTable[static_cast<unsigned>(e.y1)];
   auto x = static_cast<unsigned>(e.x1);
   const auto x2 = static_cast<unsigned>(e.x2);
   // The walk steps a row ady times, so it has ady + 1 rows: the first ady runs end where the
-  // walk steps down, before x2, and need no clamp; the last one ends at x2. The next row's k and
-  // f are chosen without a branch (the choice follows the slope's remainder, which a branch
-  // predictor cannot learn): `shorter` is all ones when f > r.
-  // Carried as d = r - f: f' = f - r + (s when f <= r) is d' = d + (r - s) + (s when f > r).
-  std::int32_t d = r - f;
-  const std::int32_t rMinusS = r - s;
+  // walk steps down, before x2, and need no clamp; the last one ends at x2.
   const auto next = [&] {
-    x += static_cast<unsigned>(k) + 1;
+    x += static_cast<unsigned>(steps.Extra()) + 1;
     row += rowStep;
-    const std::int32_t shorter = d >> 31;
-    k = q + shorter;
-    d += rMinusS + (s & shorter);
+    steps.NextRow();
   };
   if (q < 8) {
     // Runs of at most 8 pixels (k <= q), so each lies in one byte or two: RunPairs' mask for the
@@ -157,17 +135,11 @@ void XMajorRuns(FrameBytes frame, Ends e) {
     const auto runs = [&](auto reachesLastByte) {
       for (std::int32_t rows = ady; rows != 0; --rows) {
         const unsigned b = x >> 3;
-        const std::uint16_t m = RunPairs[(static_cast<unsigned>(k) << 3) | (x & 7)];
+        const std::uint16_t m = RunPairs[(static_cast<unsigned>(steps.Extra()) << 3) | (x & 7)];
         if (decltype(reachesLastByte)::value && b == kRowBytes - 1) {
           Combine<Op>(row[b], static_cast<std::uint8_t>(m));
         } else {
-          std::uint16_t pair = LoadFramePair(row + b);
-          if constexpr (Op == CombineOp::Xor) {
-            pair ^= m;
-          } else {
-            pair |= m;
-          }
-          StoreFramePair(row + b, pair);
+          StoreFramePair(row + b, Combined<Op>(LoadFramePair(row + b), m));
         }
         next();
       }
@@ -186,7 +158,7 @@ void XMajorRuns(FrameBytes frame, Ends e) {
   }
   // Longer runs: the span writer, a run within eight bytes as one 64-bit mask.
   for (std::int32_t rows = ady; rows != 0; --rows) {
-    CombineSpan<Op>(row, x, x + static_cast<unsigned>(k));
+    CombineSpan<Op>(row, x, x + static_cast<unsigned>(steps.Extra()));
     next();
   }
   CombineSpan<Op>(row, x, x2);

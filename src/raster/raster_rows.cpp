@@ -1,5 +1,5 @@
 // One row's pattern of pixels combined into many rows: the dot rows of a grid.
-#include "driver/assert.hpp"
+#include "base/assert.hpp"
 #include "raster/raster.hpp"
 #include "raster/span.hpp"
 

@@ -1,10 +1,11 @@
-// The combine step and the one span writer that rows of lines and boxes share.
+// The combine step and the one span writer that rows of lines, boxes and shapes share.
 //
 // Call tree:
-//   RasterLine (row path) ----------> WriteSpan<CombineWriter<Op>>
-//   RasterFillBox (each row) -------> WriteSpan<CombineWriter<Op>>
-//   RasterClearBox (each row) ------> WriteSpan<ClearWriter>
-//   RasterInvertBox (each row) -----> WriteSpan<InvertWriter>
+//   RasterLine (row path, long x-major runs) -> CombineSpan<Op> -> WritePlanned<CombineWriter<Op>>
+//   RasterSpans (each row) -----------------> CombineSpan<Op>
+//   RasterFillBox (each row) ---------------> WritePlanned<CombineWriter<Op>>
+//   RasterClearBox (each row) --------------> WritePlanned<ClearWriter>
+//   RasterInvertBox (each row) -------------> WritePlanned<InvertWriter>
 // Op is the CombineOp, resolved once per primitive call by the primitive's entry (WithCombineOp).
 #pragma once
 
@@ -13,19 +14,26 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "base/fast_paths.hpp"
 #include "raster/tables.hpp"
 #include "t2kdrv/driver_state.hpp"
 
 namespace t2k {
 
-// OR sets the mask's bits, XOR toggles them; a zero mask leaves the byte as it was in both modes.
+// OR sets the mask's bits, XOR toggles them; a zero mask leaves the value as it was in both
+// modes. The one combine step, on a byte or on several frame bytes read as one wider value.
+template <CombineOp Op, class Bits>
+constexpr Bits Combined(Bits value, Bits mask) {
+  if constexpr (Op == CombineOp::Xor) {
+    return static_cast<Bits>(value ^ mask);
+  } else {
+    return static_cast<Bits>(value | mask);
+  }
+}
+
 template <CombineOp Op>
 inline void Combine(FrameByte& byte, std::uint8_t mask) {
-  if constexpr (Op == CombineOp::Xor) {
-    byte ^= mask;
-  } else {
-    byte |= mask;
-  }
+  byte = Combined<Op, std::uint8_t>(byte, mask);
 }
 
 // Resolves the write mode once and runs `body` with it as a compile-time constant: body(op) with
@@ -40,19 +48,11 @@ inline void WithCombineOp(CombineOp mode, Body&& body) {
   }
 }
 
-// The fast paths' multi-byte frame access, in one place. Natively a run or a word is a few wide
-// loads and stores; the real-mode image reaches the frame buffer through GS-relative byte
-// pointers, which the block builtins cannot take, so there each helper is the plain byte loop it
-// stands for (the same bytes, the same values).
-//
-// kFastPaths is the one switch for the fast paths that only buy speed: the 64-bit word spans and
-// bitmap rows, bitmap rows read through one flat pointer, the x-major line runs and y-major
-// quotients, and the ovals and arcs written straight into the frame buffer. Each draws exactly
-// what the general path beside it draws. The real-mode image, which has one 64 KB segment for
-// code and data and where a 64-bit word is several 16-bit steps, takes the general paths.
+// The multi-byte frame access, in one place. Natively a run or a word is a few wide loads and
+// stores; the real-mode image reaches the frame buffer through GS-relative byte pointers, which
+// the block builtins cannot take, so there each helper is the plain byte loop it stands for (the
+// same bytes, the same values).
 #if defined(T2K_REAL_MODE)
-inline constexpr bool kFastPaths = false;
-
 inline void StoreRun(FrameByte* p, std::size_t n, std::uint8_t v) {
   for (; n != 0; --n) *p++ = v;
 }
@@ -80,8 +80,6 @@ inline void StoreFramePair(FrameByte* p, std::uint16_t w) {
   p[1] = static_cast<std::uint8_t>(w >> 8);
 }
 #else
-inline constexpr bool kFastPaths = true;
-
 // Runs of whole bytes, written a word at a time. Each equals the byte-by-byte loop it replaces:
 // storing v into n bytes is n single stores, and XOR with FFh commutes with grouping the bytes
 // into words, since every bit of every byte is toggled alike.
@@ -174,7 +172,7 @@ struct ClearWriter {
 };
 
 struct InvertWriter {
-  static void Partial(FrameByte& byte, std::uint8_t mask) { byte ^= mask; }
+  static void Partial(FrameByte& byte, std::uint8_t mask) { Combine<CombineOp::Xor>(byte, mask); }
   static void Run(FrameByte* p, std::size_t n) { InvertRun(p, n); }
 };
 
@@ -231,13 +229,7 @@ inline void CombineSpan(FrameByte* row, unsigned x1, unsigned x2) {
   if (kFastPaths && b2 - b1 <= 7 && b1 <= kRowBytes - 8u) {
     const std::uint64_t mask =
         (~std::uint64_t{0} >> (x1 & 7)) & (~std::uint64_t{0} << (63 - (x2 - (x1 & ~7u))));
-    std::uint64_t word = LoadFrameWord(row + b1);
-    if constexpr (Op == CombineOp::Xor) {
-      word ^= mask;
-    } else {
-      word |= mask;
-    }
-    StoreFrameWord(row + b1, word);
+    StoreFrameWord(row + b1, Combined<Op>(LoadFrameWord(row + b1), mask));
     return;
   }
   WritePlanned<CombineWriter<Op>>(row + b1, PlanSpan(x1, x2));

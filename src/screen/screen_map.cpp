@@ -60,9 +60,11 @@ ScreenMap::ScreenMap(const Driver& driver)
   }
   available_ = true;
   filled_ = static_cast<std::uint32_t>(map.quotients) * static_cast<std::uint32_t>(map.divisor);
-  window_.empty =
-      !NarrowAxis(clip_.xMin, clip_.xMax, originX_, kMaxX, map, window_.xMin, window_.xMax) ||
-      !NarrowAxis(clip_.yMin, clip_.yMax, originY_, kMaxY, map, window_.yMin, window_.yMax);
+  HostRect narrowed;
+  if (NarrowAxis(clip_.xMin, clip_.xMax, originX_, kMaxX, map, narrowed.xMin, narrowed.xMax) &&
+      NarrowAxis(clip_.yMin, clip_.yMax, originY_, kMaxY, map, narrowed.yMin, narrowed.yMax)) {
+    window_ = narrowed;
+  }
 }
 
 ScreenPoint ScreenMap::MapZoomed(std::int16_t x, std::int16_t y) const {
@@ -86,6 +88,31 @@ std::uint32_t ScreenMap::QuotientOrDivide(std::uint32_t u) const {
   std::uint16_t q = 0;
   if (divisor_ != 1 && Quotient(u, q)) return q;
   return divisor_ == 0 ? 0 : u / divisor_;
+}
+
+ScreenPoint ScreenMap::PlaceZoomed(std::int16_t x, std::int16_t y) const {
+  const auto quotient = [this](std::int16_t v) -> std::int16_t {
+    if (v >= 0) return static_cast<std::int16_t>(QuotientOrDivide(static_cast<std::uint32_t>(v)));
+    return static_cast<std::int16_t>(
+        -static_cast<std::int32_t>(QuotientOrDivide(static_cast<std::uint32_t>(-std::int32_t{v}))));
+  };
+  return {Add16(quotient(Sub16(x, clip_.xMin)), originX_),
+          Add16(quotient(Sub16(y, clip_.yMin)), originY_)};
+}
+
+bool ScreenMap::PlaceInTable(std::int16_t x, std::int16_t y, std::int32_t& sx,
+                             std::int32_t& sy) const {
+  const std::int16_t du = Sub16(x, clip_.xMin);
+  const std::int16_t dv = Sub16(y, clip_.yMin);
+  std::uint16_t qu = 0;
+  std::uint16_t qv = 0;
+  if (du < 0 || dv < 0 || !Quotient(static_cast<std::uint16_t>(du), qu) ||
+      !Quotient(static_cast<std::uint16_t>(dv), qv)) {
+    return false;
+  }
+  sx = std::int32_t{static_cast<std::int16_t>(qu)} + originX_;
+  sy = std::int32_t{static_cast<std::int16_t>(qv)} + originY_;
+  return true;
 }
 
 std::int32_t ScreenMap::FirstTableRow() const {

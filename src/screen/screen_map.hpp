@@ -23,29 +23,21 @@ struct ScreenPoint {
   friend constexpr bool operator==(ScreenPoint, ScreenPoint) = default;
 };
 
-// A window in host coordinates, bounds inclusive. When `empty` is set nothing can be drawn and
-// the bounds mean nothing; otherwise xMin <= xMax and yMin <= yMax.
-struct DrawWindow {
+// A rectangle in host coordinates, bounds inclusive: the ClipWindow as the host set it, or the
+// drawable part of it. Inverted bounds (xMin > xMax or yMin > yMax) hold no point.
+struct HostRect {
   std::int16_t xMin = 0;
   std::int16_t yMin = 0;
-  std::int16_t xMax = 0;
-  std::int16_t yMax = 0;
-  bool empty = true;
+  std::int16_t xMax = -1;
+  std::int16_t yMax = -1;
 
+  constexpr bool Empty() const { return xMin > xMax || yMin > yMax; }
   constexpr bool Contains(std::int16_t x, std::int16_t y) const {
-    return !empty && x >= xMin && x <= xMax && y >= yMin && y <= yMax;
+    return x >= xMin && x <= xMax && y >= yMin && y <= yMax;
   }
-};
-
-// The ClipWindow as the host set it, bounds inclusive; it may be inverted.
-struct ClipRect {
-  std::int16_t xMin = 0;
-  std::int16_t yMin = 0;
-  std::int16_t xMax = 0;
-  std::int16_t yMax = 0;
-
-  // True when the box [xLo, xHi] x [yLo, yHi] (signed compares) has no point in the window's
-  // columns or in its rows from yMin down to `bottom`.
+  // True when the box [xLo, xHi] x [yLo, yHi] (signed compares) has no point in the columns
+  // xMin..xMax or in the rows from yMin down to `bottom`. An inverted rectangle may still let a
+  // box through: the operations that test with it clip or map afterwards.
   constexpr bool Misses(std::int32_t xLo, std::int32_t yLo, std::int32_t xHi, std::int32_t yHi,
                         std::int32_t bottom) const {
     return xLo > xMax || xHi < xMin || yLo > bottom || yHi < yMin;
@@ -60,7 +52,7 @@ struct ClipRect {
 // divisor. Operations that place by their own rule (the grid's dots, spaced from the window's
 // corner) read it without building the whole map.
 struct HostView {
-  ClipRect clip;
+  HostRect clip;
   std::int16_t originX = 0;
   std::int16_t originY = 0;
   std::uint16_t divisor = 1;
@@ -85,8 +77,8 @@ class ScreenMap {
   // outside the frame buffer and no column past 639 wraps into the next row. The window is empty
   // when the ClipWindow is inverted, when none of it reaches the screen, and when the mapping is
   // unavailable (see Available()): nothing is drawn then.
-  const DrawWindow& Window() const { return window_; }
-  const ClipRect& Clip() const { return clip_; }
+  const HostRect& Window() const { return window_; }
+  const HostRect& Clip() const { return clip_; }
 
   // False when the divisor is not 1 but there is no ZoomTable or it holds another divisor's
   // quotients.
@@ -107,12 +99,34 @@ class ScreenMap {
   }
   ScreenPoint Map(HostPoint p) const { return Map(p.x, p.y); }
 
+  // Whether the box of half-sizes (rx, ry) round (x, y) lies inside Window() at zoom 1. Every
+  // point of the box then maps to the screen by one offset from the mapped centre: nothing of it
+  // is clipped and no 16-bit sum wraps, since the window lies on the screen.
+  bool HoldsAtZoomOne(std::int16_t x, std::int16_t y, std::int32_t rx, std::int32_t ry) const {
+    if (divisor_ != 1 || window_.Empty()) return false;
+    return x - rx >= window_.xMin && x + rx <= window_.xMax && y - ry >= window_.yMin &&
+           y + ry <= window_.yMax;
+  }
+
   // The quotient of an offset u from the window's corner: u itself at divisor 1, else the entry
   // SetZoom wrote. False when the table cannot give it (unavailable, or u past FilledEntries()).
   bool Quotient(std::uint32_t u, std::uint16_t& q) const;
   // u / divisor for any u: the table's entry where there is one, else the same quotient worked
   // out (a bitmap reaching far outside a zoomed window). Divisor not 0.
   std::uint32_t QuotientOrDivide(std::uint32_t u) const;
+
+  // Points that may lie outside Window(), placed by the same formula:
+  //  - Place: any host point. The offset from the window's corner as a 16-bit word, its quotient
+  //    (the table's entry, or worked out past the entries SetZoom filled, rounded toward zero for
+  //    a negative offset), and the origin, the sums wrapping as the host's do. The point may
+  //    land off the screen (a bitmap's corner left of or above the window).
+  //  - PlaceInTable: a host point right of and below the window's corner whose offsets have
+  //    entries (Quotient), the sums in 32 bits so that a point off the screen stays off it.
+  //    False for any other point (the arrow cursor draws nothing then).
+  ScreenPoint Place(std::int16_t x, std::int16_t y) const {
+    return divisor_ == 1 ? Map(x, y) : PlaceZoomed(x, y);
+  }
+  bool PlaceInTable(std::int16_t x, std::int16_t y, std::int32_t& sx, std::int32_t& sy) const;
 
   // The unzoomed placement of scan-converted spans: x - clipXMin + originX, in 32 bits (a caller
   // that wants the host's wrapped word keeps the low 16 bits).
@@ -127,10 +141,11 @@ class ScreenMap {
 
  private:
   ScreenPoint MapZoomed(std::int16_t x, std::int16_t y) const;
+  ScreenPoint PlaceZoomed(std::int16_t x, std::int16_t y) const;
 
   BlockView table_;
-  DrawWindow window_;
-  ClipRect clip_;
+  HostRect window_;  // inverted, so empty, until the constructor narrows the ClipWindow
+  HostRect clip_;
   std::uint16_t divisor_;
   std::int16_t originX_;
   std::int16_t originY_;
@@ -139,11 +154,11 @@ class ScreenMap {
 };
 
 // The point form: drops (x, y) unless the drawable window contains it, else maps and plots it
-// with RasterPointPrepared.
+// with RasterPoint.
 inline void PlotPoint(Driver& driver, const ScreenMap& map, std::int16_t x, std::int16_t y) {
   if (!map.Window().Contains(x, y)) return;
   const ScreenPoint p = map.Map(x, y);
-  RasterPointPrepared(driver, p.x, p.y);
+  RasterPoint(driver, p.x, p.y);
 }
 
 }  // namespace t2k

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "base/fast_paths.hpp"
 #include "lines/lines.hpp"
-#include "raster/span.hpp"
-#include "raster/tables.hpp"
+#include "raster/batches.hpp"
 #include "screen/screen_map.hpp"
 #include "screen/word16.hpp"
 #include "shapes/edge_table.hpp"
@@ -109,7 +109,7 @@ void DrawArc(Driver& driver, std::int16_t cx, std::int16_t cy, std::int16_t sx, 
   const std::int16_t outer = Add16(r, w - 1);
   if (r <= 0 || outer <= 0) return;
   const ScreenMap map(driver);
-  const ClipRect& clip = map.Clip();
+  const HostRect& clip = map.Clip();
   if (clip.Misses(Sub16(cx, outer), Sub16(cy, outer), Add16(cx, outer), Add16(cy, outer))) return;
 
   const std::int32_t sdx = Sub16(sx, cx);
@@ -160,49 +160,34 @@ void DrawArc(Driver& driver, std::int16_t cx, std::int16_t cy, std::int16_t sx, 
   arc.RecordCircle(side, inner * inner, innerStart.y, innerEnd.y);
   arc.RecordCircle(side, outerR * outerR, outerStart.y, outerEnd.y);
 
-  // An entry as Clear leaves it (minX = clipXMax + 2, maxX = clipXMin - 2) fails the test below
-  // unless both sums wrap, so then only the entries the circles and edges touched are visited:
-  // the same rows drawn in the same order.
-  std::int32_t first = 0;
-  std::int32_t last = table.Rows() - 1;
-  const bool clearedSkipped = static_cast<std::int16_t>(clip.xMax + 2) > clip.xMax ||
-                              static_cast<std::int16_t>(clip.xMin - 2) < clip.xMin;
-  if (clearedSkipped) {
-    first = table.Touched().first;
-    last = table.Touched().second;
-  }
-  // Every point the circles and edges recorded lies within the larger radius of the centre. When
-  // that box is inside the drawable window at zoom 1, no row DrawLine would draw is cut: each is
-  // its span mapped by the window offset and the origin, handed to RasterLine's row path (one
-  // pixel is RasterPoint's). The rows are then written straight into the frame buffer, in the
-  // same order, and the CurrentPosition left at the last row's right end, as DrawLine leaves it.
-  const DrawWindow& window = map.Window();
+  // A row is drawn when its span meets the window's columns (an entry as Clear leaves it fails
+  // that unless the 16-bit sums of Cleared() wrap), each with DrawLine, which leaves the
+  // CurrentPosition at the last row's right end. Every point the circles and edges recorded lies
+  // within the larger radius of the centre: when that box is inside the drawable window at zoom 1,
+  // no row DrawLine would draw is cut, and each is its span mapped by the window offset and the
+  // origin, as RasterLine's row path draws it, so the rows go to the raster at once.
+  const auto meets = [&clip](EdgeTable::Span span) {
+    return span.minX <= clip.xMax && span.maxX >= clip.xMin;
+  };
   const std::int32_t reach = std::max(r, outer);
-  if (kFastPaths && clearedSkipped && map.Divisor() == 1 && !window.empty &&
-      cx - reach >= window.xMin && cx + reach <= window.xMax && cy - reach >= window.yMin &&
-      cy + reach <= window.yMax) {
-    FrameByte* const screen = driver.FrameBuffer().data();
-    WithCombineOp(driver.state.combineOp, [&](auto op) {
-      for (std::int32_t i = first; i <= last; ++i) {
-        const EdgeTable::Span span = table.At(i);
-        if (span.minX > clip.xMax || span.maxX < clip.xMin) continue;
+  if (kFastPaths && !meets(table.Cleared()) && map.HoldsAtZoomOne(cx, cy, reach, reach)) {
+    DriverState& s = driver.state;
+    RasterSpans(driver, [&](auto put) {
+      table.ForEachRow(meets, [&](std::int32_t i, EdgeTable::Span span) {
         const auto row = static_cast<std::int16_t>(table.FirstRow() + i);
         const ScreenPoint a = map.Map(span.minX, row);
         const ScreenPoint b = map.Map(span.maxX, row);
-        CombineSpan<decltype(op)::value>(screen + RowTable[static_cast<std::uint16_t>(a.y)],
-                                         static_cast<unsigned>(a.x), static_cast<unsigned>(b.x));
-        driver.state.currentX = span.maxX;
-        driver.state.currentY = row;
-      }
+        put(a.y, a.x, b.x);
+        s.currentX = span.maxX;
+        s.currentY = row;
+      });
     });
     return;
   }
-  for (std::int32_t i = first; i <= last; ++i) {
-    const EdgeTable::Span span = table.At(i);
-    if (span.minX > clip.xMax || span.maxX < clip.xMin) continue;
+  table.ForEachRow(meets, [&](std::int32_t i, EdgeTable::Span span) {
     const auto row = static_cast<std::int16_t>(table.FirstRow() + i);
-    DrawLineMapped(driver, map, span.minX, row, span.maxX, row);
-  }
+    DrawLineWith(driver, map, span.minX, row, span.maxX, row);
+  });
 }
 
 }  // namespace t2k

@@ -3,8 +3,8 @@
 //
 // Call tree:
 //   DrawArc -> ScreenMap (once), IntSqrt (ray lengths, meeting points)
-//           -> EdgeTable (WalkRadialEdge x 2 and the two arcs -> Record; At)
-//           -> DrawLine (one per row)
+//           -> EdgeTable (WalkRadialEdge x 2 and the two arcs -> Record; ForEachRow)
+//           -> DrawLine (one per row), or RasterSpans when nothing is clipped
 #pragma once
 
 #include <cstdint>

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "base/fast_paths.hpp"
+#include "raster/batches.hpp"
 #include "raster/line_walk.hpp"
-#include "raster/raster.hpp"
-#include "raster/span.hpp"
 #include "raster/work_buffer.hpp"
 
 namespace t2k {
@@ -32,11 +32,9 @@ void EdgeTable::SetWord(std::int32_t i, int half, std::int16_t value) {
 }
 
 void EdgeTable::Clear() {
-  const ClipRect& clip = map_.Clip();
-  const auto minX = static_cast<std::int16_t>(clip.xMax + 2);
-  const auto maxX = static_cast<std::int16_t>(clip.xMin - 2);
-  const auto minWord = static_cast<std::uint16_t>(minX);
-  const auto maxWord = static_cast<std::uint16_t>(maxX);
+  const Span cleared = Cleared();
+  const auto minWord = static_cast<std::uint16_t>(cleared.minX);
+  const auto maxWord = static_cast<std::uint16_t>(cleared.maxX);
   const std::uint8_t entry[kEntryBytes] = {
       static_cast<std::uint8_t>(minWord), static_cast<std::uint8_t>(minWord >> 8),
       static_cast<std::uint8_t>(maxWord), static_cast<std::uint8_t>(maxWord >> 8)};
@@ -45,7 +43,6 @@ void EdgeTable::Clear() {
   for (std::int32_t i = 0; i < rows; ++i) EdgeTable::PutEntry(EntryAt(bytes, i), entry);
   lowest_ = rows_;
   highest_ = -1;
-  clearedIsEmpty_ = minX > maxX;
 }
 
 EdgeTable::Span EdgeTable::At(std::int32_t i) const {
@@ -118,57 +115,24 @@ void EdgeTable::WalkEdge(std::int16_t xa, std::int16_t ya, std::int16_t xb, std:
   highest_ = highest;
 }
 
-// When Clear's values are skipped by the minX > maxX test, only the entries Record touched can
-// draw anything, so the loop runs over those alone: the same rows drawn in the same order.
-template <typename DrawRow>
-void EdgeTable::ForEachSpan(DrawRow drawRow) const {
-  std::int32_t first = 0;
-  std::int32_t last = rows_ - 1;
-  if (clearedIsEmpty_) {
-    first = lowest_;
-    last = highest_;
-  }
+// Each row with a point, at the map's unzoomed placement, clamped to the screen's columns.
+void EdgeTable::DrawSpans() {
   // The placement in locals: the frame bytes written could otherwise be taken to alias them.
-  const BlockBytes bytes = buffer_.Data();
   const std::int32_t toColumn = map_.UnzoomedX(0);
   const std::int32_t toRow = map_.UnzoomedY(firstRow_);
-  for (std::int32_t i = first; i <= last; ++i) {
-    const std::int16_t minX = EdgeTable::Get16(EntryAt(bytes, i));
-    const std::int16_t maxX = EdgeTable::Get16(EntryAt(bytes, i) + 2);
-    if (minX > maxX) continue;
-    std::int32_t left = minX + toColumn;
-    std::int32_t right = maxX + toColumn;
-    if (left > kMaxX || right < 0) continue;
-    left = std::max<std::int32_t>(left, 0);
-    right = std::min<std::int32_t>(right, kMaxX);
-    const std::int32_t row = toRow + i;
-    if (row < 0 || row > kMaxY) continue;  // cannot happen for the rows kept; kept as a guard
-    drawRow(row, left, right);
-  }
-}
-
-// Each row is what RasterLine's row path draws for it (left <= right, both on the screen), with
-// the write mode resolved once for the table.
-template <CombineOp Op>
-void EdgeTable::DrawSpansIn(FrameBytes frame) const {
-  FrameByte* const screen = frame.data();
-  ForEachSpan([screen](std::int32_t row, std::int32_t left, std::int32_t right) {
-    CombineSpan<Op>(screen + RowTable[static_cast<unsigned>(row)], static_cast<unsigned>(left),
-                    static_cast<unsigned>(right));
-  });
-}
-
-// The image draws each row with RasterLine itself rather than keep a copy of the loop per mode.
-void EdgeTable::DrawSpans() {
-  if constexpr (kFastPaths) {
-    WithCombineOp(driver_.state.combineOp,
-                  [&](auto op) { DrawSpansIn<decltype(op)::value>(driver_.FrameBuffer()); });
-  } else {
-    ForEachSpan([this](std::int32_t row, std::int32_t left, std::int32_t right) {
-      RasterLine(driver_, static_cast<std::int16_t>(left), static_cast<std::int16_t>(row),
-                 static_cast<std::int16_t>(right), static_cast<std::int16_t>(row));
+  const auto hasPoint = [](Span span) { return span.minX <= span.maxX; };
+  RasterSpans(driver_, [&](auto put) {
+    ForEachRow(hasPoint, [&](std::int32_t i, Span span) {
+      std::int32_t left = span.minX + toColumn;
+      std::int32_t right = span.maxX + toColumn;
+      if (left > kMaxX || right < 0) return;
+      left = std::max<std::int32_t>(left, 0);
+      right = std::min<std::int32_t>(right, kMaxX);
+      const std::int32_t row = toRow + i;
+      if (row < 0 || row > kMaxY) return;  // cannot happen for the rows kept; kept as a guard
+      put(row, left, right);
     });
-  }
+  });
 }
 
 }  // namespace t2k

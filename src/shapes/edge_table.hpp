@@ -2,15 +2,15 @@
 // the start of the WorkBuffer. Entry i holds row firstRow + i as two signed words, minX then maxX.
 //
 // Call tree:
-//   EdgeTable(driver, map) -> WorkBufferView, the map's table rows; Clear (once); WalkEdge ->
-//   Record; DrawSpans -> RasterLine; At (for callers that draw the rows themselves)
+//   EdgeTable(driver, map) -> WorkBufferView, the map's table rows
+//   Clear (once), then Record and WalkEdge (which widen entries)
+//   DrawSpans -> ForEachRow -> RasterSpans; ForEachRow for callers that draw the rows themselves
 #pragma once
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <span>
-#include <utility>
 
 #include "screen/screen_map.hpp"
 #include "t2kdrv/driver.hpp"
@@ -39,15 +39,32 @@ class EdgeTable {
     std::int16_t maxX;
   };
   Span At(std::int32_t i) const;
-  // The entries Record has widened since Clear: Touched().first to Touched().second, empty when
-  // first > second. Every other entry holds what Clear wrote.
-  std::pair<std::int32_t, std::int32_t> Touched() const { return {lowest_, highest_}; }
-  // Whether an entry as Clear leaves it is skipped by the minX > maxX test (true unless the
-  // ClipWindow's columns reach the ends of the 16-bit range, where clipXMax + 2 or clipXMin - 2
-  // wraps).
-  bool ClearedIsEmpty() const { return clearedIsEmpty_; }
-  // Resets every entry to minX = clipXMax + 2, maxX = clipXMin - 2 (no point yet).
+  // What Clear writes into every entry: minX = clipXMax + 2, maxX = clipXMin - 2 (no point yet),
+  // 16-bit sums that wrap when the ClipWindow's columns reach the ends of the range.
+  Span Cleared() const {
+    const HostRect& clip = map_.Clip();
+    return {static_cast<std::int16_t>(clip.xMax + 2), static_cast<std::int16_t>(clip.xMin - 2)};
+  }
+  // Resets every entry to Cleared().
   void Clear();
+  // visit(i, span) for each entry i, in order, whose span passes drawn(span). When an entry as
+  // Clear leaves it fails the test, only the entries Record has widened since Clear are looked
+  // at (every other one holds Cleared()): the same entries visited in the same order.
+  template <class Drawn, class Visit>
+  void ForEachRow(Drawn drawn, Visit visit) const {
+    std::int32_t first = 0;
+    std::int32_t last = rows_ - 1;
+    if (!drawn(Cleared())) {
+      first = lowest_;
+      last = highest_;
+    }
+    // The bytes in a local: the frame bytes a visit writes could otherwise be taken to alias it.
+    const BlockBytes bytes = buffer_.Data();
+    for (std::int32_t i = first; i <= last; ++i) {
+      const Span span{Get16(EntryAt(bytes, i)), Get16(EntryAt(bytes, i) + 2)};
+      if (drawn(span)) visit(i, span);
+    }
+  }
   // Widens the entry of host row y to include x; rows outside the table are ignored. The new
   // least and greatest are stored whether or not they changed: storing a word's own value leaves
   // the table as it was, and the store needs no branch on the comparison.
@@ -63,10 +80,11 @@ class EdgeTable {
   // Every point of the segment (xa, ya)-(xb, yb), by Bresenham with ties to the major axis.
   void WalkEdge(std::int16_t xa, std::int16_t ya, std::int16_t xb, std::int16_t yb);
   // Each row with a point, at the map's unzoomed placement (x - clipXMin + originX,
-  // y - clipYMin + originY), clamped to columns 0..639, drawn with RasterLine. The ZoomTable is not
-  // consulted: at a zoom divisor above 1 a scan-converted body keeps its unzoomed place and size,
-  // while every other form of track and the round ends go through the full pipeline. The host draws
-  // such bodies at zoom 1; this keeps the table's rows simple and its bounds fixed.
+  // y - clipYMin + originY), clamped to columns 0..639, drawn as RasterLine draws the row
+  // (RasterSpans). The ZoomTable is not consulted: at a zoom divisor above 1 a scan-converted body
+  // keeps its unzoomed place and size, while every other form of track and the round ends go
+  // through the full pipeline. The host draws such bodies at zoom 1; this keeps the table's rows
+  // simple and its bounds fixed.
   void DrawSpans();
 
  private:
@@ -116,11 +134,6 @@ class EdgeTable {
   // The entries' words, read and written little-endian through the WorkBuffer's own bytes: the
   // constructor has checked that all Rows() entries lie inside it.
   std::int16_t Word(std::int32_t i, int half) const;
-  // drawRow(row, left, right) for each row DrawSpans draws, in order.
-  template <typename DrawRow>
-  void ForEachSpan(DrawRow drawRow) const;
-  template <CombineOp Op>
-  void DrawSpansIn(FrameBytes frame) const;
   void SetWord(std::int32_t i, int half, std::int16_t value);
 
   BlockView buffer_;
@@ -128,7 +141,6 @@ class EdgeTable {
   std::int32_t rows_ = 0;
   std::int32_t lowest_ = 0;  // the entries Record widened, lowest_ > highest_ for none
   std::int32_t highest_ = -1;
-  bool clearedIsEmpty_ = false;
 };
 
 }  // namespace t2k

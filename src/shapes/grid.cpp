@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "base/fast_paths.hpp"
 #include "raster/raster.hpp"
-#include "raster/span.hpp"
 #include "screen/screen_map.hpp"
 
 namespace t2k {
@@ -74,7 +74,7 @@ void DrawGridOffset(Driver& driver, std::uint16_t spacing, std::uint16_t offsetX
   const HostView view = HostView::Of(driver);
   const std::uint16_t z = view.divisor;
   if (spacing == 0 || z == 0) return;
-  const ClipRect& clip = view.clip;
+  const HostRect& clip = view.clip;
   const std::uint32_t columns = DotCount(clip.xMin, clip.xMax, offsetX, spacing);
   const std::uint32_t rows = DotCount(clip.yMin, clip.yMax, offsetY, spacing);
   const std::uint32_t step = spacing / z;
@@ -88,8 +88,8 @@ void DrawGridOffset(Driver& driver, std::uint16_t spacing, std::uint16_t offsetX
     // 2^30) come down to one combine when their number is odd and two when it is even.
     const auto x = static_cast<std::int16_t>(across.first);
     const auto y = static_cast<std::int16_t>(down.first);
-    RasterPointPrepared(driver, x, y);
-    if ((columns * rows) % 2 == 0) RasterPointPrepared(driver, x, y);
+    RasterPoint(driver, x, y);
+    if ((columns * rows) % 2 == 0) RasterPoint(driver, x, y);
     return;
   }
 
@@ -102,7 +102,7 @@ void DrawGridOffset(Driver& driver, std::uint16_t spacing, std::uint16_t offsetX
   for (std::uint32_t row = 0; row < down.count; ++row, y += static_cast<std::int32_t>(step)) {
     std::int32_t x = across.first;
     for (std::uint32_t dot = 0; dot < across.count; ++dot, x += static_cast<std::int32_t>(step)) {
-      RasterPointPrepared(driver, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
+      RasterPoint(driver, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
     }
   }
 }

@@ -6,7 +6,7 @@
 // host points they stand for.
 //
 // Call tree:
-//   DrawGrid -> DrawGridOffset -> RasterPointPrepared
+//   DrawGrid -> DrawGridOffset -> RasterPoint
 #pragma once
 
 #include <cstdint>

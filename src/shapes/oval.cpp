@@ -1,8 +1,8 @@
 #include "shapes/oval.hpp"
 
+#include "base/fast_paths.hpp"
 #include "lines/lines.hpp"
-#include "raster/span.hpp"
-#include "raster/tables.hpp"
+#include "raster/batches.hpp"
 #include "screen/screen_map.hpp"
 #include "screen/word16.hpp"
 #include "shapes/point_list.hpp"
@@ -43,33 +43,27 @@ struct Midpoint {
   }
 };
 
-// Whether the box of half-sizes (rx, ry) round (x, y) lies inside the drawable window at zoom 1.
-// Every point an oval of these radii plots, and every span a filled circle draws, lies in that
-// box, so nothing of it is clipped: each point and span maps to the screen by one offset from
-// the mapped centre, with no 16-bit wrap (the window lies on the screen).
-bool InsideAtZoomOne(const ScreenMap& map, std::int16_t x, std::int16_t y, std::int16_t rx,
-                     std::int16_t ry) {
-  const DrawWindow& w = map.Window();
-  if (map.Divisor() != 1 || w.empty) return false;
-  const std::int32_t cx = x;
-  const std::int32_t cy = y;
-  return cx - rx >= w.xMin && cx + rx <= w.xMax && cy - ry >= w.yMin && cy + ry <= w.yMax;
+// The first octant of the midpoint circle of radius r: visit(px, py, southEast) for the point of
+// each step, southEast telling whether the step from it goes south-east, and once more for the
+// point on the diagonal when the walk ends there (southEast false).
+template <class Visit>
+void WalkOctant(std::int16_t r, Visit visit) {
+  Midpoint m(r);
+  do {
+    visit(m.px, m.py, m.d >= 0);
+    m.Step();
+  } while (m.px < m.py);
+  if (m.px == m.py) visit(m.px, m.py, false);
 }
 
-// The outline's points written straight into the frame buffer, when the whole oval is inside the
-// window at zoom 1 (InsideAtZoomOne). It plots the same points in the same order as
-// PlotEightWay through PlotRelativePoint: no point would be dropped, and each maps to the mapped
-// centre plus its offset. The order and the repeats matter in XOR mode, and are kept.
-template <CombineOp Op>
-void FastOutlinePoints(FrameBytes frame, ScreenPoint c, Kind kind, std::int16_t d, std::int16_t r) {
-  const int sx = kind == Kind::Wide ? d : 0;
-  const int sy = kind == Kind::Tall ? d : 0;
-  const auto plot = [&](int ox, int oy) {
-    const auto px = static_cast<unsigned>(c.x + ox);
-    const auto py = static_cast<unsigned>(c.y + oy);
-    Combine<Op>(frame[RowTable[py] + (px >> 3)], BitMask[px & 7]);
-  };
-  const auto eight = [&](int px, int py) {
+// The outline's points as offsets from the centre, in the order they are plotted: the eight
+// reflections of each octant point, the wide stadium shifting every point outward along x by d,
+// the tall one along y. The order and the repeats matter in XOR mode.
+template <class Plot>
+void OutlineOffsets(Kind kind, std::int16_t d, std::int16_t r, Plot plot) {
+  const std::int32_t sx = kind == Kind::Wide ? d : 0;
+  const std::int32_t sy = kind == Kind::Tall ? d : 0;
+  WalkOctant(r, [&](std::int32_t px, std::int32_t py, bool) {
     plot(px + sx, py + sy);
     plot(py + sx, px + sy);
     plot(py + sx, -px - sy);
@@ -78,136 +72,79 @@ void FastOutlinePoints(FrameBytes frame, ScreenPoint c, Kind kind, std::int16_t 
     plot(px + sx, -py - sy);
     plot(-px - sx, -py - sy);
     plot(-px - sx, py + sy);
-  };
-  Midpoint m(r);
-  do {
-    eight(m.px, m.py);
-    m.Step();
-  } while (m.px < m.py);
-  if (m.px == m.py) eight(m.px, m.py);
+  });
 }
 
-void PlotEightWay(Driver& driver, const ScreenMap& map, Kind kind, std::int16_t d, std::int16_t px,
-                  std::int16_t py) {
-  const std::int16_t sx = kind == Kind::Wide ? d : std::int16_t{0};
-  const std::int16_t sy = kind == Kind::Tall ? d : std::int16_t{0};
-  const auto neg = [](std::int16_t v) { return Sub16(0, v); };
-  // The wide stadium shifts every point outward along x, the tall one along y.
-  const auto plot = [&](std::int16_t ox, std::int16_t oy, bool right, bool down) {
-    PlotRelativePoint(driver, map, right ? Add16(ox, sx) : Sub16(ox, sx),
-                      down ? Add16(oy, sy) : Sub16(oy, sy));
-  };
-  plot(px, py, true, true);
-  plot(py, px, true, true);
-  plot(py, neg(px), true, false);
-  plot(neg(py), neg(px), false, false);
-  plot(neg(py), px, false, true);
-  plot(px, neg(py), true, false);
-  plot(neg(px), neg(py), false, false);
-  plot(neg(px), py, false, true);
+// The filled circle's spans as span(half, dy): the row dy below the centre from half left of it
+// to half right, in the order they are drawn (two per step, two more before a south-east step).
+// Rows repeat, which matters in XOR mode.
+template <class Span>
+void FilledCircleSpans(std::int16_t r, Span span) {
+  WalkOctant(r, [&](std::int32_t px, std::int32_t py, bool southEast) {
+    span(py, px);
+    span(py, -px);
+    if (southEast) {
+      span(px, py);
+      span(px, -py);
+    }
+  });
 }
 
+// The offsets are at most 2 * 32,767 either way, so each 16-bit host sum is the offset's low 16
+// bits added to the centre. When the whole oval is inside the window at zoom 1 no point is
+// dropped and each maps to the mapped centre plus its offset, so the points go to the raster at
+// once; otherwise each is clipped and mapped on its own.
 void DrawOutline(Driver& driver, const ScreenMap& map, std::int16_t x, std::int16_t y,
                  std::int16_t rx, std::int16_t ry, Kind kind, std::int16_t r, std::int16_t d) {
   DriverState& s = driver.state;
   if (kind == Kind::Wide) {
-    DrawLineMapped(driver, map, Sub16(x, d), Add16(y, ry), Add16(x, d), Add16(y, ry));
-    DrawLineMapped(driver, map, Sub16(x, d), Sub16(y, ry), Add16(x, d), Sub16(y, ry));
+    DrawLineWith(driver, map, Sub16(x, d), Add16(y, ry), Add16(x, d), Add16(y, ry));
+    DrawLineWith(driver, map, Sub16(x, d), Sub16(y, ry), Add16(x, d), Sub16(y, ry));
   } else if (kind == Kind::Tall) {
-    DrawLineMapped(driver, map, Add16(x, rx), Sub16(y, d), Add16(x, rx), Add16(y, d));
-    DrawLineMapped(driver, map, Sub16(x, rx), Sub16(y, d), Sub16(x, rx), Add16(y, d));
+    DrawLineWith(driver, map, Add16(x, rx), Sub16(y, d), Add16(x, rx), Add16(y, d));
+    DrawLineWith(driver, map, Sub16(x, rx), Sub16(y, d), Sub16(x, rx), Add16(y, d));
   }
   s.currentX = x;
   s.currentY = y;
 
-  if (kFastPaths && InsideAtZoomOne(map, x, y, rx, ry)) {
+  if (kFastPaths && map.HoldsAtZoomOne(x, y, rx, ry)) {
     const ScreenPoint c = map.Map(x, y);
-    WithCombineOp(driver.state.combineOp, [&](auto op) {
-      FastOutlinePoints<decltype(op)::value>(driver.FrameBuffer(), c, kind, d, r);
-    });
+    RasterPointsAround(driver, c.x, c.y, [&](auto plot) { OutlineOffsets(kind, d, r, plot); });
     return;
   }
-  Midpoint m(r);
-  do {
-    PlotEightWay(driver, map, kind, d, m.px, m.py);
-    m.Step();
-  } while (m.px < m.py);
-  if (m.px == m.py) PlotEightWay(driver, map, kind, d, m.px, m.py);
+  OutlineOffsets(kind, d, r, [&](std::int32_t ox, std::int32_t oy) {
+    PlotRelativePoint(driver, map, static_cast<std::int16_t>(ox), static_cast<std::int16_t>(oy));
+  });
 }
 
-// The filled circle's spans written straight into the frame buffer, when the whole circle is
-// inside the window at zoom 1 (InsideAtZoomOne). DrawFilledCircle draws each span with DrawLine:
-// a row, which nothing clips and which maps to the mapped centre's row and columns plus the
-// span's offsets, handed to RasterLine's row path (a span of one pixel is RasterPoint's pixel).
-// This writes the same spans in the same order, repeats included (they matter in XOR mode), and
-// leaves the CurrentPosition where the last DrawLine leaves it: that span's right end.
-template <CombineOp Op>
-HostPoint FastFilledCircle(FrameBytes frame, ScreenPoint c, std::int16_t x, std::int16_t y,
-                           std::int16_t r) {
-  HostPoint last{};
-  const auto span = [&](int half, int dy) {
-    const auto row = static_cast<unsigned>(c.y + dy);
-    const auto left = static_cast<unsigned>(c.x - half);
-    WriteSpan<CombineWriter<Op>>(frame, RowTable[row] + (left >> 3), left,
-                                 static_cast<unsigned>(c.x + half));
-    last = {Add16(x, half), Add16(y, dy)};
-  };
-  Midpoint m(r);
-  do {
-    const std::int16_t px = m.px;
-    const std::int16_t py = m.py;
-    span(py, px);
-    span(py, -px);
-    if (m.d >= 0) {
-      span(px, py);
-      span(px, -py);
-    }
-    m.Step();
-  } while (m.px < m.py);
-  if (m.px == m.py) {
-    span(m.py, m.px);
-    span(m.py, -m.px);
-  }
-  return last;
-}
-
-// Spans are scaled by the zoom divisor before the pipeline divides by it, so the filled circle
-// keeps r pixels of radius on the screen at every zoom.
+// Each span is drawn with DrawLine, its offsets scaled by the zoom divisor before the pipeline
+// divides by it, so the filled circle keeps r pixels of radius on the screen at every zoom; the
+// CurrentPosition ends at the last span's right end. When the whole circle is inside the window
+// at zoom 1 each span is a row that nothing clips, mapping to the mapped centre's row and columns
+// plus its offsets, so the spans go to the raster at once, as RasterLine's row path draws them.
 void DrawFilledCircle(Driver& driver, const ScreenMap& map, std::int16_t x, std::int16_t y,
                       std::int16_t r) {
-  if (kFastPaths && InsideAtZoomOne(map, x, y, r, r)) {
+  if (kFastPaths && map.HoldsAtZoomOne(x, y, r, r)) {
     const ScreenPoint c = map.Map(x, y);
-    HostPoint last{};
-    WithCombineOp(driver.state.combineOp, [&](auto op) {
-      last = FastFilledCircle<decltype(op)::value>(driver.FrameBuffer(), c, x, y, r);
+    std::int32_t lastHalf = 0;
+    std::int32_t lastDy = 0;
+    RasterSpans(driver, [&](auto put) {
+      FilledCircleSpans(r, [&](std::int32_t half, std::int32_t dy) {
+        put(c.y + dy, c.x - half, c.x + half);
+        lastHalf = half;
+        lastDy = dy;
+      });
     });
-    driver.state.currentX = last.x;
-    driver.state.currentY = last.y;
+    driver.state.currentX = Add16(x, lastHalf);
+    driver.state.currentY = Add16(y, lastDy);
     return;
   }
-  const auto z = static_cast<std::int16_t>(driver.state.zoomDivisor);
-  const auto scale = [z](std::int16_t v) { return Mul16(v, z); };
-  const auto across = [&](std::int16_t px, std::int16_t py) {
-    const std::int16_t a = scale(px);
-    const std::int16_t b = scale(py);
-    DrawLineMapped(driver, map, Sub16(x, b), Add16(y, a), Add16(x, b), Add16(y, a));
-    DrawLineMapped(driver, map, Sub16(x, b), Sub16(y, a), Add16(x, b), Sub16(y, a));
-  };
-  const auto cap = [&](std::int16_t px, std::int16_t py) {
-    const std::int16_t a = scale(px);
-    const std::int16_t b = scale(py);
-    DrawLineMapped(driver, map, Sub16(x, a), Add16(y, b), Add16(x, a), Add16(y, b));
-    DrawLineMapped(driver, map, Sub16(x, a), Sub16(y, b), Add16(x, a), Sub16(y, b));
-  };
-  Midpoint m(r);
-  do {
-    const std::int16_t px = m.px;
-    const std::int16_t py = m.py;
-    across(px, py);
-    if (m.d >= 0) cap(px, py);
-    m.Step();
-  } while (m.px < m.py);
-  if (m.px == m.py) across(m.px, m.py);
+  const auto z = static_cast<std::int16_t>(map.Divisor());
+  FilledCircleSpans(r, [&](std::int32_t half, std::int32_t dy) {
+    const std::int16_t a = Mul16(dy, z);
+    const std::int16_t b = Mul16(half, z);
+    DrawLineWith(driver, map, Sub16(x, b), Add16(y, a), Add16(x, b), Add16(y, a));
+  });
 }
 
 }  // namespace

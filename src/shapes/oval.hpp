@@ -3,8 +3,10 @@
 // Call tree:
 //   DrawOval / DrawOvalRel -> DrawOvalStyled
 //   DrawOvalStyled         -> outline: DrawLine (the sides), ScreenMap (once),
-//                                      PlotRelativePoint (eight per midpoint step)
-//                          -> filled circle: DrawLine (two or four spans per midpoint step)
+//                                      PlotRelativePoint (eight per midpoint step), or
+//                                      RasterPointsAround when nothing is clipped
+//                          -> filled circle: DrawLine (two or four spans per midpoint step), or
+//                                            RasterSpans when nothing is clipped
 //                          -> filled stadium: DrawTrackStyled (round ends)
 #pragma once
 

@@ -35,16 +35,16 @@ void DrawDiagonalBody(Driver& driver, const ScreenMap& map, std::int16_t x1, std
   std::int16_t v = oy;
   // v starts at +-k and moves one unit towards 0 each pass: k passes, or one when k is 0.
   do {
-    DrawLineMapped(driver, map, Sub16(x1, u), Sub16(Sub16(y1, v), sy), Sub16(Sub16(x2, u), sx),
-                   Sub16(y2, v));
-    DrawLineMapped(driver, map, Sub16(x1, u), Sub16(y1, v), Sub16(x2, u), Sub16(y2, v));
-    DrawLineMapped(driver, map, Add16(Add16(x1, u), sx), Add16(y1, v), Add16(x2, u),
-                   Add16(Add16(y2, v), sy));
-    DrawLineMapped(driver, map, Add16(x1, u), Add16(y1, v), Add16(x2, u), Add16(y2, v));
+    DrawLineWith(driver, map, Sub16(x1, u), Sub16(Sub16(y1, v), sy), Sub16(Sub16(x2, u), sx),
+                 Sub16(y2, v));
+    DrawLineWith(driver, map, Sub16(x1, u), Sub16(y1, v), Sub16(x2, u), Sub16(y2, v));
+    DrawLineWith(driver, map, Add16(Add16(x1, u), sx), Add16(y1, v), Add16(x2, u),
+                 Add16(Add16(y2, v), sy));
+    DrawLineWith(driver, map, Add16(x1, u), Add16(y1, v), Add16(x2, u), Add16(y2, v));
     u = Add16(u, sx);
     v = Add16(v, sy);
   } while (v != 0);
-  DrawLineMapped(driver, map, x1, y1, x2, y2);
+  DrawLineWith(driver, map, x1, y1, x2, y2);
 }
 
 void ScanConvert(Driver& driver, const ScreenMap& map, const Corners& c) {
@@ -109,10 +109,10 @@ void DrawTrackShape(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16
   }
 
   if (style == TrackStyle::Outline) {
-    DrawLineMapped(driver, map, c.p0.x, c.p0.y, c.p1.x, c.p1.y);
-    DrawLineMapped(driver, map, c.p0.x, c.p0.y, c.p2.x, c.p2.y);
-    DrawLineMapped(driver, map, c.p3.x, c.p3.y, c.p1.x, c.p1.y);
-    DrawLineMapped(driver, map, c.p3.x, c.p3.y, c.p2.x, c.p2.y);
+    DrawLineWith(driver, map, c.p0.x, c.p0.y, c.p1.x, c.p1.y);
+    DrawLineWith(driver, map, c.p0.x, c.p0.y, c.p2.x, c.p2.y);
+    DrawLineWith(driver, map, c.p3.x, c.p3.y, c.p1.x, c.p1.y);
+    DrawLineWith(driver, map, c.p3.x, c.p3.y, c.p2.x, c.p2.y);
     return;
   }
   switch (form) {

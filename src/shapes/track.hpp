@@ -6,7 +6,7 @@
 //   DrawTrackStyled -> outline: DrawLine (four sides)
 //                   -> horizontal or vertical body: FillRect
 //                   -> 45-degree body: DrawLine (4 per pass, then the centre line)
-//                   -> other bodies: EdgeTable (WalkEdge x 4, DrawSpans -> RasterLine)
+//                   -> other bodies: EdgeTable (WalkEdge x 4, DrawSpans -> RasterSpans)
 //                   -> round ends: DrawOvalStyled (filled circles)
 #pragma once
 

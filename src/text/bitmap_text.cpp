@@ -4,7 +4,7 @@
 #include <array>
 #include <span>
 
-#include "driver/assert.hpp"
+#include "base/assert.hpp"
 #include "raster/raster.hpp"
 #include "screen/screen_map.hpp"
 #include "screen/word16.hpp"
@@ -59,8 +59,8 @@ void DrawBitmapText(Driver& driver, CountedText text, std::int16_t x, std::int16
   const std::int32_t n = text.Length();
   if (n == 0) return;
   const ScreenMap map(driver);
-  const DrawWindow& window = map.Window();
-  if (window.empty) return;
+  const HostRect& window = map.Window();
+  if (window.Empty()) return;
   // Whole-string rejection, before any character is looked at. Vertically there is no partial
   // clipping: all eight rows lie in the window or the string is not drawn.
   if (Add16(x, kCellWidth * n) < window.xMin || x > window.xMax || y > window.yMax ||

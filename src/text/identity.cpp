@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "driver/image.hpp"
+#include "base/identity.hpp"
 #include "screen/word16.hpp"
 #include "text/bitmap_text.hpp"
 

@@ -1,7 +1,7 @@
 #include "text/stroke_text.hpp"
 
+#include "base/fast_paths.hpp"
 #include "lines/lines.hpp"
-#include "raster/span.hpp"
 #include "screen/word16.hpp"
 #include "text/stroke_font.hpp"
 
@@ -35,7 +35,7 @@ void DrawGlyph(Driver& driver, const ScreenMap& map, std::uint16_t start, std::i
     const std::int16_t ddx = Mul16(step.dx, scale);
     const std::int16_t ddy = Mul16(step.dy, scale);
     if (step.penDown) {
-      DrawLineRelMapped(driver, map, ddx, ddy);
+      DrawLineRelWith(driver, map, ddx, ddy);
     } else {
       s.currentX = Add16(s.currentX, ddx);
       s.currentY = Add16(s.currentY, ddy);
@@ -57,7 +57,7 @@ GlyphChoice ChooseGlyph(std::uint8_t g, bool alternate) {
 // True when every pen position of a horizontal string (size > 0) at the CurrentPosition, its
 // bars included, lies inside the window. Reckoned in 64 bits from the glyphs' boxes, so no 16-bit
 // sum of the stroke path wraps either: then clipping leaves every stroke as it is.
-bool StringInside(const Driver& driver, const DrawWindow& w, CountedText text, std::int32_t scale) {
+bool StringInside(const Driver& driver, const HostRect& w, CountedText text, std::int32_t scale) {
   const DriverState& s = driver.state;
   std::int64_t x = s.currentX;
   std::int64_t y = s.currentY;
@@ -129,7 +129,7 @@ void DrawStrokes(Driver& driver, CountedText text, std::int16_t size) {
   const std::uint8_t n = text.Length();
   if (n != 0 && size != 0) {
     const ScreenMap map(driver);
-    if (kFastPaths && size > 0 && map.Divisor() == 1 && !map.Window().empty &&
+    if (kFastPaths && size > 0 && map.Divisor() == 1 && !map.Window().Empty() &&
         StringInside(driver, map.Window(), text, size)) {
       DrawStringOnScreen(driver, map, text, size);
       s.altGlyphPending = 0;
@@ -156,7 +156,7 @@ void DrawStrokes(Driver& driver, CountedText text, std::int16_t size) {
       const std::int16_t py = s.currentY;
       if ((c & kBarBit) != 0) {
         s.currentY = Sub16(py, Mul16(kBarRise, scale));
-        DrawLineRelMapped(driver, map, Mul16(kAdvance, scale), 0);
+        DrawLineRelWith(driver, map, Mul16(kAdvance, scale), 0);
         s.currentX = px;
         s.currentY = py;
       }

@@ -1,0 +1,59 @@
+// The primitives of a shape drawn as many points or row spans at once: the write mode is read
+// once for the whole shape, and the points and spans are written in the order the shape gives
+// them (the order matters in XOR mode only through repeats, which are kept). Everything handed
+// here lies on the screen; callers clip and map first.
+#pragma once
+
+#include <cstdint>
+
+#include "base/assert.hpp"
+#include "base/fast_paths.hpp"
+#include "raster/raster.hpp"
+#include "raster/span.hpp"
+
+namespace t2k {
+
+// The points (cx + ox, cy + oy) for every offset `offsets(plot)` hands to plot(ox, oy), each
+// combined as RasterPoint combines it.
+template <class Offsets>
+void RasterPointsAround(Driver& driver, std::int16_t cx, std::int16_t cy, Offsets offsets) {
+  if constexpr (!kFastPaths) {
+    offsets([&](std::int32_t ox, std::int32_t oy) {
+      RasterPoint(driver, static_cast<std::int16_t>(cx + ox), static_cast<std::int16_t>(cy + oy));
+    });
+  } else {
+    const FrameBytes frame = driver.FrameBuffer();
+    WithCombineOp(driver.state.combineOp, [&](auto op) {
+      offsets([&](std::int32_t ox, std::int32_t oy) {
+        const auto x = static_cast<unsigned>(cx + ox);
+        const auto y = static_cast<unsigned>(cy + oy);
+        T2K_ASSERT(x <= kMaxX && y <= kMaxY);
+        Combine<decltype(op)::value>(frame[RowTable[y] + (x >> 3)], BitMask[x & 7]);
+      });
+    });
+  }
+}
+
+// The row spans `spans(span)` hands to span(y, x1, x2) (x1 <= x2), each combined as RasterLine
+// draws the row from (x1, y) to (x2, y). The image draws each with RasterLine itself rather than
+// keep a copy of the loop per mode.
+template <class Spans>
+void RasterSpans(Driver& driver, Spans spans) {
+  if constexpr (!kFastPaths) {
+    spans([&](std::int32_t y, std::int32_t x1, std::int32_t x2) {
+      RasterLine(driver, static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y),
+                 static_cast<std::int16_t>(x2), static_cast<std::int16_t>(y));
+    });
+  } else {
+    FrameByte* const screen = driver.FrameBuffer().data();
+    WithCombineOp(driver.state.combineOp, [&](auto op) {
+      spans([&](std::int32_t y, std::int32_t x1, std::int32_t x2) {
+        T2K_ASSERT(x1 >= 0 && x1 <= x2 && x2 <= kMaxX && y >= 0 && y <= kMaxY);
+        CombineSpan<decltype(op)::value>(screen + RowTable[static_cast<unsigned>(y)],
+                                         static_cast<unsigned>(x1), static_cast<unsigned>(x2));
+      });
+    });
+  }
+}
+
+}  // namespace t2k
