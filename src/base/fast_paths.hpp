@@ -7,6 +7,10 @@
 //                       64-bit mask (CombineSpan)
 //   raster/raster_line  x-major lines by their rows' runs,   the Bresenham walk, point by point
 //                       y-major lines by each row's quotient
+//   raster/raster_line  dashed lines by those walks with     the dashed walk, point by point
+//                       the pattern as a mask
+//   raster/raster_rows  a grid's dot rows eight bytes at a   byte by byte
+//                       time
 //   raster/raster_glyph_run  a row of cells eight rows at a  one RasterGlyph per cell
 //                       time
 //   raster/raster_bitmap  rows read through one flat         every byte read through the host's
@@ -16,6 +20,18 @@
 //                       at most two bytes wide by columns
 //   raster/batches      a shape's points and row spans with  RasterPoint and RasterLine, one call
 //                       the write mode read once             per point or span
+//   lines/lines         a line with both ends inside the     ClampRun or ClipLine on every line
+//                       window passed on without clipping
+//   lines/bold_lines    a shallow or steep bold line inside  three DrawLine calls
+//                       the window at zoom 1 as one walk
+//                       writing three pixels a step
+//   text/stroke_text    a string inside the window at zoom   one DrawLineRel per stroke
+//                       1 drawn with the pen in screen
+//                       coordinates, no clipping
+//   bitmaps/transform   a stored image in one piece turned   every pixel read through the host's
+//                       by 8 x 8 blocks or 64-bit rows       memory view and set on its own
+//   shapes/grid         one row's dots as a pattern          RasterPoint per dot
+//                       combined into every dot row
 //   shapes/oval         an oval inside the window at zoom 1  PlotRelativePoint and DrawLine per
 //                       drawn without clipping or mapping    point and span
 //   shapes/arc          a ring inside the window at zoom 1   DrawLine per row of the edge table
