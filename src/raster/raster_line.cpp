@@ -135,9 +135,10 @@ void CombineMaskedSpan(FrameByte* row, unsigned x1, unsigned x2, std::uint8_t co
 // Copies = 3 each run is combined into the rows above and below as well: the line and its copies
 // moved one row up and one row down. An x-major walk has one pixel per column, so the three share
 // no pixel and each is combined once, whatever the order.
-template <CombineOp Op, unsigned Copies = 1>
+template <CombineOp Op, unsigned Copies = 1, bool Dashed = false>
 void XMajorRuns(FrameBytes frame, Ends e, std::uint8_t columns = 0xFF) {
   static_assert(Copies == 1 || Copies == 3);
+  if constexpr (!Dashed) columns = 0xFF;
   if (e.x1 > e.x2) e = {e.x2, e.y2, e.x1, e.y1};
   const std::int32_t adx = e.x2 - e.x1;
   const std::int32_t ady = WalkAbs(e.y2 - e.y1);
@@ -200,7 +201,7 @@ void XMajorRuns(FrameBytes frame, Ends e, std::uint8_t columns = 0xFF) {
   // Longer runs: the span writer, a run within eight bytes as one 64-bit mask.
   const auto span = [&](unsigned from, unsigned to) {
     copies([&](std::ptrdiff_t at) {
-      if (columns == 0xFF) {
+      if (!Dashed) {
         CombineSpan<Op>(row + at, from, to);
       } else {
         CombineMaskedSpan<Op>(row + at, from, to, columns);
@@ -318,7 +319,7 @@ void DashedLine(FrameBytes frame, Ends e) {
     const int ady = WalkAbs(e.y2 - e.y1);
     if (adx > ady && ady >= 1) {
       const auto low = static_cast<unsigned>(std::min(e.x1, e.x2));
-      XMajorRuns<Op>(frame, e, DashColumns[low & 3]);
+      XMajorRuns<Op, 1, true>(frame, e, DashColumns[low & 3]);
       return;
     }
     if (ady > adx && adx >= 1) {
