@@ -169,6 +169,7 @@ void XMajorRuns(FrameBytes frame, Ends e, std::uint8_t columns = 0xFF) {
     // last byte the next byte would be the next row's (or past the frame buffer at the screen's
     // last byte), so there the run is its one byte; only a line that reaches that byte has one.
     const auto runs = [&](auto reachesLastByte) {
+#pragma GCC unroll 2
       for (std::int32_t rows = ady; rows != 0; --rows) {
         const unsigned b = x >> 3;
         const auto m = static_cast<std::uint16_t>(
@@ -259,12 +260,14 @@ void YMajorQuotients(FrameBytes frame, Ends e) {
       if constexpr (Copies == 3) Combine<Op>(row[(x + 1) >> 3], BitMask[(x + 1) & 7]);
     }
   } else if (right) {
+#pragma GCC unroll 4
     for (; row != end; row += kRowBytes, product += increment) {
       const auto x = static_cast<unsigned>(product >> kQuotientShift);
       Combine<Op>(row[x >> 3], BitMask[x & 7]);
     }
   } else {
     FrameByte* last = row + (kRowBytes - 1);
+#pragma GCC unroll 4
     for (; row != end; row += kRowBytes, last += kRowBytes, product += increment) {
       const auto x = static_cast<unsigned>(product >> kQuotientShift);
       Combine<Op>(*(last - (x >> 3)), MirroredBitMask[x & 7]);
