@@ -1,5 +1,5 @@
-# Installed: the headers, both libraries, t2kdraw (tools/t2kdraw), a CMake package and a
-# pkg-config file. Both the package and the .pc file find their files relative to where they
+# Installed: the C API's header, both libraries, t2kdraw (tools/t2kdraw), the real-mode image and
+# the DOS host (realmode/), a CMake package and two pkg-config files. Both the package and the .pc file find their files relative to where they
 # were installed, so `cmake --install --prefix DIR` works for any DIR.
 include(CMakePackageConfigHelpers)
 
@@ -9,16 +9,25 @@ target_link_libraries(t2kdrv_static INTERFACE $<$<LINK_LANGUAGE:C>:stdc++>)
 
 # Everything `cmake --install` copies; scripts/showcase.sh builds this target.
 add_custom_target(installable)
-add_dependencies(installable t2kdrv_static t2kdrv_shared t2k_image)
+add_dependencies(installable t2kdrv_static t2kdrv_shared t2k_image t2k_host_com)
 if(TARGET t2kdraw)
   add_dependencies(installable t2kdraw)
 endif()
+if(TARGET t2kdraw_man)
+  add_dependencies(installable t2kdraw_man)
+endif()
 
-install(DIRECTORY include/t2kdrv DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+# The C API only. The C++ headers beside it in include/t2kdrv/ are the core's own interfaces
+# (DriverState's layout, the Platform the core calls): the shared library exports t2k_* alone and
+# makes no promise about them from one version to the next, so they stay inside the build.
+install(FILES include/t2kdrv/t2kdrv.h ${PROJECT_BINARY_DIR}/include/t2kdrv/version.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/t2kdrv)
 install(TARGETS t2kdrv_static t2kdrv_shared EXPORT t2kdrvTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+
+install(FILES LICENSE CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(t2k_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/t2kdrv)
 install(EXPORT t2kdrvTargets NAMESPACE t2kdrv:: DESTINATION ${t2k_cmake_dir})

@@ -7,12 +7,14 @@
 #include "driver/image.hpp"
 #include "driver/state_fields.hpp"
 #include "t2kdrv/driver.hpp"
+#include "t2kdrv/interrupts.hpp"
 
 namespace t2k {
 namespace {
 
 // DOS (interrupt 21h) and the video BIOS (interrupt 10h), called as a real-mode program calls
-// them. DS, SS and ES are the driver's own segment around every call.
+// them, with the registers of the one codec. DS, SS and ES are the driver's own segment around
+// every call.
 class RealModePlatform final : public Platform {
  public:
   constexpr RealModePlatform() = default;
@@ -20,73 +22,66 @@ class RealModePlatform final : public Platform {
   std::uint8_t* Memory() override { return nullptr; }
 
   DosReply DosAllocate(std::uint16_t paragraphs) override {
-    std::uint16_t ax = 0x4800;
-    std::uint16_t bx = paragraphs;
-    std::uint8_t refused = 0;
-    asm volatile("int $0x21\n\tsetc %2" : "+a"(ax), "+b"(bx), "=q"(refused) : : "cc", "memory");
-    if (refused != 0) return DosReply{ax, 0, bx};
-    return DosReply{0, ax, 0};
+    InterruptRegisters r = interrupts::DosAllocateRequest(paragraphs);
+    Dos(r);
+    return interrupts::DosAllocateReply(r);
   }
-
   std::uint16_t DosFree(std::uint16_t segment) override {
-    std::uint16_t ax = 0x4900;
-    std::uint8_t refused = 0;
-    asm volatile("pushw %%es\n\tmovw %w2, %%es\n\tint $0x21\n\tsetc %1\n\tpopw %%es"
-                 : "+a"(ax), "=q"(refused)
-                 : "r"(segment)
-                 : "cc", "memory");
-    return refused != 0 ? ax : 0;
+    InterruptRegisters r = interrupts::DosFreeRequest(segment);
+    Dos(r);
+    return interrupts::DosFreeReply(r);
   }
-
   DosReply DosResize(std::uint16_t segment, std::uint16_t paragraphs) override {
-    std::uint16_t ax = 0x4A00;
-    std::uint16_t bx = paragraphs;
-    std::uint8_t refused = 0;
-    asm volatile("pushw %%es\n\tmovw %w3, %%es\n\tint $0x21\n\tsetc %2\n\tpopw %%es"
-                 : "+a"(ax), "+b"(bx), "=q"(refused)
-                 : "r"(segment)
-                 : "cc", "memory");
-    if (refused != 0) return DosReply{ax, 0, bx};
-    return DosReply{0, segment, 0};
+    InterruptRegisters r = interrupts::DosResizeRequest(segment, paragraphs);
+    Dos(r);
+    return interrupts::DosResizeReply(r);
   }
-
   void DosPrint(FarPtr text) override {
-    std::uint16_t ax = 0x0900;
-    asm volatile("pushw %%ds\n\tmovw %w1, %%ds\n\tint $0x21\n\tpopw %%ds"
-                 : "+a"(ax)
-                 : "r"(text.segment), "d"(text.offset)
-                 : "cc", "memory");
+    InterruptRegisters r = interrupts::DosPrintRequest(text);
+    Dos(r);
   }
 
   VideoState VideoReadState() override {
-    const Registers r = VideoBios(0x0F00, 0, 0);
-    return VideoState{static_cast<std::uint8_t>(r.ax), static_cast<std::uint8_t>(r.bx >> 8)};
+    InterruptRegisters r = interrupts::VideoReadStateRequest();
+    VideoBios(r);
+    return interrupts::VideoReadStateReply(r);
   }
-
-  void VideoSetMode(std::uint8_t mode) override { VideoBios(mode, 0, 0); }
-
+  void VideoSetMode(std::uint8_t mode) override {
+    InterruptRegisters r = interrupts::VideoSetModeRequest(mode);
+    VideoBios(r);
+  }
   void VideoSelectPage(std::uint8_t page) override {
-    VideoBios(static_cast<std::uint16_t>(0x0500 | page), 0, 0);
+    InterruptRegisters r = interrupts::VideoSelectPageRequest(page);
+    VideoBios(r);
   }
-
   void VideoSetCursor(std::uint8_t page, std::uint8_t row, std::uint8_t col) override {
-    VideoBios(0x0200, static_cast<std::uint16_t>(page << 8),
-              static_cast<std::uint16_t>((row << 8) | col));
+    InterruptRegisters r = interrupts::VideoSetCursorRequest(page, row, col);
+    VideoBios(r);
   }
 
  private:
-  struct Registers {
-    std::uint32_t ax, bx;
-  };
+  // The DOS functions the driver calls read AX, BX, DX, DS and ES and give back AX, BX and the
+  // carry; SI and DI carry the two segments in.
+  [[gnu::noinline]] static void Dos(InterruptRegisters& r) {
+    std::uint8_t carry = 0;
+    asm volatile(
+        "pushw %%ds\n\tpushw %%es\n\tmovw %%si, %%ds\n\tmovw %%di, %%es\n\t"
+        "int $0x21\n\tsetc %2\n\tpopw %%es\n\tpopw %%ds"
+        : "+a"(r.ax), "+b"(r.bx), "=q"(carry)
+        : "d"(r.dx), "S"(r.ds), "D"(r.es)
+        : "cc", "memory");
+    r.SetCarry(carry != 0);
+  }
   // Some video BIOSes do not keep SI, DI, BP or the upper halves of the registers: the call
   // gives up all of them.
-  static Registers VideoBios(std::uint16_t ax, std::uint16_t bx, std::uint16_t dx) {
-    std::uint32_t a = ax, b = bx, c = 0, d = dx;
+  [[gnu::noinline]] static void VideoBios(InterruptRegisters& r) {
+    std::uint32_t a = r.ax, b = r.bx, c = 0, d = r.dx;
     asm volatile("pushl %%ebp\n\tint $0x10\n\tpopl %%ebp"
                  : "+a"(a), "+b"(b), "+c"(c), "+d"(d)
                  :
                  : "esi", "edi", "cc", "memory");
-    return Registers{a, b};
+    r.ax = static_cast<std::uint16_t>(a);
+    r.bx = static_cast<std::uint16_t>(b);
   }
 };
 
@@ -95,7 +90,6 @@ constinit Driver theDriver{&thePlatform, 0, DriverState{}};
 
 // The handshake's selector; slots are 0 to 51.
 constexpr std::uint32_t kHandshake = 0xFFFF;
-constexpr unsigned kMostWords = 9;
 
 template <std::size_t N>
 struct Text {
@@ -170,14 +164,13 @@ std::uint32_t t2k_enter(std::uint32_t selector, std::uint32_t hostSs, std::uint3
   using namespace t2k;
   Driver& driver = theDriver;
   driver.imageSegment = static_cast<std::uint16_t>(codeSegment);
-  const unsigned count =
-      selector == kHandshake ? 2 : SlotWords(selector);
+  const unsigned count = selector == kHandshake ? kHandshakeWords : SlotWords(selector);
   // The stubs are one RETF, then RETF 2, RETF 4, ... of three bytes each.
   t2k_return_stub =
       static_cast<std::uint16_t>(kReturnStubsOffset + (count == 0 ? 0 : 3 * count - 2));
 
   // The host's stack is read as the CPU addresses it, not as a far pointer the host passed.
-  std::uint16_t words[kMostWords] = {};
+  std::uint16_t words[kMostSlotWords] = {};
   const FarPtr args{static_cast<std::uint16_t>(argOffset), static_cast<std::uint16_t>(hostSs)};
   for (unsigned i = 0; i < count; ++i) {
     const FarPtr at = Advance(args, static_cast<std::uint16_t>(2 * (count - 1 - i)));

@@ -8,12 +8,13 @@ set -euo pipefail
 
 declare -A groups=(
   [build]="cmake ninja-build g++ pkg-config libpng-dev zlib1g-dev libcli11-dev libfmt-dev
-           nlohmann-json3-dev clang nasm binutils g++-multilib libunicorn-dev"
+           nlohmann-json3-dev clang nasm binutils g++-multilib libunicorn-dev help2man"
   [test]="googletest libgtest-dev nlohmann-json3-dev dosbox python3"
   [bench]="libbenchmark-dev"
   [fuzz]="clang libclang-rt-14-dev"
   [web]="emscripten chromium python3"
   [peers]="libbenchmark-dev pkg-config libpixman-1-dev libcairo2-dev python3-matplotlib"
+  [package]="dpkg-dev file man-db"
 )
 declare -A about=(
   [build]="the libraries, the real-mode image, t2kdraw and the showcase (release preset)"
@@ -22,15 +23,16 @@ declare -A about=(
   [fuzz]="the libFuzzer targets (fuzz preset, clang)"
   [web]="the browser playground and its tests in headless chromium (web preset, scripts/web.sh)"
   [peers]="the side-by-side benchmark against cairo and pixman, and its chart (scripts/bench.sh)"
+  [package]="the Debian package and the source tarball, and their check (scripts/package.sh)"
 )
-order=(build test bench fuzz web peers)
+order=(build test bench fuzz web peers package)
 for name in "${!groups[@]}"; do
   [[ " ${order[*]} " == *" $name "* ]] || order+=("$name")
 done
 
 if [ "${1:-}" = "--list" ]; then
   for name in "${order[@]}"; do
-    printf '%-6s %s\n       %s\n' "$name" "${about[$name]:-}" "$(echo ${groups[$name]})"
+    printf '%-7s %s\n        %s\n' "$name" "${about[$name]:-}" "$(echo ${groups[$name]})"
   done
   exit 0
 fi

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <unicorn/unicorn.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -255,6 +257,10 @@ class Machine {
 
   bool ok() const { return ok_; }
   unsigned servedCalls() const { return served_; }
+  // What a faulty driver does to the registers as each served call returns.
+  void BreakAfterEveryCall(std::function<void(uc_engine*)> change) {
+    breakAfterCall_ = std::move(change);
+  }
 
   // Runs the .COM program as DOS would start it, until it exits; false on a fault or runaway.
   bool RunProgram(const Bytes& program, std::uint16_t& psp) {
@@ -349,6 +355,7 @@ class Machine {
     Write(UC_X86_REG_DX, dx);
     Write(UC_X86_REG_SP, static_cast<std::uint16_t>(sp + 4 + pop));
     Write(UC_X86_REG_CS, returnCs);
+    if (breakAfterCall_) breakAfterCall_(uc_);
     resume = returnCs * 16u + returnIp;
     return true;
   }
@@ -361,6 +368,7 @@ class Machine {
   bool pendingCall_ = false;
   std::uint64_t entryAddress_ = 0;
   unsigned served_ = 0;
+  std::function<void(uc_engine*)> breakAfterCall_;
 };
 
 struct DriverFile {
@@ -389,23 +397,27 @@ TEST_P(HleRun, HostProgramOnEmulatedCpuMatchesTheNativeReplay) {
   for (const std::string& f : dos.failures()) ADD_FAILURE() << "unserved: " << f;
   ASSERT_TRUE(exited) << "the program did not exit";
   EXPECT_EQ(dos.exitCode(), 0);
-  // The handshake, the session and the two calls of the program's own.
-  EXPECT_EQ(machine.servedCalls(), 1 + ReadSession(*program, psp).size() + 2);
+  // The handshake, the session, a GetWorkBuffer after each open and the two calls of the
+  // program's own at the end.
+  const auto session = program->FixedSession();
+  const auto opens = std::count_if(session.begin(), session.end(), [](const auto& call) {
+    return call.slot == 0 || call.slot == 2;
+  });
+  EXPECT_EQ(machine.servedCalls(), 1 + session.size() + static_cast<std::size_t>(opens) + 2);
 
   const auto out = dos.written().find("T2KRUN.OUT");
   ASSERT_NE(out, dos.written().end());
-  const auto run = RunFile::Parse(*program, out->second);
+  const auto run = RunFile::Parse(out->second);
   ASSERT_TRUE(run) << "result file of " << out->second.size() << " bytes";
   EXPECT_EQ(run->HostSegment(), psp);
   EXPECT_EQ(run->LoadSegment(), dos.driverSegment());
   EXPECT_EQ(run->BrokenCalls(), 0);
 
-  std::string console;
-  const auto replay =
-      RunFile::Parse(*program, Replay(*program, *run, GetParam().replayImage, &console));
-  ASSERT_TRUE(replay);
+  const Replayed replayed = Replay(*program, *run, nullptr, GetParam().replayImage);
+  const auto replay = RunFile::Parse(replayed.bytes);
+  ASSERT_TRUE(replay) << replayed.error;
   EXPECT_EQ(DescribeDifference(*run, *replay), "");
-  EXPECT_EQ(dos.pc().Console(), console);
+  EXPECT_EQ(dos.pc().Console(), replayed.console);
   EXPECT_EQ(dos.pc().Video().mode, 3) << "CloseDisplay gives the text mode back";
 }
 
@@ -413,6 +425,62 @@ INSTANTIATE_TEST_SUITE_P(DriverFiles, HleRun,
                          ::testing::Values(DriverFile{"NativeLayout", NativeLayout, nullptr},
                                            DriverFile{"Image", BuiltImage, T2K_IMAGE_PATH}),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// A driver that does not give back a register or flag a host relies on: the program counts every
+// call, names what changed, and still writes its file.
+TEST(HleRunWithAFaultyDriver, ProgramNamesWhatTheCallsDidNotKeep) {
+  const auto program = HostProgram::Load(T2K_HOST_COM_PATH);
+  ASSERT_TRUE(program) << T2K_HOST_COM_PATH;
+  auto change = [](int reg, std::uint32_t (*how)(std::uint32_t)) {
+    return [reg, how](uc_engine* uc) {
+      std::uint32_t v = 0;
+      uc_reg_read(uc, reg, &v);
+      v = how(v);
+      uc_reg_write(uc, reg, &v);
+    };
+  };
+  struct Case {
+    const char* name;
+    std::function<void(uc_engine*)> fault;
+    std::uint16_t broke;
+  };
+  const Case cases[] = {
+      {"one argument word too many removed",
+       change(UC_X86_REG_SP, [](std::uint32_t v) { return v + 2; }), 0x001},
+      {"SS", change(UC_X86_REG_SS, [](std::uint32_t v) { return v + 1; }), 0x002},
+      {"DS", change(UC_X86_REG_DS, [](std::uint32_t v) { return v + 1; }), 0x004},
+      {"ES", change(UC_X86_REG_ES, [](std::uint32_t) { return 0xE000u; }), 0x008},
+      {"FS", change(UC_X86_REG_FS, [](std::uint32_t) { return 0u; }), 0x010},
+      {"GS", change(UC_X86_REG_GS, [](std::uint32_t) { return 0xE000u; }), 0x020},
+      {"the high half of ESI", change(UC_X86_REG_ESI, [](std::uint32_t v) { return v & 0xFFFF; }),
+       0x040},
+      {"DI", change(UC_X86_REG_EDI, [](std::uint32_t v) { return v ^ 1; }), 0x080},
+      {"BP", change(UC_X86_REG_EBP, [](std::uint32_t v) { return v + 2; }), 0x100},
+      {"the direction flag", change(UC_X86_REG_EFLAGS, [](std::uint32_t v) { return v | 0x400; }),
+       0x200},
+      {"the interrupt flag", change(UC_X86_REG_EFLAGS, [](std::uint32_t v) { return v & ~0x200u; }),
+       0x400},
+      {"the carry flag", change(UC_X86_REG_EFLAGS, [](std::uint32_t v) { return v ^ 1; }), 0x800},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DosStandIn dos({{"T2KHIRES.DRV", NativeLayoutDriverFile()}});
+    Machine machine(dos);
+    ASSERT_TRUE(machine.ok());
+    machine.BreakAfterEveryCall(c.fault);
+    std::uint16_t psp = 0;
+    ASSERT_TRUE(machine.RunProgram(program->bytes, psp));
+    EXPECT_EQ(dos.exitCode(), 0);
+    const auto out = dos.written().find("T2KRUN.OUT");
+    ASSERT_NE(out, dos.written().end());
+    const auto run = RunFile::Parse(out->second);
+    ASSERT_TRUE(run);
+    // Every call but CloseDisplay, which comes after the file is written.
+    EXPECT_EQ(run->BrokenCalls(), machine.servedCalls() - 1);
+    EXPECT_EQ(run->FirstBrokenCall(), 0);
+    EXPECT_EQ(run->WhatBroke(), c.broke) << dosrun::DescribeBroken(run->WhatBroke());
+  }
+}
 
 // Without the driver file the program says so, exits with 2 and writes nothing; nothing is called.
 TEST(HleRunWithoutDriver, ProgramReportsTheMissingFile) {

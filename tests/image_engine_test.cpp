@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "capi/image_path.hpp"
 #include "support/memory_check.hpp"
+#include "support/random_session.hpp"
 #include "t2kdrv/t2kdrv.h"
 
 namespace t2k::test {
@@ -56,6 +59,38 @@ std::size_t StateTableAt(const std::vector<std::uint8_t>& bytes) {
 }
 
 // ---- Loading --------------------------------------------------------------------------------
+
+// Without T2K_IMAGE the image is looked for beside the program (an installed copy's own image),
+// then in this build, then where the build installs it; the first that exists is used, and a
+// load that finds none names every place it looked.
+TEST(ImageEngine, LooksBesideTheProgramThenInTheBuildThenWhereItInstalls) {
+  const char* set = std::getenv("T2K_IMAGE");
+  const std::string saved = set != nullptr ? set : "";
+  ::unsetenv("T2K_IMAGE");
+  const std::vector<std::string> places = ImageCandidates();
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe");
+  ASSERT_EQ(places.size(), 3u);  // the static library: no shared library to look beside
+  EXPECT_EQ(places[0],
+            (program.parent_path().parent_path() / "share/t2kdrv/T2KHIRES.DRV").string());
+  EXPECT_EQ(places[1], T2K_IMAGE_PATH);
+  EXPECT_NE(places[2].find("share/t2kdrv/T2KHIRES.DRV"), std::string::npos) << places[2];
+  EXPECT_EQ(std::string(t2k_image_path()), places[1]);
+
+  ::setenv("T2K_IMAGE", "/nonexistent/T2KHIRES.DRV", 1);
+  EXPECT_EQ(ImageCandidates(), std::vector<std::string>{"/nonexistent/T2KHIRES.DRV"});
+  t2k_pc* pc = t2k_pc_new(0, 0);
+  t2k_driver* drv = nullptr;
+  EXPECT_EQ(t2k_load_image(pc, nullptr, &drv), T2K_IMAGE_MISSING);
+  const std::string said = t2k_load_error();
+  EXPECT_NE(said.find("/nonexistent/T2KHIRES.DRV"), std::string::npos) << said;
+  EXPECT_TRUE(said.ends_with(" (named by T2K_IMAGE)")) << said;
+  t2k_pc_free(pc);
+  if (saved.empty()) {
+    ::unsetenv("T2K_IMAGE");
+  } else {
+    ::setenv("T2K_IMAGE", saved.c_str(), 1);
+  }
+}
 
 TEST(ImageEngine, LoadsAsAnOverlayWithTheRelocationApplied) {
   const std::vector<std::uint8_t> file = ReadFile(t2k_image_path());
@@ -121,12 +156,11 @@ TEST(ImageEngine, BadImagesAreRefusedAndChangeNothing) {
       // The table's places: the Driver (+8), the stack's bottom (+12) and top (+16), the field
       // count (+20), then an offset and a size per field (+22 on).
       {"the Driver far past the image, wrapping 32 bits",
-       with([](auto& b) { PutDword(b, StateTableAt(b) + 8, 0xFFFFFF00); }), 0,
+       with([](auto& b) { PutDword(b, StateTableAt(b) + 8, 0xFFFFFF00); }), 0, T2K_IMAGE_MALFORMED},
+      {"a field past the image", with([](auto& b) { PutWord(b, StateTableAt(b) + 22, 0xFFF0); }), 0,
        T2K_IMAGE_MALFORMED},
-      {"a field past the image",
-       with([](auto& b) { PutWord(b, StateTableAt(b) + 22, 0xFFF0); }), 0, T2K_IMAGE_MALFORMED},
-      {"a field of the wrong size",
-       with([](auto& b) { PutWord(b, StateTableAt(b) + 24, 7); }), 0, T2K_IMAGE_MALFORMED},
+      {"a field of the wrong size", with([](auto& b) { PutWord(b, StateTableAt(b) + 24, 7); }), 0,
+       T2K_IMAGE_MALFORMED},
       {"the wrong field count", with([](auto& b) { PutWord(b, StateTableAt(b) + 20, 3); }), 0,
        T2K_IMAGE_MALFORMED},
       {"the stack's top past the image",
@@ -249,6 +283,14 @@ TEST(ImageEngine, FaultsInsideTheImageAreErrorResults) {
       {"DS not kept", {0x0E, 0x1F, 0xCB}, "DS changed"},
       {"ES not kept", {0x0E, 0x07, 0xCB}, "ES changed"},
       {"arguments not removed right", {0xCA, 0x02, 0x00}, "SP changed"},
+      {"FS not kept", {0x8C, 0xC8, 0x8E, 0xE0, 0xCB}, "FS changed"},  // mov ax, cs; mov fs, ax
+      {"GS not kept", {0x8C, 0xC8, 0x8E, 0xE8, 0xCB}, "GS changed"},
+      {"the direction flag cleared", {0xFC, 0xCB}, "flags changed"},  // cld: the host had it set
+      {"interrupts left disabled", {0xFA, 0xCB}, "flags changed"},    // cli
+      {"the upper half of ESI lost",  // mov esi, 00005A5Ah: SI as it was
+       {0x66, 0xBE, 0x5A, 0x5A, 0x00, 0x00, 0xCB}, "ESI changed"},
+      {"the upper half of EBP lost",  // movzx ebp, bp
+       {0x66, 0x0F, 0xB7, 0xED, 0xCB}, "EBP changed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -339,134 +381,15 @@ TEST(ImageEngine, UnloadingAfterAFaultGivesBackEveryBlock) {
 constexpr std::uint16_t kCells = 0xB000;  // cells the driver writes: status, words, records
 constexpr std::uint16_t kData = 0xB100;   // bitmaps, point lists and strings
 
-// One argument's kind, by letter: x, y coordinates; d a relative move; r a radius or width;
-// z a zoom; c a colour; b a small flag; g a grid spacing; s a stroke size; n a small count;
-// m bytes per bitmap row; w any word; o a cell the driver writes; p data; t a NUL-terminated and
-// k a counted string.
-const char* const kSlotArgs[52] = {
-    "ozo",   "",     "ozo",  "",      "",      "",         "oo",   "",     "c",
-    "",      "z",    "xyxy", "xy",    "bxy",   "br",       "",     "",     "xyxyxyrr",
-    "www",   "xyxy", "dd",   "xyrrb", "ddrrb", "xyxy",     "dd",   "g",    "gdd",
-    "np",    "xyxy", "dd",   "xy",    "dd",    "pnmddnnb", "ntxy", "ntdd", "ntxys",
-    "ntdds", "kxy",  "kdd",  "kxys",  "kdds",  "xyxyrb",   "ddrb", "xyxy", "xyxy",
-    "xyxy",  "",     "",     "",      "xyxy",  "",         "yno"};
-
-std::vector<std::uint16_t> RandomWords(unsigned slot, std::mt19937& random) {
+// Cells at kCells (now and then at the top of memory or wrapping past it), data at kData.
+FarWords ImagePointer(PointerUse use, std::mt19937& random) {
   auto in = [&](int lo, int hi) {
     return static_cast<std::uint16_t>(std::uniform_int_distribution<int>(lo, hi)(random));
   };
-  std::vector<std::uint16_t> words;
-  for (const char* k = kSlotArgs[slot]; *k != '\0'; ++k) {
-    switch (*k) {
-      case 'x':
-        words.push_back(in(-60, 700));
-        break;
-      case 'y':
-        words.push_back(in(-60, 460));
-        break;
-      case 'd':
-        words.push_back(in(-150, 150));
-        break;
-      case 'r':
-        words.push_back(in(0, 70));
-        break;
-      case 'z':
-        words.push_back(in(0, 4));
-        break;
-      case 'c':
-        words.push_back(in(0, 15));
-        break;
-      case 'b':
-        words.push_back(in(0, 7));
-        break;
-      case 'g':
-        words.push_back(in(3, 40));
-        break;
-      case 's':
-        words.push_back(in(-5, 5));
-        break;
-      case 'n':
-        words.push_back(in(0, 30));
-        break;
-      case 'm':  // up to 9: rows of 7 bytes (8 with the spill byte) and longer
-        words.push_back(in(1, 9));
-        break;
-      case 'w':
-        words.push_back(in(0, 0xFFFF));
-        break;
-      case 'o':
-        if (in(0, 7) == 0) {  // now and then a cell at the top of memory or wrapping past it
-          words.push_back(0xFFFF);
-          words.push_back(in(0x0000, 0x0020));
-        } else {
-          words.push_back(kCells);
-          words.push_back(in(0, 7) * 8);
-        }
-        break;
-      default:  // p, t, k
-        words.push_back(kData);
-        words.push_back(in(0, 0x300));
-        break;
-    }
-  }
-  if (slot == 11 && in(0, 4) != 0) {  // mostly a window with its corners in order
-    if (static_cast<std::int16_t>(words[0]) > static_cast<std::int16_t>(words[2]))
-      std::swap(words[0], words[2]);
-    if (static_cast<std::int16_t>(words[1]) > static_cast<std::int16_t>(words[3]))
-      std::swap(words[1], words[3]);
-  }
-  return words;
-}
-
-std::vector<std::uint16_t> Words(std::initializer_list<int> values) {
-  std::vector<std::uint16_t> words;
-  for (const int v : values) words.push_back(static_cast<std::uint16_t>(v));
-  return words;
-}
-
-// The host box of `window` (SetClipWindow's words) that lands on the screen at zoom 1 with
-// `origin` (SetOrigin's): what is drawn inside it is not clipped.
-struct OnScreenPart {
-  int xLo, yLo, xHi, yHi;
-
-  OnScreenPart(const std::vector<std::uint16_t>& window, const std::vector<std::uint16_t>& origin) {
-    const auto at = [](const std::vector<std::uint16_t>& w, int i) {
-      return int{static_cast<std::int16_t>(w[static_cast<std::size_t>(i)])};
-    };
-    xLo = at(window, 0) + std::max(0, -at(origin, 0));
-    xHi = std::min(at(window, 2), at(window, 0) + 639 - at(origin, 0));
-    yLo = at(window, 1) + std::max(0, -at(origin, 1));
-    yHi = std::min(at(window, 3), at(window, 1) + 399 - at(origin, 1));
-  }
-};
-
-int In(std::mt19937& random, int lo, int hi) {
-  return std::uniform_int_distribution<int>(lo, hi)(random);
-}
-
-// A filled circle (DrawOval) that nothing clips, so the native driver writes its spans straight
-// and the image draws each with DrawLine. Empty when the window has no room for one.
-std::vector<std::uint16_t> CircleInside(const OnScreenPart& part, std::mt19937& random) {
-  const int room = std::min({70, (part.xHi - part.xLo) / 2, (part.yHi - part.yLo) / 2});
-  if (room < 1) return {};
-  const int r = In(random, 1, room);
-  return Words({In(random, part.xLo + r, part.xHi - r), In(random, part.yLo + r, part.yHi - r), r,
-                r, In(random, 1, 7)});
-}
-
-// A bitmap of 7 or 8 bytes a row at a column off the byte grid that nothing clips (DrawBitmap
-// at the CurrentPosition, which `at` gets: MoveTo's words). Empty when the window has no room.
-std::vector<std::uint16_t> BitmapInside(const OnScreenPart& part,
-                                        const std::vector<std::uint16_t>& origin,
-                                        std::mt19937& random, std::vector<std::uint16_t>& at) {
-  const int bytes = In(random, 7, 8);
-  const int rows = In(random, 1, 20);
-  if (part.xHi - part.xLo < 8 * bytes + 16 || part.yHi - part.yLo < rows) return {};
-  int x = In(random, part.xLo, part.xHi - 8 * bytes - 8);
-  const int screenX = x - part.xLo + std::max(0, int{static_cast<std::int16_t>(origin[0])});
-  if (screenX % 8 == 0) ++x;
-  at = Words({x, In(random, part.yLo, part.yHi - rows + 1)});
-  return Words({kData, In(random, 0, 0x200), rows, bytes, 0, 0, 0, 0, 0});
+  if (use == PointerUse::Bitmap) return {kData, in(0, 0x200)};
+  if (use != PointerUse::Cell) return {kData, in(0, 0x300)};
+  if (in(0, 7) == 0) return {0xFFFF, in(0x0000, 0x0020)};
+  return {kCells, static_cast<std::uint16_t>(in(0, 7) * 8)};
 }
 
 // One PC with a driver, the native one or the image, and what a call did to it.
@@ -523,12 +446,7 @@ struct Pair {
     image.firstFree = native.firstFree = static_cast<std::uint16_t>(segment + imageParagraphs);
     drivers = {(segment - 1u) * 16u, image.firstFree * 16u};
     for (Side* side : {&native, &image}) {
-      std::mt19937 fill(seed);
-      std::uint8_t* data = side->memory() + kData * 16u;
-      for (int i = 0; i < 0x800; ++i) {
-        const auto v = static_cast<std::uint8_t>(fill());
-        data[i] = (v & 0xC0) == 0 ? 0 : static_cast<std::uint8_t>(0x20 + v % 0x60);
-      }
+      FillHostData(side->memory() + kData * 16u, 0x800, seed);
       const std::uint16_t block[2] = {kCells, 0x0F00};
       side->memory()[kCells * 16u + 0x0F06] = 0x5A;  // hostMagic A55Ah: no resize, no notice
       side->memory()[kCells * 16u + 0x0F07] = 0xA5;
@@ -612,30 +530,12 @@ TEST(ImageEngine, RandomSessionsMatchTheNativeDriver) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     Pair pair;
     ASSERT_NO_FATAL_FAILURE(pair.Load(seed));
-    std::mt19937 random(seed);
-    std::vector<std::uint16_t> window(4, 0), origin(2, 0);
-    for (int call = 0; call < 400; ++call) {
-      // An open display first, so the WorkBuffer users have one, and a window.
-      const unsigned slot = call < 2 ? 11u * static_cast<unsigned>(call)
-                                     : std::uniform_int_distribution<unsigned>(0, 51)(random);
-      std::vector<std::uint16_t> words = RandomWords(slot, random);
-      if (slot == 11) window = words;
-      if (slot == 12) origin = words;
-      // Half the ovals are filled circles and half the bitmaps rows of 7 or 8 bytes off the
-      // byte grid, that nothing clips.
-      if ((slot == 21 || slot == 32) && random() % 2 == 0) {
-        std::vector<std::uint16_t> at;
-        std::vector<std::uint16_t> inside =
-            slot == 21 ? CircleInside(OnScreenPart(window, origin), random)
-                       : BitmapInside(OnScreenPart(window, origin), origin, random, at);
-        if (!at.empty()) {
-          ASSERT_NO_FATAL_FAILURE(pair.Call(30, at));  // MoveTo
-        }
-        if (!inside.empty()) words = inside;
-      }
+    const std::vector<SessionCall> session = RandomSession(seed, 400, ImagePointer);
+    for (std::size_t call = 0; call < session.size(); ++call) {
+      const unsigned slot = session[call].slot;
       SCOPED_TRACE("call " + std::to_string(call) + ": slot " + std::to_string(slot) + " " +
                    t2k_slot_name(slot));
-      ASSERT_NO_FATAL_FAILURE(pair.Call(slot, words));
+      ASSERT_NO_FATAL_FAILURE(pair.Call(slot, session[call].words));
     }
     // The sessions drew, and the driver's own stack never came near its end.
     const std::uint8_t* frame = pair.image.memory() + 0xE0000;

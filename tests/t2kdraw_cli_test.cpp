@@ -14,6 +14,8 @@
 #include <sstream>
 #include <string>
 
+#include "t2kdrv/version.h"
+
 #ifndef T2KDRAW_PATH
 #error "T2KDRAW_PATH names the t2kdraw executable"
 #endif
@@ -322,6 +324,7 @@ TEST_F(T2kdrawCli, HelpNamesASlotAndMistakesSayWhatWasMeant) {
       {"--help DrawLine", 0, "DrawLine (slot 28): Draw a line between two points.\n", ""},
       {"--help drawline", 0, "DrawLine (slot 28): ", ""},
       {"--help 48", 0, "SetXorMode (slot 48): Draw in XOR mode: the same entry as slot 46.", ""},
+      {"--version", 0, "t2kdraw " T2KDRV_VERSION "\n", ""},  // the library's version
       {"--help DrawLyne", 2, "", "t2kdraw: --help: no slot 'DrawLyne' (did you mean DrawLine?)\n"},
       {"--scale two -o x.png -", 2, "",
        "t2kdraw: --scale wants a whole number from 1 to 16, not 'two'\n"},

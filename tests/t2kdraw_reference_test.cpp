@@ -1,5 +1,6 @@
 // The slot reference: an entry for every slot, a picture script for every slot that draws, and
 // docs/slots.md as t2kdraw generates it. Also the "did you mean" of slot names.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -68,13 +69,16 @@ TEST(SlotReference, PictureScriptsDrawTheirSlot) {
   for (const fs::directory_entry& f : fs::directory_iterator(kSource / "examples/slots")) {
     scripts.insert(f.path().stem().string());
   }
+  std::set<std::string> pictured;  // slot 48 shares slot 46's name, SetXorMode, and its picture
   for (const SlotEntry& e : SlotEntries()) {
     const std::string name = t2k_slot_name(e.slot);
     SCOPED_TRACE(name);
     if (!e.picture) {
-      EXPECT_EQ(scripts.count(name), 0u) << "a script for a slot without a picture";
+      EXPECT_TRUE(scripts.count(name) == 0 || pictured.count(name) == 1)
+          << "a script for a slot without a picture";
       continue;
     }
+    pictured.insert(name);
     ASSERT_EQ(scripts.count(name), 1u) << "examples/slots/" << name << ".t2k is missing";
     const std::string text = ReadFile(kSource / "examples/slots" / (name + ".t2k"));
     Script script;
@@ -93,6 +97,27 @@ TEST(SlotReference, PictureScriptsDrawTheirSlot) {
 TEST(SlotReference, DocsSlotsMdIsGenerated) {
   // scripts/make-docs.sh writes it; edit tools/t2kdraw/slot_reference.cpp, then run that.
   EXPECT_EQ(ReadFile(kSource / "docs/slots.md"), ReferenceMarkdown());
+}
+
+// The man page's sections: an entry per slot, and every line either text or one of the few
+// requests written on purpose, so that no sentence starting with '.' is taken for a request.
+TEST(SlotReference, ManPageSectionsAreRoff) {
+  const std::string roff = ReferenceRoff("Usage:\n.hidden -x \\n\n\n**more**");
+  for (unsigned slot = 0; slot < 52; ++slot) {
+    EXPECT_NE(roff.find(fmt::format(".SS \"{} {}\"\n", slot, t2k_slot_name(slot))),
+              std::string::npos)
+        << slot;
+  }
+  const std::set<std::string> requests = {".SS", ".PP", ".nf", ".fi"};
+  std::istringstream lines(roff);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with('.') || line.starts_with('\'')) {
+      EXPECT_EQ(requests.count(line.substr(0, 3)), 1u) << line;
+    }
+    EXPECT_EQ(line.find("**"), std::string::npos) << line;
+  }
+  EXPECT_EQ(roff.find("Usage:\n\\&.hidden \\-x \\en\n.PP\n\\fBmore\\fR\n"), 12u)
+      << roff;  // after "[USAGE]\n.nf\n"
 }
 
 TEST(SlotReference, SuggestionsCatchCaseAndTypos) {

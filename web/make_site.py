@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the playground's page: the template with the examples and the slot reference put in."""
+"""Writes the playground's page: the template with the examples, the slot reference and the
+version put in."""
 import argparse
 import html
 import json
@@ -12,6 +13,7 @@ parser.add_argument("--app", required=True)
 parser.add_argument("--examples", required=True)
 parser.add_argument("--slots-doc", required=True)
 parser.add_argument("--site", required=True)
+parser.add_argument("--version", required=True)
 args = parser.parse_args()
 
 examples = {p.stem: p.read_text(encoding="utf-8")
@@ -22,7 +24,8 @@ doc = pathlib.Path(args.slots_doc)
 slots_doc = html.escape(doc.read_text(encoding="utf-8")) if doc.exists() else ""
 
 page = pathlib.Path(args.template).read_text(encoding="utf-8")
-for key, value in (("@EXAMPLES_JSON@", examples_json), ("@SLOTS_DOC@", slots_doc)):
+for key, value in (("@EXAMPLES_JSON@", examples_json), ("@SLOTS_DOC@", slots_doc),
+                   ("@VERSION@", html.escape(args.version))):
     if key not in page:
         raise SystemExit(f"make_site.py: {args.template} has no {key}")
     page = page.replace(key, value)

@@ -11,6 +11,8 @@
 namespace t2k {
 
 inline constexpr unsigned kSlotCount = 52;
+inline constexpr unsigned kHandshakeWords = 2;  // the far pointer to the HandshakeBlock
+inline constexpr unsigned kMostSlotWords = 9;   // DrawBitmap's; no slot takes more
 
 // One loaded driver: its image block in the platform's memory and its DriverState.
 struct Driver {
@@ -96,5 +98,15 @@ const SlotDescription* DescribeSlot(unsigned slot);
 
 // The image's entry offset of a slot (the word the dispatch table holds), 0 past slot 51.
 std::uint16_t SlotEntryOffset(unsigned slot);
+
+// The first slot whose dispatch-table word is `offset` (46 for the entry slots 46 and 48 share),
+// or kSlotCount when none is; `tableWord(slot)` reads the word of a slot from the table in use.
+template <typename TableWord>
+constexpr unsigned SlotOwningEntry(std::uint16_t offset, TableWord tableWord) {
+  for (unsigned slot = 0; slot < kSlotCount; ++slot) {
+    if (tableWord(slot) == offset) return slot;
+  }
+  return kSlotCount;
+}
 
 }  // namespace t2k

@@ -5,18 +5,10 @@
 
 #include <cstdint>
 
+#include "t2kdrv/interrupts.hpp"
 #include "t2kdrv/platform.hpp"
 
 namespace t2k {
-
-// The registers of one software interrupt, as it sees them on entry and leaves them on return.
-struct InterruptRegisters {
-  std::uint16_t ax = 0, bx = 0, cx = 0, dx = 0, si = 0, di = 0, ds = 0, es = 0;
-  std::uint16_t flags = 0;  // bit 0: carry
-
-  static constexpr std::uint16_t kCarry = 1;
-  bool Carry() const { return (flags & kCarry) != 0; }
-};
 
 class InterruptServices {
  public:

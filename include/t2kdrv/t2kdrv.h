@@ -8,6 +8,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "t2kdrv/version.h" /* T2KDRV_VERSION "major.minor.patch" and its parts */
+
 #if defined(__GNUC__)
 #define T2K_API __attribute__((visibility("default")))
 #else
@@ -24,6 +26,10 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+/* The version of the library that runs: T2KDRV_VERSION of its build, which a program compiled
+   against another version's header can compare with its own. */
+T2K_API const char* t2k_version(void) T2K_NOEXCEPT;
 
 typedef struct t2k_pc t2k_pc;         /* a simulated PC */
 typedef struct t2k_driver t2k_driver; /* one loaded driver image */
@@ -91,7 +97,12 @@ enum {
 T2K_API int t2k_load_image(t2k_pc* pc, const char* path, t2k_driver** drv) T2K_NOEXCEPT;
 /* The native driver, whatever T2K_ENGINE says. */
 T2K_API t2k_driver* t2k_load_native(t2k_pc* pc) T2K_NOEXCEPT;
-/* $T2K_IMAGE if set, else the image of this build, else the installed one. */
+/* The image file t2k_load_image reads when given no path: $T2K_IMAGE if set; otherwise the
+   first that exists of the image installed beside this library (LIBDIR/../share/t2kdrv), the one
+   installed beside the running program (BINDIR/../share/t2kdrv), the image of the build tree and
+   the configured installation's; the last of these when none exists. When none exists,
+   t2k_load_error lists every path tried. The text stays valid until the next call of this
+   function on the same thread. */
 T2K_API const char* t2k_image_path(void) T2K_NOEXCEPT;
 /* 1 for the image engine, 0 for the native one. */
 T2K_API int t2k_is_image(const t2k_driver* drv) T2K_NOEXCEPT;
@@ -117,7 +128,15 @@ T2K_API size_t t2k_image_stack_used(const t2k_driver* drv) T2K_NOEXCEPT;
               4Ah, BX the largest size available.
      INT 10h  AH=0Fh read AL = mode, BH = page;  AH=00h set mode AL;  AH=05h select page AL;
               AH=02h set the cursor of page BH to row DH, column DL.
-   Registers the driver does not load are 0 on the way in. */
+   Registers the driver does not load are 0 on the way in, the flags too (carry clear); a
+   callback leaves the results in the same structure and nothing of it reaches the emulated CPU.
+   A DOS block is placed by four requests: 48h with BX=FF00h, which must be refused with the
+   carry set, AX=8 and BX the largest free block L; 48h for a reserve of L - N - 2; 48h for the
+   block of N paragraphs; 49h for the reserve. The handshake (magic not A55Ah) resizes the
+   file's block (4Ah) and prints DS:DX = load segment:0007h (09h). OpenDisplay reads the mode
+   (0Fh) and sets mode 9 (00h): from then on show the frame buffer, 32,000 bytes at E000:0000,
+   row y at byte y * 80, pixel x in byte x / 8 with the most significant bit leftmost, a set bit
+   lit. CloseDisplay sets the saved mode (00h), page (05h) and cursor (02h) back. */
 typedef struct t2k_regs {
   uint16_t ax, bx, cx, dx, si, di, ds, es;
   uint16_t flags; /* bit 0: carry, as the service leaves it */

@@ -12,6 +12,7 @@
 #include "driver/image.hpp"
 #include "driver/state_fields.hpp"
 #include "t2kdrv/driver.hpp"
+#include "t2kdrv/interrupts.hpp"
 
 namespace t2k {
 namespace {
@@ -23,12 +24,19 @@ constexpr std::uint16_t kReturnOffset = 0x0010;
 constexpr std::uint16_t kHostStackTop = 0xFFF0;
 constexpr std::uint8_t kStackFill = 0xA5;  // what the driver's stack holds before its first call
 
-// The host's registers around a call: any value serves; the call must give back the same.
+// The host's registers around a call: any value serves; the call must give back the same, the
+// upper halves of the 32-bit registers included (a 386 host may keep values there).
 constexpr std::uint16_t kHostDs = 0x1357;
 constexpr std::uint16_t kHostEs = 0x2468;
-constexpr std::uint16_t kHostSi = 0x5A5A;
-constexpr std::uint16_t kHostDi = 0xA5A5;
-constexpr std::uint16_t kHostBp = 0x6C6C;
+constexpr std::uint16_t kHostFs = 0x3579;
+constexpr std::uint16_t kHostGs = 0x468A;
+constexpr std::uint32_t kHostEsi = 0x13575A5A;
+constexpr std::uint32_t kHostEdi = 0x2468A5A5;
+constexpr std::uint32_t kHostEbp = 0x35796C6C;
+// The host's flags: the direction flag set, so that a driver that clears it for its own string
+// instructions must give it back; interrupts enabled. The other flags are the call's to change.
+constexpr std::uint32_t kHostFlags = 0x0602;
+constexpr std::uint32_t kKeptFlags = 0x0700;  // TF, IF, DF
 
 constexpr std::uint64_t kDefaultBudget = 200'000'000;
 
@@ -84,66 +92,29 @@ struct ImageEngine::Emulator {
     uc_emu_stop(uc);
   }
 
-  // The DOS and video BIOS functions the driver calls, served by the PC.
+  // The DOS and video BIOS functions the driver calls, served by the PC through the one codec.
   void Interrupt(std::uint32_t number) {
-    const std::uint16_t ax = Reg16(UC_X86_REG_AX);
-    const std::uint16_t bx = Reg16(UC_X86_REG_BX);
-    const std::uint16_t dx = Reg16(UC_X86_REG_DX);
-    const auto ah = static_cast<std::uint8_t>(ax >> 8);
-    const auto al = static_cast<std::uint8_t>(ax);
-    if (number == 0x21) {
-      switch (ah) {
-        case 0x09:
-          pc->DosPrint(FarPtr{dx, Reg16(UC_X86_REG_DS)});
-          return;
-        case 0x48: {
-          const DosReply r = pc->DosAllocate(bx);
-          SetReg16(UC_X86_REG_AX, r.error != 0 ? r.error : r.segment);
-          if (r.error != 0) SetReg16(UC_X86_REG_BX, r.largest);
-          SetCarry(r.error != 0);
-          return;
-        }
-        case 0x49: {
-          const std::uint16_t error = pc->DosFree(Reg16(UC_X86_REG_ES));
-          if (error != 0) SetReg16(UC_X86_REG_AX, error);
-          SetCarry(error != 0);
-          return;
-        }
-        case 0x4A: {
-          const DosReply r = pc->DosResize(Reg16(UC_X86_REG_ES), bx);
-          if (r.error != 0) {
-            SetReg16(UC_X86_REG_AX, r.error);
-            SetReg16(UC_X86_REG_BX, r.largest);
-          }
-          SetCarry(r.error != 0);
-          return;
-        }
-        default:
-          break;
-      }
-    } else if (number == 0x10) {
-      switch (ah) {
-        case 0x0F: {
-          const VideoState v = pc->VideoReadState();
-          SetReg16(UC_X86_REG_AX, static_cast<std::uint16_t>((80 << 8) | v.mode));
-          SetReg16(UC_X86_REG_BX, static_cast<std::uint16_t>((v.page << 8) | (bx & 0xFF)));
-          return;
-        }
-        case 0x00:
-          pc->VideoSetMode(al);
-          return;
-        case 0x05:
-          pc->VideoSelectPage(al);
-          return;
-        case 0x02:
-          pc->VideoSetCursor(static_cast<std::uint8_t>(bx >> 8), static_cast<std::uint8_t>(dx >> 8),
-                             static_cast<std::uint8_t>(dx));
-          return;
-        default:
-          break;
-      }
+    InterruptRegisters r;
+    r.ax = Reg16(UC_X86_REG_AX);
+    r.bx = Reg16(UC_X86_REG_BX);
+    r.cx = Reg16(UC_X86_REG_CX);
+    r.dx = Reg16(UC_X86_REG_DX);
+    r.si = Reg16(UC_X86_REG_SI);
+    r.di = Reg16(UC_X86_REG_DI);
+    r.ds = Reg16(UC_X86_REG_DS);
+    r.es = Reg16(UC_X86_REG_ES);
+    r.flags = static_cast<std::uint16_t>(Reg32(UC_X86_REG_EFLAGS));
+    const bool served = (number == 0x21 && interrupts::ServeInt21(*pc, r)) ||
+                        (number == 0x10 && interrupts::ServeInt10(*pc, r));
+    if (!served) {
+      Stop("interrupt " + Hex(number, 2) + "h function " + Hex(r.ax >> 8, 2) +
+           "h, which no one serves,");
+      return;
     }
-    Stop("interrupt " + Hex(number, 2) + "h function " + Hex(ah, 2) + "h, which no one serves,");
+    // The services change no more than AX, BX and the carry.
+    SetReg16(UC_X86_REG_AX, r.ax);
+    SetReg16(UC_X86_REG_BX, r.bx);
+    SetCarry(r.Carry());
   }
 };
 
@@ -364,14 +335,13 @@ ImageCallStatus ImageEngine::FarCall(std::uint16_t offset, std::span<const std::
                                      std::uint32_t* result) {
   if (segment_ == 0) return ImageCallStatus::BadOffset;
   const std::uint8_t* image = pc_.Memory() + (std::uint32_t{segment_} << 4);
-  unsigned expected = 2;  // the handshake's far pointer
+  unsigned expected = kHandshakeWords;
   if (offset != 0) {
-    const SlotDescription* slot = nullptr;
-    for (unsigned s = 0; s < kSlotCount && slot == nullptr; ++s) {
-      if (Word(image + kDispatchTableOffset + 2 * s) == offset) slot = DescribeSlot(s);
-    }
-    if (slot == nullptr) return ImageCallStatus::BadOffset;
-    expected = slot->words;
+    // The image's own table, which the load found inside the block.
+    const unsigned slot = SlotOwningEntry(
+        offset, [&](unsigned s) { return Word(image + kDispatchTableOffset + 2 * s); });
+    if (slot == kSlotCount) return ImageCallStatus::BadOffset;
+    expected = DescribeSlot(slot)->words;
   }
   if (words.size() != expected) return ImageCallStatus::BadWordCount;
 
@@ -396,18 +366,18 @@ ImageCallStatus ImageEngine::FarCall(std::uint16_t offset, std::span<const std::
   const std::uint32_t stackLinear = (std::uint32_t{kHostSegment} << 4) + sp;
   uc_mem_write(e.uc, stackLinear, frame.data(), frame.size());
 
-  e.SetReg32(UC_X86_REG_EFLAGS, 0x0002);
+  e.SetReg32(UC_X86_REG_EFLAGS, kHostFlags);
   e.SetReg16(UC_X86_REG_CS, segment_);
   e.SetReg32(UC_X86_REG_EIP, offset);
   e.SetReg16(UC_X86_REG_SS, kHostSegment);
   e.SetReg32(UC_X86_REG_ESP, sp);
   e.SetReg16(UC_X86_REG_DS, kHostDs);
   e.SetReg16(UC_X86_REG_ES, kHostEs);
-  e.SetReg16(UC_X86_REG_FS, 0);
-  e.SetReg16(UC_X86_REG_GS, 0);
-  e.SetReg32(UC_X86_REG_ESI, kHostSi);
-  e.SetReg32(UC_X86_REG_EDI, kHostDi);
-  e.SetReg32(UC_X86_REG_EBP, kHostBp);
+  e.SetReg16(UC_X86_REG_FS, kHostFs);
+  e.SetReg16(UC_X86_REG_GS, kHostGs);
+  e.SetReg32(UC_X86_REG_ESI, kHostEsi);
+  e.SetReg32(UC_X86_REG_EDI, kHostEdi);
+  e.SetReg32(UC_X86_REG_EBP, kHostEbp);
   for (int reg : {UC_X86_REG_EAX, UC_X86_REG_EBX, UC_X86_REG_ECX, UC_X86_REG_EDX})
     e.SetReg32(reg, 0);
 
@@ -429,17 +399,23 @@ ImageCallStatus ImageEngine::FarCall(std::uint16_t offset, std::span<const std::
     struct Kept {
       int reg;
       const char* name;
-      std::uint16_t value;
+      std::uint32_t value;
+      std::uint32_t mask;
     };
-    const Kept kept[] = {{UC_X86_REG_SS, "SS", kHostSegment}, {UC_X86_REG_SP, "SP", kHostStackTop},
-                         {UC_X86_REG_DS, "DS", kHostDs},
-                         {UC_X86_REG_ES, "ES", kHostEs},      {UC_X86_REG_SI, "SI", kHostSi},
-                         {UC_X86_REG_DI, "DI", kHostDi},      {UC_X86_REG_BP, "BP", kHostBp}};
+    const Kept kept[] = {
+        {UC_X86_REG_SS, "SS", kHostSegment, 0xFFFF}, {UC_X86_REG_ESP, "SP", kHostStackTop, ~0u},
+        {UC_X86_REG_DS, "DS", kHostDs, 0xFFFF},      {UC_X86_REG_ES, "ES", kHostEs, 0xFFFF},
+        {UC_X86_REG_FS, "FS", kHostFs, 0xFFFF},      {UC_X86_REG_GS, "GS", kHostGs, 0xFFFF},
+        {UC_X86_REG_ESI, "ESI", kHostEsi, ~0u},      {UC_X86_REG_EDI, "EDI", kHostEdi, ~0u},
+        {UC_X86_REG_EBP, "EBP", kHostEbp, ~0u},
+        {UC_X86_REG_EFLAGS, "flags", kHostFlags, kKeptFlags},
+    };
     for (const Kept& k : kept) {
-      const std::uint16_t now = e.Reg16(k.reg);
-      if (now != k.value && e.fault.empty()) {
+      const std::uint32_t now = e.Reg32(k.reg) & k.mask;
+      if (now != (k.value & k.mask) && e.fault.empty()) {
+        const int digits = k.mask > 0xFFFF ? 8 : 4;
         e.fault = std::string("the driver returned with the host's ") + k.name + " changed from " +
-                  Hex(k.value, 4) + " to " + Hex(now, 4);
+                  Hex(k.value & k.mask, digits) + " to " + Hex(now, digits);
       }
     }
   }

@@ -1,26 +1,50 @@
 #include "capi/state_json.hpp"
 
+#include <string_view>
+
+#include "driver/state_fields.hpp"
+
 namespace t2k {
 namespace {
 
-class ObjectWriter {
- public:
-  explicit ObjectWriter(std::string& out) : out_(out) { out_ += '{'; }
-  ~ObjectWriter() { out_ += '}'; }
-  ObjectWriter(const ObjectWriter&) = delete;
-  ObjectWriter& operator=(const ObjectWriter&) = delete;
+// A field's value as the JSON shows it: a number, the write mode by name, a block by segment.
+template <typename T>
+void WriteValue(std::string& out, T value) {
+  out += std::to_string(value);
+}
+void WriteValue(std::string& out, CombineOp op) {
+  out += op == CombineOp::Xor ? "\"XOR\"" : "\"OR\"";
+}
+void WriteValue(std::string& out, FarPtr block) { out += std::to_string(block.segment); }
 
-  void Number(const char* key, long value) {
-    Key(key);
-    out_ += std::to_string(value);
+// The fields in list order; a dotted name ("savedAttributes.savedColor") goes into the nested
+// object its prefix names, opened at its first field and closed after its last.
+class StateWriter {
+ public:
+  explicit StateWriter(std::string& out) : out_(out) { out_ += '{'; }
+  ~StateWriter() { out_ += nested_.empty() ? "}" : "}}"; }
+  StateWriter(const StateWriter&) = delete;
+  StateWriter& operator=(const StateWriter&) = delete;
+
+  template <typename T>
+  void Field(std::string_view path, const T& value) {
+    const std::size_t dot = path.find('.');
+    const std::string_view group = dot == std::string_view::npos ? "" : path.substr(0, dot);
+    if (group != nested_) {
+      if (!nested_.empty()) out_ += '}';
+      nested_ = group;
+      if (!nested_.empty()) {
+        Key(nested_);
+        out_ += '{';
+        first_ = true;
+      }
+    }
+    Key(dot == std::string_view::npos ? path : path.substr(dot + 1));
+    WriteValue(out_, value);
   }
-  void String(const char* key, const char* value) {
-    Key(key);
-    out_ += '"';
-    out_ += value;
-    out_ += '"';
-  }
-  void Key(const char* key) {
+
+ private:
+  void Key(std::string_view key) {
     if (!first_) out_ += ',';
     first_ = false;
     out_ += '"';
@@ -28,8 +52,8 @@ class ObjectWriter {
     out_ += "\":";
   }
 
- private:
   std::string& out_;
+  std::string_view nested_;
   bool first_ = true;
 };
 
@@ -38,49 +62,12 @@ class ObjectWriter {
 std::string StateJson(const DriverState& s) {
   std::string out;
   {
-    ObjectWriter o(out);
-    o.Number("cursorX", s.cursorX);
-    o.Number("cursorY", s.cursorY);
-    o.Number("cursorDrawn", s.cursorDrawn);
-    o.Number("cursorKind", s.cursorKind);
-    o.Number("cursorSize", s.cursorSize);
-    o.Number("currentColor", s.currentColor);
-    o.Number("zoomDivisor", s.zoomDivisor);
-    o.Number("zoomTableFor", s.zoomTableFor);
-    o.Number("currentX", s.currentX);
-    o.Number("currentY", s.currentY);
-    o.Number("clipXMin", s.clipXMin);
-    o.Number("clipYMin", s.clipYMin);
-    o.Number("clipXMax", s.clipXMax);
-    o.Number("clipYMax", s.clipYMax);
-    o.Number("originX", s.originX);
-    o.Number("originY", s.originY);
-    o.Key("savedAttributes");
-    {
-      const SavedAttributes& a = s.savedAttributes;
-      ObjectWriter n(out);
-      n.Number("savedColor", a.savedColor);
-      n.Number("savedZoom", a.savedZoom);
-      n.Number("savedCurrentX", a.savedCurrentX);
-      n.Number("savedCurrentY", a.savedCurrentY);
-      n.Number("savedClipXMin", a.savedClipXMin);
-      n.Number("savedClipYMin", a.savedClipYMin);
-      n.Number("savedClipXMax", a.savedClipXMax);
-      n.Number("savedClipYMax", a.savedClipYMax);
-      n.Number("savedOriginX", a.savedOriginX);
-      n.Number("savedOriginY", a.savedOriginY);
-    }
-    o.Number("zoomTableSegment", s.zoomTableSegment);
-    o.Number("videoModeSet", s.videoModeSet);
-    o.Number("altGlyphPending", s.altGlyphPending);
-    o.Number("savedVideoMode", s.savedVideoMode);
-    o.Number("savedVideoPage", s.savedVideoPage);
-    o.Number("blockSaved", s.blockSaved);
-    o.String("combineOp", s.combineOp == CombineOp::Xor ? "XOR" : "OR");
-    o.Number("workBuffer", s.workBuffer.segment);
-    o.Number("savedBlockOffset", s.savedBlockOffset);
-    o.Number("savedBlockWidth", s.savedBlockWidth);
-    o.Number("savedBlockRows", s.savedBlockRows);
+    StateWriter writer(out);
+#define T2K_REPORT(field) writer.Field(#field, s.field);
+#define T2K_SKIP(field)
+    T2K_DRIVER_STATE_FIELDS_OF(T2K_REPORT, T2K_SKIP)
+#undef T2K_SKIP
+#undef T2K_REPORT
   }
   return out;
 }

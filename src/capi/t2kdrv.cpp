@@ -4,13 +4,13 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <new>
 #include <string>
 
 #include "capi/guarded.hpp"
 #include "capi/image_engine.hpp"
+#include "capi/image_path.hpp"
 #include "capi/owning_platform.hpp"
 #include "capi/state_json.hpp"
 #include "t2kdrv/driver.hpp"
@@ -78,6 +78,8 @@ int FromLoad(t2k::ImageLoadStatus status) {
 }  // namespace
 
 extern "C" {
+
+const char* t2k_version(void) noexcept { return T2KDRV_VERSION; }
 
 t2k_pc* t2k_pc_new(uint16_t arena_first, uint16_t arena_end) noexcept {
   return Guarded<t2k_pc*>(nullptr, [&]() -> t2k_pc* {
@@ -207,10 +209,18 @@ int t2k_load_image(t2k_pc* pc, const char* path, t2k_driver** drv) noexcept {
     auto loaded = std::unique_ptr<t2k_driver>(new t2k_driver(pc));
     t2k::ImageLoadStatus load = t2k::ImageLoadStatus::Ok;
     std::string why;
-    loaded->image = t2k::ImageEngine::Load(loaded->platform,
-                                           path != nullptr ? path : t2k_image_path(), load, why);
+    const std::string file = path != nullptr ? std::string(path) : t2k::FindImage();
+    loaded->image = t2k::ImageEngine::Load(loaded->platform, file, load, why);
     if (!loaded->image) {
       loadError = why;
+      if (path == nullptr && load == t2k::ImageLoadStatus::Missing) {
+        const char* env = std::getenv("T2K_IMAGE");
+        loadError = env != nullptr && *env != '\0'
+                        ? why + " (named by T2K_IMAGE)"
+                        : "cannot find the image file T2KHIRES.DRV; looked for " +
+                              t2k::DescribeCandidates(t2k::ImageCandidates()) +
+                              " (T2K_IMAGE names another)";
+      }
       return FromLoad(load);
     }
     loadError.clear();
@@ -228,10 +238,11 @@ int t2k_load_image(t2k_pc* pc, const char* path, t2k_driver** drv) noexcept {
 }
 
 const char* t2k_image_path(void) noexcept {
-  const char* env = std::getenv("T2K_IMAGE");
-  if (env != nullptr && *env != '\0') return env;
-  const bool built = Guarded(false, [] { return std::ifstream(T2K_IMAGE_BUILD_PATH).good(); });
-  return built ? T2K_IMAGE_BUILD_PATH : T2K_IMAGE_INSTALL_PATH;
+  thread_local std::string found;
+  return Guarded<const char*>(T2K_IMAGE_INSTALL_PATH, [] {
+    found = t2k::FindImage();
+    return found.c_str();
+  });
 }
 
 int t2k_is_image(const t2k_driver* drv) noexcept { return drv != nullptr && drv->image ? 1 : 0; }

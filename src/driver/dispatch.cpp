@@ -47,16 +47,14 @@ CallStatus CallSlot(Driver& driver, unsigned slot, std::span<const std::uint16_t
 CallStatus FarCall(Driver& driver, std::uint16_t offset, std::span<const std::uint16_t> words,
                    std::uint32_t* result) {
   if (offset == 0) {
-    if (words.size() != 2) return CallStatus::BadWordCount;
+    if (words.size() != kHandshakeWords) return CallStatus::BadWordCount;
     const std::uint16_t resident = DriverEntry(driver, FarPtr{words[1], words[0]});
     if (result != nullptr) *result = resident;
     return CallStatus::Ok;
   }
-  // The first slot whose entry this is (46 for the entry slots 46 and 48 share).
-  for (unsigned slot = 0; slot < kSlotCount; ++slot) {
-    if (EntryOffset(slot) == offset) return CallSlot(driver, slot, words, result);
-  }
-  return CallStatus::BadOffset;
+  const unsigned slot = SlotOwningEntry(offset, EntryOffset);
+  if (slot == kSlotCount) return CallStatus::BadOffset;
+  return CallSlot(driver, slot, words, result);
 }
 
 }  // namespace t2k

@@ -1,5 +1,7 @@
 // The 52 slots in table order: each operation with the names and kinds of its arguments. The
 // words, the result and the unpacking of each entry follow from the operation's type.
+#include <algorithm>
+
 #include "bitmaps/bitmap.hpp"
 #include "cursor/cursor.hpp"
 #include "display/attributes.hpp"
@@ -120,5 +122,12 @@ constexpr bool FarPointersWithinLimit() {
   return true;
 }
 static_assert(FarPointersWithinLimit());
+
+constexpr unsigned MostWords() {
+  unsigned most = 0;
+  for (const SlotEntry& entry : slots::kSlots) most = std::max<unsigned>(most, entry.Words());
+  return most;
+}
+static_assert(MostWords() == kMostSlotWords);
 
 }  // namespace t2k

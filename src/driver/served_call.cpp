@@ -9,17 +9,14 @@ namespace t2k {
 namespace {
 
 constexpr std::uint16_t kReturnAddressBytes = 4;
-constexpr unsigned kHandshakeWords = 2;
-constexpr unsigned kMaxWords = 9;  // DrawBitmap's
 
 // The slot whose dispatch-table word in the loaded image is `offset`, or kSlotCount.
 unsigned SlotAt(const Driver& driver, std::uint16_t offset) {
   const HostMemory host = driver.Host();
   const FarPtr table{kDispatchTableOffset, driver.imageSegment};
-  for (unsigned slot = 0; slot < kSlotCount; ++slot) {
-    if (host.ReadWord(Advance(table, static_cast<std::uint16_t>(2 * slot))) == offset) return slot;
-  }
-  return kSlotCount;
+  return SlotOwningEntry(offset, [&](unsigned slot) {
+    return host.ReadWord(Advance(table, static_cast<std::uint16_t>(2 * slot)));
+  });
 }
 
 }  // namespace
@@ -40,13 +37,13 @@ ServedCall ServeFarCall(Driver& driver, FarPtr entry, FarPtr stack) {
     }
     count = SlotWords(slot);
   }
-  if (count > kMaxWords) {
+  if (count > kMostSlotWords) {
     served.status = CallStatus::BadWordCount;
     return served;
   }
 
   // The last word pushed lies just above the return address; the stack offset wraps in its segment.
-  std::array<std::uint16_t, kMaxWords> words{};
+  std::array<std::uint16_t, kMostSlotWords> words{};
   const HostMemory host = driver.Host();
   for (unsigned k = 0; k < count; ++k) {
     const auto at = static_cast<std::uint16_t>(kReturnAddressBytes + 2 * k);

@@ -1,25 +1,60 @@
-// Every DriverState field by name, in record order. The real-mode image build turns the list into
-// a table of where each field lies in the image; the image engine reads the record back through
-// that table, so no offset is kept by hand on either side.
+// Every DriverState field by name, in record order. REPORTED names the persistent fields a host
+// may look at (the state JSON lists exactly these, a dotted name as a nested object), INTERNAL the
+// driver's working storage. The real-mode image build turns the whole list into a table of where
+// each field lies in the image; the image engine reads the record back through that table, so no
+// offset is kept by hand on either side.
 #pragma once
 
-#define T2K_DRIVER_STATE_FIELDS(X)                                                                 \
-  X(cursorX)                                                                                       \
-  X(cursorY) X(cursorDrawn) X(cursorKind) X(cursorSize) X(currentColor) X(zoomDivisor)             \
-      X(zoomTableFor) X(currentX) X(currentY) X(clipXMin) X(clipYMin) X(clipXMax) X(clipYMax)      \
-          X(originX) X(originY) X(savedAttributes.savedColor) X(savedAttributes.savedZoom)         \
-              X(savedAttributes.savedCurrentX) X(savedAttributes.savedCurrentY)                    \
-                  X(savedAttributes.savedClipXMin) X(savedAttributes.savedClipYMin)                \
-                      X(savedAttributes.savedClipXMax) X(savedAttributes.savedClipYMax)            \
-                          X(savedAttributes.savedOriginX) X(savedAttributes.savedOriginY)          \
-                              X(zoomTableSegment) X(zoomTableParagraphs) X(videoModeSet)           \
-                                  X(altGlyphPending) X(savedVideoMode) X(savedVideoPage)           \
-                                      X(blockSaved) X(combineOp) X(workBuffer) X(workBufferUpper)  \
-                                          X(savedBlockOffset) X(savedBlockWidth) X(savedBlockRows) \
-                                              X(cursorSaveOffset) X(cursorSaveWidth)               \
-                                                  X(cursorSaveRows) X(cursorSaveBytes)             \
-                                                      X(cursorOrWords) X(cursorAndWords)           \
-                                                          X(textBuffer)
+#define T2K_DRIVER_STATE_FIELDS_OF(REPORTED, INTERNAL)                                             \
+  REPORTED(cursorX)                                                                                \
+  REPORTED(cursorY)                                                                                \
+  REPORTED(cursorDrawn)                                                                            \
+  REPORTED(cursorKind)                                                                             \
+  REPORTED(cursorSize)                                                                             \
+  REPORTED(currentColor)                                                                           \
+  REPORTED(zoomDivisor)                                                                            \
+  REPORTED(zoomTableFor)                                                                           \
+  REPORTED(currentX)                                                                               \
+  REPORTED(currentY)                                                                               \
+  REPORTED(clipXMin)                                                                               \
+  REPORTED(clipYMin)                                                                               \
+  REPORTED(clipXMax)                                                                               \
+  REPORTED(clipYMax)                                                                               \
+  REPORTED(originX)                                                                                \
+  REPORTED(originY)                                                                                \
+  REPORTED(savedAttributes.savedColor)                                                             \
+  REPORTED(savedAttributes.savedZoom)                                                              \
+  REPORTED(savedAttributes.savedCurrentX)                                                          \
+  REPORTED(savedAttributes.savedCurrentY)                                                          \
+  REPORTED(savedAttributes.savedClipXMin)                                                          \
+  REPORTED(savedAttributes.savedClipYMin)                                                          \
+  REPORTED(savedAttributes.savedClipXMax)                                                          \
+  REPORTED(savedAttributes.savedClipYMax)                                                          \
+  REPORTED(savedAttributes.savedOriginX)                                                           \
+  REPORTED(savedAttributes.savedOriginY)                                                           \
+  REPORTED(zoomTableSegment)                                                                       \
+  INTERNAL(zoomTableParagraphs)                                                                    \
+  REPORTED(videoModeSet)                                                                           \
+  REPORTED(altGlyphPending)                                                                        \
+  REPORTED(savedVideoMode)                                                                         \
+  REPORTED(savedVideoPage)                                                                         \
+  REPORTED(blockSaved)                                                                             \
+  REPORTED(combineOp)                                                                              \
+  REPORTED(workBuffer)                                                                             \
+  INTERNAL(workBufferUpper)                                                                        \
+  REPORTED(savedBlockOffset)                                                                       \
+  REPORTED(savedBlockWidth)                                                                        \
+  REPORTED(savedBlockRows)                                                                         \
+  INTERNAL(cursorSaveOffset)                                                                       \
+  INTERNAL(cursorSaveWidth)                                                                        \
+  INTERNAL(cursorSaveRows)                                                                         \
+  INTERNAL(cursorSaveBytes)                                                                        \
+  INTERNAL(cursorOrWords)                                                                          \
+  INTERNAL(cursorAndWords)                                                                         \
+  INTERNAL(textBuffer)
+
+// All of them alike.
+#define T2K_DRIVER_STATE_FIELDS(X) T2K_DRIVER_STATE_FIELDS_OF(X, X)
 
 namespace t2k {
 

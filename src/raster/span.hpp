@@ -88,11 +88,16 @@ inline void StoreRun(FrameByte* p, std::size_t n, std::uint8_t v) {
     __builtin_memset(p, v, n);
     return;
   }
-  // Short runs as a few word stores, the last one ending at the run's end and overlapping the one
-  // before it: a byte stored twice with the same value holds that value, as once.
+  // Short runs as a few word stores, the ones from the run's end overlapping those from its
+  // start: a byte stored twice with the same value holds that value, as once. A run of 8 to 31
+  // bytes is two or four 8-byte stores, with no loop whose exit follows the run's length.
   const std::uint64_t word = 0x0101010101010101u * v;
   if (n >= 8) {
-    for (std::size_t i = 0; i + 8 < n; i += 8) __builtin_memcpy(p + i, &word, 8);
+    if (n > 16) {
+      __builtin_memcpy(p + 8, &word, 8);
+      __builtin_memcpy(p + n - 16, &word, 8);
+    }
+    __builtin_memcpy(p, &word, 8);
     __builtin_memcpy(p + n - 8, &word, 8);
   } else if (n >= 4) {
     __builtin_memcpy(p, &word, 4);

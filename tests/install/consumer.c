@@ -6,7 +6,11 @@
 int main(void) {
   t2k_pc* pc = t2k_pc_new(0, 0);
   t2k_driver* drv = pc != NULL ? t2k_load(pc) : NULL;
-  if (drv == NULL) return 1;
+  if (drv == NULL) {
+    fprintf(stderr, "consumer: %s\n", t2k_load_error());
+    return 1;
+  }
+  if (strcmp(t2k_version(), T2KDRV_VERSION) != 0) return 6; /* the library and its header agree */
   uint8_t* host = t2k_pc_memory(pc) + 0x90000; /* handshake block at 9000:0000, magic A55Ah */
   host[6] = 0x5A;
   host[7] = 0xA5;

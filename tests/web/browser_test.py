@@ -324,6 +324,14 @@ def char_index(line, column):
     return len(line)
 
 
+def check_version(page, t2kdraw, f):
+    """The page names the version that t2kdraw --version reports."""
+    said = subprocess.run([t2kdraw.path, "--version"], capture_output=True, text=True,
+                          timeout=60).stdout.split()
+    f.check(said[-1:] == [page.text("version")],
+            f"the page's version {page.text('version')!r} is t2kdraw's ({' '.join(said)})")
+
+
 def check_errors(page, t2kdraw, f):
     """A mistake shows t2kdraw's message at its line:column and keeps the last good picture."""
     good = "FillRect 100 100 300 200\nDrawLine 0 0 639 399\n"
@@ -517,6 +525,7 @@ def main():
             page = Page(browser, url)
             t2kdraw = T2kdraw(args.t2kdraw, tmp / "cli")
             check_examples(page, t2kdraw, examples, f)
+            check_version(page, t2kdraw, f)
             check_errors(page, t2kdraw, f)
             check_edit_redraws(page, t2kdraw, f)
             check_empty_window_note(page, t2kdraw, f)

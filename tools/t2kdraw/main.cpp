@@ -172,6 +172,10 @@ int main(int argc, char** argv) {
     std::cout << ReferenceMarkdown();
     return kExitOk;
   }
+  if (options->referenceRoff) {
+    std::cout << ReferenceRoff(HelpFooter());
+    return kExitOk;
+  }
   try {
     return Run(*options);
   } catch (const std::exception& e) {

@@ -12,10 +12,6 @@
 #include "suggest.hpp"
 #include "t2kdrv/t2kdrv.h"
 
-#ifndef T2KDRV_VERSION
-#define T2KDRV_VERSION "unknown"
-#endif
-
 namespace t2k::draw {
 namespace {
 
@@ -24,7 +20,9 @@ const char* const kDescription =
     "on a simulated PC and writes the screen as a picture. 't2kdraw --help NAME' tells what the\n"
     "slot NAME does; docs/slots.md describes them all.\n";
 
-std::string Footer() {
+}  // namespace
+
+std::string HelpFooter() {
   return fmt::format(
       R"(Scripts: one host call per line; '#' starts a comment, blank lines are ignored.
   A call is the slot's name (or number, 0 to 51) and its arguments in declaration order
@@ -74,8 +72,6 @@ Exit status: 0 success; 1 a file could not be read or written, or --rows found n
 )",
       kHostDataFirst, kHostDataEnd - 1, 0x0800, 0xA000, kHostDataFirst);
 }
-
-}  // namespace
 
 std::optional<std::uint16_t> ParseHexWord(const std::string& text) {
   std::string_view s = text;
@@ -165,8 +161,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
   std::string colors, magic, arena, scale, crop, helpTopic;
   bool paper = false;
   CLI::App app(kDescription, "t2kdraw");
-  app.footer(Footer());
-  app.set_version_flag("--version", "t2kdraw " T2KDRV_VERSION);
+  app.footer(HelpFooter());
+  app.set_version_flag("--version", fmt::format("t2kdraw {}", t2k_version()));
   app.set_help_flag();
   auto* helpOption =
       app.add_option("-h,--help", helpTopic,
@@ -191,7 +187,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
           ->type_name("FG,BG")
           ->excludes(paperFlag);
   app.add_option("--crop", crop,
-                 "-o: only W x H pixels from screen column X, row Y (W: a multiple of 8)")
+                 "With -o: only W x H pixels from screen column X, row Y (W: a multiple of 8)")
       ->type_name("X,Y,W,H");
   app.add_option("--magic", magic, "The handshake's hostMagic in hex (default A55A)")
       ->type_name("HEX");
@@ -207,6 +203,12 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
   app.add_flag("--reference-markdown", o.referenceMarkdown,
                "Write the slot reference, docs/slots.md, to standard output")
       ->group("");  // for scripts/make-docs.sh
+  app.add_flag("--reference-roff", o.referenceRoff,
+               "Write the slot reference as sections for help2man's --include")
+      ->group("");  // for the man page, t2kdraw(1)
+  bool helpOptions = false;
+  app.add_flag("--help-options", helpOptions, "Print --help without the text after the options")
+      ->group("");  // for help2man, which reads the option list; the rest comes as it stands
 
   auto fail = [&](const std::string& message) {
     fmt::print(stderr, "t2kdraw: {}\n", message);
@@ -221,6 +223,12 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
       return std::nullopt;
     }
     return fail(fmt::format("{} (--help shows the options)", e.what()));
+  }
+  if (helpOptions) {
+    app.footer("");
+    fmt::print("{}", app.help());
+    exitCode = kExitOk;
+    return std::nullopt;
   }
   if (helpOption->count() > 0) {
     if (helpTopic.empty()) {
@@ -317,7 +325,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
   if (o.crop && o.output.empty()) {
     fmt::print(stderr, "t2kdraw: note: --crop shapes the -o picture only, and there is none\n");
   }
-  if (o.listSlots || o.referenceMarkdown) return o;
+  if (o.listSlots || o.referenceMarkdown || o.referenceRoff) return o;
   if (o.scripts.empty()) return fail("no SCRIPT given (--help shows how to use t2kdraw)");
   int stdinCount = 0;
   for (const std::string& s : o.scripts) stdinCount += s == "-" ? 1 : 0;

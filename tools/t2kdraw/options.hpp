@@ -23,6 +23,7 @@ struct Options {
   bool trace = false;
   bool listSlots = false;
   bool referenceMarkdown = false;  // --reference-markdown (hidden): docs/slots.md on stdout
+  bool referenceRoff = false;      // --reference-roff (hidden): the man page's slot sections
   std::optional<Crop> crop;        // --crop: the part of the screen -o writes
   PngLook look;
   std::uint16_t hostMagic = 0xA55A;
@@ -43,6 +44,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode);
 
 // The --list-slots table.
 std::string SlotList();
+
+// The text after the options in --help: the script language, the outputs and the exit status.
+// The man page shows it as it stands (--help-options leaves it out of the option list there).
+std::string HelpFooter();
 
 // The slot a --help topic names: a slot's name (any case) or number. Nothing, with a message in
 // `error`, otherwise.

@@ -198,7 +198,9 @@ constexpr std::array<SlotEntry, 52> kEntries{{
      "half-circles.\n\n"
      "Leaves the current position at the centre for an outline or a shape not drawn; a filled "
      "circle leaves it at the end of its last line, a filled stadium at the right or lower centre "
-     "of its half-circles.",
+     "of its half-circles.\n\n"
+     "In XOR mode the pieces' overlaps cancel: a filled circle loses its centre row and a filled "
+     "stadium comes out as a bow-tie (see `SetXorMode`).",
      true, true},
     {22, "Draw a circle or stadium centred at the current position + (dx, dy).",
      "As `DrawOval` with the centre at the current position + (dx, dy), and the current position "
@@ -328,6 +330,9 @@ constexpr std::array<SlotEntry, 52> kEntries{{
      "work buffer (open the display first); at a zoom other than 1 such a filled band is drawn at "
      "full size (one pixel per host unit, placed from the window's low corner), and host rows "
      "more than 399 - originY below the window's top are not drawn.\n\n"
+     "In XOR mode the round ends are inverted over the band as well, so the half of each end "
+     "circle that lies inside the band cancels, and the outline's corners, where its lines meet, "
+     "are inverted twice (see `SetXorMode`).\n\n"
      "Leaves the current position at (x2, y2), drawn or not.",
      true, true},
     {42, "Draw a track from the current position by (dx, dy).",
@@ -353,7 +358,15 @@ constexpr std::array<SlotEntry, 52> kEntries{{
      "From now on every drawing inverts the pixels it covers instead of setting them, so drawing "
      "the same figure twice removes it. `ClearRect`, `InvertRect`, the cursor and the block "
      "copies are not affected. The mode stays until `SetOrMode` or the next open, and survives "
-     "`CloseDisplay`."},
+     "`CloseDisplay`.\n\n"
+     "A figure drawn from pieces that overlap shows the overlaps: each piece inverts on its own, "
+     "so a pixel covered twice keeps its old value. A filled circle draws its centre row twice, "
+     "and it vanishes. A filled stadium and a filled track with round ends draw a filled circle "
+     "over each end of the band, so the half of each circle inside the band cancels: a stadium "
+     "comes out as a bow-tie, a round-ended track with notched ends (the picture: OR mode above, "
+     "XOR mode below). Outlines lose the pixels where their lines or points meet. Hosts may rely "
+     "on this, and drawing the same figure a second time still restores the screen.",
+     true},
     {47, "Draw in OR mode: drawn pixels are set (the default).",
      "From now on every drawing sets the pixels it covers. `OpenDisplay` and `OpenWorkspace` set "
      "this mode too."},
@@ -462,6 +475,47 @@ std::string TableFacts(unsigned slot) {
   return out;
 }
 
+// Text as roff reads it: **bold** in bold, backslashes written \e, dashes as \- (a minus or an
+// option's dash, not a hyphen), and a line that would start with a control character ('.' or ')
+// begun with \& so that it stays text. A blank line between paragraphs becomes .PP.
+std::string Roff(std::string_view text) {
+  std::string escaped;
+  bool lineStart = true;
+  bool bold = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (lineStart && (c == '.' || c == '\'')) escaped += "\\&";
+    lineStart = c == '\n';
+    if (text.substr(i, 2) == "**") {  // **bold** as in the Markdown reference
+      escaped += bold ? "\\fR" : "\\fB";
+      bold = !bold;
+      ++i;
+    } else if (c == '\\') {
+      escaped += "\\e";
+    } else if (c == '-') {
+      escaped += "\\-";
+    } else {
+      escaped += c;
+    }
+  }
+  std::string out;
+  std::size_t at = 0;
+  while (at < escaped.size()) {
+    const std::size_t gap = escaped.find("\n\n", at);
+    const std::size_t end = gap == std::string::npos ? escaped.size() : gap;
+    std::string_view piece = std::string_view(escaped).substr(at, end - at);
+    while (!piece.empty() && piece.back() == '\n') piece.remove_suffix(1);  // the text's end
+    if (!piece.empty()) {
+      if (!out.empty()) out += ".PP\n";
+      out += piece;
+      out += '\n';
+    }
+    at = end;
+    while (at < escaped.size() && escaped[at] == '\n') ++at;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::span<const SlotEntry> SlotEntries() { return kEntries; }
@@ -519,6 +573,30 @@ std::string ReferenceMarkdown() {
                      name, name, name);
     }
   }
+  return out;
+}
+
+std::string ReferenceRoff(std::string_view usage) {
+  std::string out = "[USAGE]\n.nf\n";
+  out += Roff(usage);  // blank lines become .PP, which a no-fill block shows as blank lines
+  out += ".fi\n[COORDINATES]\n";
+  out += Roff(Wrap(WithoutBackticks(kCoordinates), 100, ""));
+  out +=
+      "[SLOTS]\n"
+      "What each of the driver's 52 slots does, with its arguments as a script writes them "
+      "(\\fB\\-\\-help\\fR \\fINAME\\fR prints one entry, \\fB\\-\\-list\\-slots\\fR the list). "
+      "In a synopsis, @name is a host cell that the slot writes.\n";
+  for (const SlotEntry& e : kEntries) {
+    fmt::format_to(std::back_inserter(out), ".SS \"{} {}\"\n{}.PP\n.nf\n{}.fi\n.PP\n", e.slot,
+                   t2k_slot_name(e.slot), Roff(e.purpose), Roff(Synopsis(e.slot)));
+    out += Roff(Wrap(WithoutBackticks(e.text), 100, ""));
+    out += ".PP\n";
+    out += Roff(Wrap(TableFacts(e.slot), 100, ""));
+  }
+  out +=
+      "[SEE ALSO]\n"
+      "The same reference with a picture of every drawing slot is docs/slots.md in the source; "
+      "README.md there describes the C API, the real\\-mode image and the browser playground.\n";
   return out;
 }
 

@@ -37,4 +37,9 @@ std::string SlotHelp(unsigned slot);
 // docs/slots.md: the coordinates section, an index and every slot's entry with its picture.
 std::string ReferenceMarkdown();
 
+// The same for the man page, in help2man's --include format ("[SECTION]" lines start the
+// sections): USAGE (`usage`, the text --help prints after the options, as it stands), then
+// COORDINATES and SLOTS in roff.
+std::string ReferenceRoff(std::string_view usage);
+
 }  // namespace t2k::draw
