@@ -75,31 +75,16 @@ void DrawLineRelWith(Driver& driver, const ScreenMap& map, std::int16_t dx, std:
   if (window.Empty()) return;
   HostPoint& p1 = line.p1;
   HostPoint& p2 = line.p2;
-  // A line with both ends inside needs no clipping: the clamps and ClipLine would leave its ends
-  // as they are (a clamped run only comes back ordered, which the mapped ends are below anyway).
-  // Natively the one test saves the three-way choice; the image clips every line.
-  if (!(kFastPaths && BothInside(window, p1, p2))) {
-    if (dx == 0) {
-      if (!ClampRun(p1.x, window.xMin, window.xMax, p1.y, p2.y, window.yMin, window.yMax)) return;
-    } else if (dy == 0) {
-      if (!ClampRun(p1.y, window.yMin, window.yMax, p1.x, p2.x, window.xMin, window.xMax)) return;
-    } else if (!ClipLine(window, p1, p2)) {
-      return;
-    }
-  }
-  DrawScreenSegment(driver, map.Map(p1), map.Map(p2));
-}
-
-void DrawScreenSegment(Driver& driver, ScreenPoint a, ScreenPoint b) {
-  if (a == b) {
-    RasterPoint(driver, a.x, a.y);
+  if (dx == 0) {
+    if (!ClampRun(p1.x, window.xMin, window.xMax, p1.y, p2.y, window.yMin, window.yMax)) return;
+  } else if (dy == 0) {
+    if (!ClampRun(p1.y, window.yMin, window.yMax, p1.x, p2.x, window.xMin, window.xMax)) return;
+  } else if (!(kFastPaths && BothInside(window, p1, p2)) && !ClipLine(window, p1, p2)) {
+    // A sloped line with both ends inside needs no clipping (ClipLine would leave it as it is):
+    // natively one test stands for the passes of ClipLine; the image clips every line.
     return;
   }
-  // RasterLine takes rows left to right and columns top to bottom. Clipping or zooming can turn a
-  // sloped line into either, so the order is settled on the mapped ends.
-  if (a.x == b.x && a.y > b.y) std::swap(a.y, b.y);
-  if (a.y == b.y && a.x > b.x) std::swap(a.x, b.x);
-  RasterLine(driver, a.x, a.y, b.x, b.y);
+  DrawScreenSegment(driver, map.Map(p1), map.Map(p2));
 }
 
 void DrawDashedLine(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2,
