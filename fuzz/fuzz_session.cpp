@@ -32,28 +32,6 @@ constexpr std::uint16_t kHandshakeBytes = 10;
 constexpr std::size_t kMaxHostBlocks = 32;
 constexpr std::size_t kMaxWords = 24;
 
-// Reads the input front to back; past its end every value is 0.
-class Reader {
- public:
-  explicit Reader(std::span<const std::uint8_t> data) : data_(data) {}
-  bool Done() const { return at_ >= data_.size(); }
-  std::uint8_t Byte() { return at_ < data_.size() ? data_[at_++] : 0; }
-  std::uint16_t Word() {
-    const std::uint8_t low = Byte();
-    return static_cast<std::uint16_t>(low | (Byte() << 8));
-  }
-  std::span<const std::uint8_t> Bytes(std::size_t n) {
-    n = std::min(n, data_.size() - std::min(at_, data_.size()));
-    const auto bytes = data_.subspan(at_, n);
-    at_ += n;
-    return bytes;
-  }
-
- private:
-  std::span<const std::uint8_t> data_;
-  std::size_t at_ = 0;
-};
-
 // Forwards every service to the simulated PC and notes, after each DOS memory request, the
 // control blocks of the chain as it then stands: every header DOS writes is among them.
 class RecordingPlatform final : public Platform {
@@ -570,7 +548,7 @@ class Session {
 
 }  // namespace
 
-Verdict RunSlotInput(std::span<const std::uint8_t> input) {
+Verdict RunInput(std::span<const std::uint8_t> input) {
   Verdict verdict = Session(input, false).Run();
   // A change found at the end of the session belongs to some step: run again, comparing all of
   // memory after every step, to name it.

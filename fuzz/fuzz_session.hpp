@@ -29,19 +29,4 @@
 //                the 1 MiB) when it is set; every other argument is one word.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <span>
-#include <string>
-
-namespace t2k::fuzz {
-
-struct Verdict {
-  bool ok = true;
-  std::string failure;  // what broke, after which step; empty when ok
-  unsigned calls = 0;   // slot calls made
-};
-
-Verdict RunSlotInput(std::span<const std::uint8_t> input);
-
-}  // namespace t2k::fuzz
+#include "target.hpp"  // RunInput

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the hand-made seeds of the slot fuzzer into fuzz/corpus/slots/.
+"""Writes the hand-made seeds of the slot and engine fuzzers into fuzz/corpus/slots/ and engines/.
 
-Each seed is a short host session in the input layout that fuzz_session.hpp describes. Seeds the
+Each seed is a short host session in the input layout that fuzz_session.hpp (slots) or
+engine_session.cpp (engines) describes; the engine corpus holds the same sessions but those that
+need a short arena, and a few of its own. Seeds the
 fuzzer found itself sit beside these under names starting with "found-"; this script leaves them
 alone. The slot numbers and argument words come from the dispatch table, as `t2kdraw --list-slots`
 prints it. Run it again after changing a seed:
@@ -18,7 +20,9 @@ import subprocess
 import sys
 
 HERE = pathlib.Path(__file__).resolve().parent
-OUT = HERE / "corpus" / "slots"
+OUT = HERE / "corpus"
+# The layout the seeds are written in: "slots" or "engines".
+LAYOUT = "slots"
 
 # Host layout of the seeds, as offsets in the host data block at A000:0000.
 WORK_SEGMENT_CELL = 0xF000  # OpenDisplay's workSegmentOut
@@ -65,7 +69,21 @@ class Write:
         self.offset, self.segment_index = offset, segment_index
 
     def encode(self):
-        return word(self.segment_index) + word(self.offset)
+        if LAYOUT == "slots":
+            return word(self.segment_index) + word(self.offset)
+        if self.segment_index >> 8 == 0xD7:  # mode 3: a driver block
+            return bytes([3]) + word(self.segment_index) + word(self.offset)
+        return bytes([0]) + word(self.segment_index) + word(self.offset)
+
+
+class Image:
+    """Engines only: a pointer into the driver's own image block, at `offset`."""
+
+    def __init__(self, offset):
+        self.offset = offset
+
+    def encode(self):
+        return bytes([2]) + word(0) + word(self.offset)
 
 
 class Read:
@@ -80,7 +98,10 @@ class Read:
 
 class Seed:
     def __init__(self, short_arena=None, magic=0, magic_word=0, host=None):
-        header = bytes([0 if short_arena is None else 1]) + word(short_arena or 0)
+        header = b""
+        if LAYOUT == "slots":
+            header = bytes([0 if short_arena is None else 1]) + word(short_arena or 0)
+        self.short = short_arena is not None
         header += bytes([magic]) + word(magic_word)
         data = bytearray(host or default_host_data())
         self.data = bytearray(header + word(len(data)) + data)
@@ -88,11 +109,11 @@ class Seed:
     def call(self, slot, *args):
         """Calls a slot by name, or by number where two slots share the name."""
         number = slot if isinstance(slot, int) else SLOT[slot]
-        words = sum(2 if isinstance(a, (Read, Write)) else 1 for a in args)
+        words = sum(2 if isinstance(a, (Read, Write, Image)) else 1 for a in args)
         assert words == WORDS[number], f"{slot} takes {WORDS[number]} words"
         self.data.append(number)
         for a in args:
-            self.data += a.encode() if isinstance(a, (Read, Write)) else word(a)
+            self.data += a.encode() if isinstance(a, (Read, Write, Image)) else word(a)
         return self
 
     def open(self, max_zoom=1, slot="OpenDisplay"):
@@ -120,6 +141,11 @@ class Seed:
 
     def handshake(self, choice, magic_word=0):
         self.data += bytes([0xF5, choice]) + word(magic_word)
+        return self
+
+    def budget(self, sixteens):
+        """Engines only: the next call runs the image with 16 * sixteens instructions."""
+        self.data += bytes([0xF6]) + word(sixteens)
         return self
 
 
@@ -274,6 +300,106 @@ def seeds():
     aimed.call("FillRect", 0, 0, 1279, 799).call("SaveBlock", 0, 0, 100, 100)
     aimed.call("ReadRows", 0, 1, Write(0x0, 0xD700)).call("RestoreBlock")
     s["aimed-at-driver-blocks"] = aimed.call("CloseDisplay")
+    if LAYOUT == "engines":
+        # Cells aimed into the image's own block, then drawing as usual.
+        aimed = drawing_context(Seed().open())
+        for offset in (0x0000, 0x0073, 0x0100, 0x2000, 0xB000, 0xFFFF):
+            aimed.call("GetScreenLimits", Image(offset), Image(offset + 2))
+            aimed.call("ReadRows", 0, 2, Image(offset)).call("DrawLine", 0, 0, 100, 100)
+        s["aimed-at-image"] = aimed.call("OpenDisplay", Image(0x10), 1, Image(0x12))
+        # Calls cut short part way: the open, a zoom change, a big fill and a save.
+        for name, budget, seed in (("open", 400, Seed()),
+                                   ("open-zoomed", 3000, Seed()),
+                                   ("fill", 100, drawing_context(Seed().open())),
+                                   ("save", 200, drawing_context(Seed().open()))):
+            seed.budget(budget)
+            if name == "open":
+                seed.open()
+            elif name == "open-zoomed":
+                seed.open(50)
+            elif name == "fill":
+                seed.call("FillRect", 0, 0, 639, 399)
+            else:
+                seed.call("SaveBlock", 0, 0, 639, 199)
+            s[f"cut-short-{name}"] = seed.call("CloseDisplay")
+    return {name: seed for name, seed in s.items() if LAYOUT == "slots" or not seed.short}
+
+
+class Hle:
+    """A seed of the HLE target (layout in hle_target.cpp): the driver file at 2000h with the
+    usual entries, calls on a stack at 3000:FFF0 with cells at 4000:0000, and after each call the
+    answers of the services it calls, as bytes and words in the order the driver asks."""
+
+    STACK = (0x3000, 0xFFF0)
+
+    def __init__(self, segment=0x2000, paragraphs=0, table=None):
+        self.segment = segment
+        self.data = bytearray(word(segment) + word(paragraphs))
+        self.data += bytes([1]) + b"".join(word(w) for w in table) if table else bytes([0])
+
+    def write(self, segment, offset, payload):
+        self.data += bytes([0xF0]) + word(segment) + word(offset) + bytes([len(payload)]) + payload
+        return self
+
+    def handshake(self, magic=0xA55A, answers=b""):
+        self.write(0x4000, 0xFFF0, bytes(6) + word(magic))
+        ss, sp = self.STACK
+        self.write(ss, sp - 8, word(0x0100) + word(0x1234) + word(0xFFF0) + word(0x4000))
+        self.data += bytes([0xF1]) + word(self.segment) + word(0) + word(ss) + word(sp - 8)
+        self.data += answers
+        return self
+
+    def call(self, slot, *args, answers=b"", stack=None):
+        number = slot if isinstance(slot, int) else SLOT[slot]
+        words = sum(2 if isinstance(a, (Read, Write)) else 1 for a in args)
+        assert words == WORDS[number], f"{slot} takes {WORDS[number]} words"
+        self.data.append(number)
+        for a in args:
+            if isinstance(a, Write):  # into the cells at 4000:offset
+                self.data += bytes([0]) + word(a.segment_index) + word(a.offset)
+            elif isinstance(a, Read):
+                self.data += a.encode()
+            else:
+                self.data += word(a)
+        self.data += b"".join(word(w) for w in (stack or self.STACK))
+        self.data += answers
+        return self
+
+
+def hle_seeds():
+    honest = bytes([0])  # an honest answer to INT 21h and to the INT 10h functions but 0Fh
+    mode = word(0x5003) + word(0x0000)  # INT 10h 0Fh: mode 3, page 0
+    opened = mode + honest * 8
+    s = {}
+    seed = Hle().handshake().call("OpenDisplay", Write(0), 2, Write(2), answers=opened)
+    seed.call("SetClipWindow", 0, 0, 639, 399).call("SetZoom", 2).call("DrawLine", 0, 0, 600, 300)
+    seed.call("FillRect", 10, 10, 100, 100).call("SaveBlock", 0, 0, 63, 63).call("RestoreBlock")
+    seed.call("ReadRows", 0, 4, Write(0x10)).call("GetScreenLimits", Write(0x20), Write(0x22))
+    s["honest"] = seed.call("CloseDisplay", answers=honest * 6)
+    s["notice-and-resize"] = (Hle(paragraphs=0x200).handshake(0xA55B, honest * 2)
+                              .call("ShowDriverIdentity").handshake(0x1234, honest * 2))
+    # Blocks "granted" at the top of memory and inside the driver file, errors on release.
+    granted = mode + bytes([2]) + word(0xFFFF) + bytes([2]) + word(0x2000) + honest * 4
+    seed = Hle().handshake().call("OpenDisplay", Write(0), 4, Write(2), answers=granted)
+    seed.call("SetClipWindow", 0, 0, 2559, 1599).call("SetZoom", 4)
+    seed.call("FillRect", 0, 0, 2559, 1599).call("SaveBlock", 0, 0, 639, 199).call("RestoreBlock")
+    seed.call("ReadRows", 0, 200, Write(0x10)).call("DrawTrack", 0, 0, 2000, 1500, 40, 1)
+    failing = (bytes([1]) + word(9) + word(0)) * 3
+    s["granted-anywhere"] = seed.call("CloseDisplay", answers=honest * 2 + failing)
+    # Every register made up, carry clear and set.
+    made_up = bytes([3]) + b"".join(word(w) for w in (0x9000, 0x1000, 1, 2, 3, 4, 5, 6, 0))
+    refused = bytes([3]) + b"".join(word(w) for w in (8, 0xFFFF, 1, 2, 3, 4, 5, 6, 1))
+    s["made-up-registers"] = (Hle().handshake()
+                              .call("OpenWorkspace", Write(0), 8, Write(2),
+                                    answers=word(0xFFFF) * 2 + made_up + refused + honest * 4)
+                              .call("SetZoom", 8).call("DrawOval", 100, 100, 50, 30, 1)
+                              .call("CloseWorkspace", answers=bytes([1]) + word(7) + word(0)))
+    # A file loaded at the top of memory with its own table, calls on wrapping stacks.
+    table = [0x0400 + 2 * (slot % 7) for slot in range(52)]
+    seed = Hle(segment=0xFFFF, paragraphs=1, table=table).handshake()
+    seed.call("MoveTo", 5, 5, stack=(0xFFFF, 0x0002)).call("GetScreenLimits", Read(0, 0xFFFF, True),
+                                                           Read(0xFFFF, 0xFFFF, True))
+    s["wrapping"] = seed.call("DrawLine", 0, 0, 10, 10, stack=(0x0000, 0x0000))
     return s
 
 
@@ -282,19 +408,29 @@ def main():
     parser.add_argument("--t2kdraw", type=pathlib.Path,
                         default=HERE.parent / "build" / "dev" / "tools" / "t2kdraw" / "t2kdraw",
                         help="the t2kdraw whose --list-slots gives the slot table")
-    parser.add_argument("--out", type=pathlib.Path, default=OUT, help="the corpus folder")
+    parser.add_argument("--out", type=pathlib.Path, default=OUT, help="the folder of the corpus folders")
     parser.add_argument("--check", action="store_true",
                         help="write nothing; fail when a seed on disk differs")
     options = parser.parse_args()
     load_slots(options.t2kdraw)
     stale = []
-    for name, seed in seeds().items():
-        path = options.out / name
+    global LAYOUT
+    for LAYOUT in ("slots", "engines"):
+        for name, seed in seeds().items():
+            path = options.out / LAYOUT / name
+            if options.check:
+                if not path.is_file() or path.read_bytes() != bytes(seed.data):
+                    stale.append(f"{LAYOUT}/{name}")
+            else:
+                path.parent.mkdir(parents=True, exist_ok=True)
+                path.write_bytes(bytes(seed.data))
+    for name, seed in hle_seeds().items():
+        path = options.out / "hle" / name
         if options.check:
             if not path.is_file() or path.read_bytes() != bytes(seed.data):
-                stale.append(name)
+                stale.append(f"hle/{name}")
         else:
-            options.out.mkdir(parents=True, exist_ok=True)
+            path.parent.mkdir(parents=True, exist_ok=True)
             path.write_bytes(bytes(seed.data))
     if stale:
         sys.exit(f"make_corpus.py: seeds differ from {options.out}: {' '.join(stale)} "

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <vector>
 
-#include "fuzz_session.hpp"
+#include "target.hpp"
 
 namespace {
 
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
       }
       const std::vector<std::uint8_t> input((std::istreambuf_iterator<char>(file)),
                                             std::istreambuf_iterator<char>());
-      const t2k::fuzz::Verdict verdict = t2k::fuzz::RunSlotInput(input);
+      const t2k::fuzz::Verdict verdict = t2k::fuzz::RunInput(input);
       calls += verdict.calls;
       if (verdict.ok) {
         ++passed;
@@ -55,6 +55,6 @@ int main(int argc, char** argv) {
       }
     }
   }
-  std::printf("%u passed, %u failed (%lu slot calls)\n", passed, failed, calls);
+  std::printf("%u passed, %u failed (%lu driver calls)\n", passed, failed, calls);
   return failed == 0 && passed > 0 ? 0 : 1;
 }

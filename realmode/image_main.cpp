@@ -62,7 +62,7 @@ class RealModePlatform final : public Platform {
  private:
   // The DOS functions the driver calls read AX, BX, DX, DS and ES and give back AX, BX and the
   // carry; SI and DI carry the two segments in.
-  [[gnu::noinline]] static void Dos(InterruptRegisters& r) {
+  [[gnu::always_inline]] static void Dos(InterruptRegisters& r) {
     std::uint8_t carry = 0;
     asm volatile(
         "pushw %%ds\n\tpushw %%es\n\tmovw %%si, %%ds\n\tmovw %%di, %%es\n\t"
@@ -74,7 +74,7 @@ class RealModePlatform final : public Platform {
   }
   // Some video BIOSes do not keep SI, DI, BP or the upper halves of the registers: the call
   // gives up all of them.
-  [[gnu::noinline]] static void VideoBios(InterruptRegisters& r) {
+  [[gnu::always_inline]] static void VideoBios(InterruptRegisters& r) {
     std::uint32_t a = r.ax, b = r.bx, c = 0, d = r.dx;
     asm volatile("pushl %%ebp\n\tint $0x10\n\tpopl %%ebp"
                  : "+a"(a), "+b"(b), "+c"(c), "+d"(d)

@@ -51,7 +51,8 @@ test -f "$(find "$usr" -name t2kdrvConfig.cmake)" || fail "$deb has no CMake pac
 # The man page reads without complaint and holds the slot reference.
 man_warnings=$(MANWIDTH=80 man --warnings -l "$usr/share/man/man1/t2kdraw.1.gz" 2>&1 >/dev/null)
 [ -z "$man_warnings" ] || fail "t2kdraw.1: $man_warnings"
-zcat "$usr/share/man/man1/t2kdraw.1.gz" | grep -q '^\.SS "28 DrawLine"' ||
+# (grep reads all of it: stopping early would break zcat's pipe, which pipefail reports)
+zcat "$usr/share/man/man1/t2kdraw.1.gz" | grep -c '^\.SS "28 DrawLine"' >/dev/null ||
   fail "t2kdraw.1 has no slot reference"
 # The packaged t2kdraw draws on the packaged image.
 printf 'OpenDisplay @w 1 @s\nSetClipWindow 0 0 639 399\nDrawLine 0 0 639 399\n' |

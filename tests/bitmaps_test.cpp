@@ -57,12 +57,7 @@ void Draw(HostSession& host, const BitmapCall& c, std::uint16_t at = kBitmap) {
 }
 
 std::vector<int> Position(HostSession& host) {
-  const std::string json = host.StateJson();
-  auto field = [&](const char* name) {
-    const std::size_t at = json.find(std::string("\"") + name + "\":");
-    return std::stoi(json.substr(json.find(':', at) + 1));
-  };
-  return {field("currentX"), field("currentY")};
+  return {StateField(host, "currentX"), StateField(host, "currentY")};
 }
 
 std::uint16_t WorkSegment(HostSession& host) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/driver_fixture.hpp"
+#include "support/host_view.hpp"
 #include "support/memory_check.hpp"
 
 namespace t2k::test {
@@ -14,16 +15,6 @@ namespace {
 
 constexpr std::size_t kWorkBytes = 16384;
 constexpr std::uint16_t kRecord = 0x0100;  // host offset of the ReadRows record
-
-long StateNumber(const HostSession& host, const std::string& key) {
-  const std::string json = host.StateJson();
-  const std::size_t at = json.find("\"" + key + "\":");
-  if (at == std::string::npos) {
-    ADD_FAILURE() << "no " << key << " in " << json;
-    return -1;
-  }
-  return std::stol(json.substr(at + key.size() + 3));
-}
 
 struct SavedBlock {
   long offset, width, rows;
@@ -33,8 +24,8 @@ std::ostream& operator<<(std::ostream& out, const SavedBlock& b) {
   return out << "{" << b.offset << ", " << b.width << ", " << b.rows << "}";
 }
 SavedBlock Saved(const HostSession& host) {
-  return {StateNumber(host, "savedBlockOffset"), StateNumber(host, "savedBlockWidth"),
-          StateNumber(host, "savedBlockRows")};
+  return {StateField(host, "savedBlockOffset"), StateField(host, "savedBlockWidth"),
+          StateField(host, "savedBlockRows")};
 }
 
 // An open display over a screen and a WorkBuffer full of known bytes.
@@ -93,7 +84,7 @@ TEST_F(Blocks, SaveRecordsAndCopiesTheBlock) {
     std::memset(work(), 0xA5, kWorkBytes);
     const auto before = Snapshot();
     host_.Call("SaveBlock", {c.x1, c.y1, c.x2, c.y2});
-    EXPECT_EQ(StateNumber(host_, "blockSaved"), 0xFF);
+    EXPECT_EQ(StateField(host_, "blockSaved"), 0xFF);
     ASSERT_EQ(Saved(host_), c.expected);
     const auto width = static_cast<std::size_t>(c.expected.width);
     const auto rows = static_cast<std::size_t>(c.expected.rows);
@@ -124,7 +115,7 @@ TEST_F(Blocks, SaveOutsideTheLimitsThatSavesNothingIsIgnored) {
   }
   // The block saved before is still the one to restore.
   EXPECT_EQ(Saved(host_), (SavedBlock{800, 2, 10}));
-  EXPECT_EQ(StateNumber(host_, "blockSaved"), 0xFF);
+  EXPECT_EQ(StateField(host_, "blockSaved"), 0xFF);
 }
 
 TEST_F(Blocks, RestorePutsBackTheWholeEdgeBytesOnce) {
@@ -132,7 +123,7 @@ TEST_F(Blocks, RestorePutsBackTheWholeEdgeBytesOnce) {
   host_.Call("SaveBlock", {3, 10, 12, 19});
   std::memset(frame(), 0xFF, 32000);  // draw over everything
   host_.Call("RestoreBlock", {});
-  EXPECT_EQ(StateNumber(host_, "blockSaved"), 0);
+  EXPECT_EQ(StateField(host_, "blockSaved"), 0);
   for (int y = 0; y < 400; ++y) {
     for (int b = 0; b < 80; ++b) {
       const bool inBlock = y >= 10 && y <= 19 && b <= 1;  // pixels 0..15, beyond 3..12
@@ -185,7 +176,7 @@ TEST_F(Blocks, RestoreAfterTheWorkBufferWasReleasedCopiesNothing) {
   const auto before = Snapshot();
   host_.Call("RestoreBlock", {});
   EXPECT_EQ(ChangedOutside(before, {}), "");
-  EXPECT_EQ(StateNumber(host_, "blockSaved"), 0);
+  EXPECT_EQ(StateField(host_, "blockSaved"), 0);
 }
 
 TEST(BlocksWithoutWorkBuffer, TouchNothingButTheRecord) {
@@ -205,7 +196,7 @@ TEST(BlocksWithoutWorkBuffer, TouchNothingButTheRecord) {
     if (i >= own.begin && i < own.end) continue;
     ASSERT_EQ(host.memory()[i], before[i]) << "byte " << i;
   }
-  EXPECT_EQ(StateNumber(host, "blockSaved"), 0);
+  EXPECT_EQ(StateField(host, "blockSaved"), 0);
 }
 
 TEST_F(Blocks, ReadRowsCopiesRowsAndClearsTheRest) {

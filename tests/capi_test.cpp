@@ -3,6 +3,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
+#include <string>
+
 #include "support/driver_fixture.hpp"
 
 namespace t2k::test {
@@ -33,6 +36,60 @@ TEST(CApi, StateJsonNamesEveryPersistentField) {
   EXPECT_EQ(state["savedAttributes"].size(), 10u);
   EXPECT_EQ(state["savedAttributes"]["savedClipXMin"], -3);
   EXPECT_EQ(state["savedAttributes"]["savedColor"], 15);
+}
+
+// The typed read gives every field of the JSON, by the same name, as the same number.
+TEST(CApi, StateFieldReadsEveryFieldOfTheJson) {
+  HostSession host;
+  host.Open(4);
+  host.Call("SetXorMode", {});
+  host.Call("SetClipWindow", {-3, 0, 639, 399});
+  host.Call("PushAttributes", {});
+  host.Call("MoveTo", {-32768, 32767});
+
+  nlohmann::json fields = nlohmann::json::parse(host.StateJson());
+  fields.update(fields["savedAttributes"]);
+  fields.erase("savedAttributes");
+  fields["combineOp"] = fields["combineOp"] == "XOR" ? 1 : 0;
+  ASSERT_EQ(fields.size(), 37u);
+  for (const auto& [name, expected] : fields.items()) {
+    std::int32_t value = 12345;
+    EXPECT_EQ(t2k_state_field(host.driver(), name.c_str(), &value), 0) << name;
+    EXPECT_EQ(value, expected.get<std::int32_t>()) << name;
+  }
+  std::int32_t value = 12345;
+  for (const char* unknown : {"", "savedAttributes", "clipxmin", "clipXMin "}) {
+    EXPECT_EQ(t2k_state_field(host.driver(), unknown, &value), -1) << unknown;
+  }
+  EXPECT_EQ(value, 12345);
+  EXPECT_EQ(t2k_state_field(nullptr, "clipXMin", &value), -1);
+  EXPECT_EQ(t2k_state_field(host.driver(), nullptr, &value), -1);
+  EXPECT_EQ(t2k_state_field(host.driver(), "clipXMin", nullptr), -1);
+}
+
+// T2K_ENGINE names the engine t2k_load uses; a value it does not know loads nothing.
+TEST(CApi, AnUnknownEngineIsAnError) {
+  const char* before = std::getenv("T2K_ENGINE");
+  const std::string saved = before != nullptr ? before : "";
+  t2k_pc* pc = t2k_pc_new(0, 0);
+  for (const char* engine : {"imagee", "Native", "0"}) {
+    setenv("T2K_ENGINE", engine, 1);
+    EXPECT_EQ(t2k_load(pc), nullptr) << engine;
+    EXPECT_NE(std::string(t2k_load_error()).find("T2K_ENGINE"), std::string::npos) << engine;
+  }
+  for (const char* engine : {"native", ""}) {
+    setenv("T2K_ENGINE", engine, 1);
+    t2k_driver* drv = t2k_load(pc);
+    EXPECT_NE(drv, nullptr) << engine;
+    EXPECT_EQ(t2k_is_image(drv), 0);
+    t2k_unload(drv);
+  }
+  if (before != nullptr) {
+    setenv("T2K_ENGINE", saved.c_str(), 1);
+  } else {
+    unsetenv("T2K_ENGINE");
+  }
+  t2k_pc_free(pc);
 }
 
 TEST(CApi, StateJsonTruncatesToTheCapacity) {

@@ -308,11 +308,6 @@ TEST(DrawOval, ZoomScalesTheFilledCircleButNotItsOutline) {
 TEST(DrawOval, UnclippedOvalsMatchTheClippedPath) {
   const std::pair<int, int> radii[] = {{1, 1},   {2, 2},   {3, 3}, {4, 4}, {5, 5},   {13, 13},
                                        {20, 20}, {50, 50}, {7, 3}, {3, 7}, {30, 12}, {12, 30}};
-  const auto position = [](const HostSession& h) {
-    const std::string json = h.StateJson();
-    const auto at = json.find("\"currentX\"");
-    return json.substr(at, json.find("\"currentY\"", at) + 18 - at);
-  };
   for (const bool xor_mode : {false, true}) {
     for (const int fill : {0, 1}) {
       for (const auto& [rx, ry] : radii) {
@@ -332,7 +327,7 @@ TEST(DrawOval, UnclippedOvalsMatchTheClippedPath) {
         }
         EXPECT_EQ(SetPixels(clipped.frame()), b)
             << "rx " << rx << " ry " << ry << " fill " << fill << " xor " << xor_mode;
-        EXPECT_EQ(position(inside), position(clipped)) << "rx " << rx << " ry " << ry;
+        EXPECT_EQ(CurrentPosition(inside), CurrentPosition(clipped)) << "rx " << rx << " ry " << ry;
       }
     }
   }

@@ -171,7 +171,7 @@ TEST_F(T2kdrawCli, ListSlotsReadsTheDispatchTable) {
       "slot  name                      words  result       arguments\n",
       "   0  OpenDisplay                   5  word         workSegmentOut:out-word "
       "maxZoom:unsigned status:out-byte\n",
-      "   4  GetWorkBuffer                 0  far-pointer  -\n",
+      "   4  GetWorkBuffer                 0  far pointer  -\n",
       "   7  GetColor                      0  byte         -\n",
       "  27  DrawPointList                 3  -            count:signed points:data\n",
       "  39  DrawCountedStrokeText         5  -            text:counted x:signed y:signed "
@@ -196,8 +196,17 @@ TEST_F(T2kdrawCli, FileAndOptionProblemsAreMessagesNotCrashes) {
       {"-o out.gif -", 2, "t2kdraw: -o: 'out.gif' must end in .png or .pbm\n"},
       {"--arena 0800:B000 -", 2,
        "t2kdraw: --arena: END B000 passes A000h, where the host data block begins\n"},
-      {"--arena 0800:0900 -", 2, "t2kdraw: the DOS arena has no room for the driver image\n"},
+      {"--engine native --arena 0800:0900 -", 2,
+       "t2kdraw: the DOS arena has no room for the driver image\n"},
       {"--magic xyz -", 2, "t2kdraw: --magic wants a hex word, not 'xyz'\n"},
+      // An empty value is a mistake, not the default.
+      {"--magic '' -", 2, "t2kdraw: --magic wants a value, not ''\n"},
+      {"--arena '' -", 2, "t2kdraw: --arena wants a value, not ''\n"},
+      {"-o '' -", 2, "t2kdraw: --output wants a value, not ''\n"},
+      {"--engine '' -", 2, "t2kdraw: --engine wants a value, not ''\n"},
+      {"--engine Image -", 2, "t2kdraw: --engine is native or image, not 'Image'\n"},
+      {"--paper --colors '#000000,#ffffff' -", 2,
+       "t2kdraw: --paper and --colors both choose the colours: give one of them\n"},
       {"", 2, "t2kdraw: no SCRIPT given (--help shows how to use t2kdraw)\n"},
       {"--rows rows.pbm -", 1, "t2kdraw: --rows: the script made no ReadRows call\n"},
       {"-o nodir/out.pbm -", 1,
@@ -208,6 +217,18 @@ TEST_F(T2kdrawCli, FileAndOptionProblemsAreMessagesNotCrashes) {
     const Outcome o = Run(c.args, "SetOrMode\n");
     EXPECT_EQ(o.status, c.status);
     EXPECT_EQ(o.err, c.message);
+  }
+}
+
+// An image file that cannot be read, or is none, is a file problem (1), as a script is.
+TEST_F(T2kdrawCli, ImageFilesThatCannotBeLoadedExitOne) {
+  Write("text.drv", "not an MZ image at all");
+  for (const char* image : {"missing.drv", "text.drv", "."}) {
+    SCOPED_TRACE(image);
+    const Outcome o = Run(std::string("--engine image --image ") + image + " -", "SetOrMode\n");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err.rfind("t2kdraw: ", 0), 0u) << o.err;
+    EXPECT_EQ(o.err.find("internal error"), std::string::npos) << o.err;
   }
 }
 
@@ -335,6 +356,7 @@ TEST_F(T2kdrawCli, HelpNamesASlotAndMistakesSayWhatWasMeant) {
        "not '0,0,12,8'\n"},
       {"--bogus -", 2, "",
        "t2kdraw: The following argument was not expected: --bogus (--help shows the options)\n"},
+      {"--help", 0, "t2kdraw runs host scripts", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -343,10 +365,18 @@ TEST_F(T2kdrawCli, HelpNamesASlotAndMistakesSayWhatWasMeant) {
     EXPECT_EQ(o.out.rfind(c.out, 0), 0u) << o.out;
     EXPECT_EQ(o.err, c.err);
   }
+  // Every option's description on its own line, beside the option, with nothing else there.
+  const std::string help = Run("--help").out;
+  for (const char* line : {"  --paper                     PNG: dark pixels on light paper",
+                           "  --colors FG,BG              PNG: lit and dark colour",
+                           "  --engine NAME               native (the driver core)"}) {
+    EXPECT_NE(help.find(line), std::string::npos) << line;
+  }
+  EXPECT_EQ(help.find("Excludes"), std::string::npos);
 }
 
 // One line on standard error each, and the exit status stays 0.
-TEST_F(T2kdrawCli, NotesForAnEmptyClipWindowAndForNoOutput) {
+TEST_F(T2kdrawCli, NotesForSilentTrapsAndForNoOutput) {
   constexpr const char* kEmptyWindow =
       "t2kdraw: <stdin>: note: the clip window is still 0 0 0 0, its value until SetClipWindow, "
       "so only host point (0, 0) can be drawn; add e.g. 'SetClipWindow 0 0 639 399' after "
@@ -366,6 +396,38 @@ TEST_F(T2kdrawCli, NotesForAnEmptyClipWindowAndForNoOutput) {
       {"-", "OpenDisplay @w 1 @s\nSetClipWindow 0 0 639 399\n", kNoOutput},
       {"-", "OpenDisplay @w 1 @s\nFillRect 0 0 9 9\n", std::string(kEmptyWindow) + kNoOutput},
       {"--trace -", "", "<stdin>:0: handshake"},
+      // Calls the driver ignores or that draw nothing by its rules, without a word of its own.
+      {"-o out.pbm -", "OpenDisplay @w 2 @s\nSetClipWindow 0 0 639 399\nSetZoom 4\n",
+       "t2kdraw: <stdin>: note: SetZoom 4 on line 3 was ignored: it is above the maxZoom, 2, that "
+       "OpenDisplay made the zoom table for\n"},
+      {"-o out.pbm -", "OpenDisplay @w 1 @s\nSetClipWindow 0 0 639 399\nSetZoom 2\nSetZoom 3\n",
+       "t2kdraw: <stdin>: note: SetZoom 2 on line 3 was ignored: there is no zoom table; "
+       "OpenDisplay makes one when its maxZoom is not 1 (it was 1)\n"},
+      {"-o out.pbm -", "OpenDisplay @w 0 @s\nSetClipWindow 0 0 639 399\nSetZoom 0\n",
+       "t2kdraw: <stdin>: note: SetZoom 0 on line 3 was ignored: a divisor is never 0\n"},
+      {"-o out.pbm -", "OpenDisplay @w 4 @s\nSetClipWindow 0 0 639 399\nSetZoom 4\n", ""},
+      {"-o out.pbm -",
+       "OpenDisplay @w 2 @s\nSetClipWindow 0 0 639 399\nSetZoom 2\nDrawText 9 \"Hi\" 9 9\n",
+       "t2kdraw: <stdin>: note: DrawText on line 4 drew nothing: the bitmap font draws at zoom 1 "
+       "only (the zoom was 2); DrawStrokeText scales with the zoom\n"},
+      {"-o out.pbm -",
+       "OpenDisplay @w 2 @s\nSetClipWindow 0 0 639 399\nSetZoom 2\nSetZoom 1\n"
+       "DrawCountedText \"Hi\" 9 9\n",
+       ""},
+      {"-o out.pbm -",
+       "OpenDisplay @w 1 @s\nSetClipWindow 0 0 639 399\nMoveTo 600 380\n"
+       "DrawBitmap bytes(ff) 1 1 100 100 0 0 0\n",
+       "t2kdraw: <stdin>: note: DrawBitmap on line 4 drew nothing: it is placed at dx dy from the "
+       "current position (600, 380 there), which put it outside the clip window; MoveTo 0 0 "
+       "first places it at dx dy\n"},
+      {"-o out.pbm -",
+       "OpenDisplay @w 1 @s\nSetClipWindow 0 0 639 399\nMoveTo 10 10\n"
+       "DrawBitmap bytes(ff) 1 1 100 100 0 0 0\nDrawBitmap bytes(ff) 1 1 -200 0 0 0 0\n",
+       "t2kdraw: <stdin>: note: DrawBitmap on line 5 drew nothing"},
+      {"-o out.pbm -",
+       "OpenDisplay @w 1 @s\nSetClipWindow 0 0 639 399\nMoveTo 10 10\n"
+       "DrawBitmap bytes(ff) 1 1 100 100 0 0 0\n",
+       ""},
       {"--paper -o out.pbm -", "",
        "t2kdraw: note: --paper, --colors and --scale shape PNG pictures only; a .pbm is written "
        "bit for bit\n"},

@@ -3,6 +3,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "host_data.hpp"
@@ -15,22 +17,28 @@ namespace {
 
 // A call as "Name#slot arg ...": integers as their word in decimal, cells as @name, other
 // literals as {hex bytes as placed}.
-std::string Render(const Call& call) {
+std::string Render(const Script& script, const Call& call) {
   std::string out = fmt::format("{}#{}", t2k_slot_name(call.slot), call.slot);
-  for (const Argument& arg : call.args) {
-    if (!IsFarPointer(arg.decl.kind)) {
+  for (const Argument& arg : script.Args(call)) {
+    if (!IsFarPointer(arg.kind)) {
       out += fmt::format(" {}", arg.word);
-    } else if (arg.literal.kind == Literal::Kind::Cell) {
-      out += " @" + arg.literal.cell;
+    } else if (arg.cell) {
+      out += " @" + script.CellName(arg);
     } else {
       out += " {";
-      for (std::size_t i = 0; i < arg.literal.bytes.size(); ++i) {
-        out += fmt::format("{}{:02X}", i == 0 ? "" : " ", arg.literal.bytes[i]);
+      const std::span<const std::uint8_t> data = script.Data(arg);
+      for (std::size_t i = 0; i < data.size(); ++i) {
+        out += fmt::format("{}{:02X}", i == 0 ? "" : " ", data[i]);
       }
       out += "}";
     }
   }
   return out;
+}
+
+// The argument `index` of the script's call `call`.
+const Argument& ArgOf(const Script& script, std::size_t call, std::size_t index) {
+  return script.Args(script.calls.at(call))[index];
 }
 
 TEST(T2kdrawSlots, SpelledFromTheDispatchTable) {
@@ -76,7 +84,7 @@ TEST(T2kdrawParser, GoodLines) {
     try {
       const Script script = ParseScript(c.line);
       ASSERT_EQ(script.calls.size(), 1u);
-      EXPECT_EQ(Render(script.calls[0]), c.call);
+      EXPECT_EQ(Render(script, script.calls[0]), c.call);
     } catch (const ScriptError& e) {
       ADD_FAILURE() << e.column() << ": " << e.what();
     }
@@ -130,6 +138,17 @@ TEST(T2kdrawParser, BadLines) {
       {"DrawPointList 1 words(1 2", 17, "expected ')' to close words("},
       {"DrawPointList 1 words(1 x)", 25, "expected an integer in words(...), found 'x'"},
       {"DrawPointList 1 words(70000)", 23, "integer 70000 is out of range (-32768 to 65535)"},
+      // Control characters and bytes that are no UTF-8 are shown escaped, never sent raw.
+      {"Draw\x01Line 1 2 3 4", 1, "unknown slot 'Draw\\x01Line' (did you mean DrawLine?)"},
+      {"DrawLine 1 2 3 \x1b[2J", 16,
+       "expected an integer for y2, found '\\x1B[2J'; DrawLine takes x1 y1 x2 y2"},
+      {"DrawLine 1 2 3 4\xff\xfe", 16,
+       "expected an integer for y2, found '4\\xFF\\xFE'; DrawLine takes x1 y1 x2 y2"},
+      {"DrawText 3 \"a\"\x7f 1 2", 15, "expected a blank between arguments, found '\\x7F'"},
+      {"DrawLine 1 2 3 \xc3\xa9\xc2\x85", 16,
+       "expected an integer for y2, found '\xc3\xa9\\xC2\\x85'; DrawLine takes x1 y1 x2 y2"},
+      {"DrawText 4 \"a\\\x07\" 1 2", 14,
+       "unknown escape '\\\\x07' (use \\n \\r \\t \\\\ \\\" \\0 or \\xNN)"},
       {"DrawPointList 1 @", 17,
        "expected a cell name after '@' (a letter, then letters, digits or '_')"},
       {"DrawPointList 1 @9", 17,
@@ -148,10 +167,71 @@ TEST(T2kdrawParser, BadLines) {
   }
 }
 
+TEST(T2kdrawParser, HugeTokensFailFastWithShortMessages) {
+  const std::string word = "Draw" + std::string(1 << 20, 'L');
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    ParseScript(word + " 1 2 3 4");
+    ADD_FAILURE() << "parsed";
+  } catch (const ScriptError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "unknown slot 'DrawLLLLLLLLLLLLLLLLLLLLLLLLLLLL...'; --list-slots shows them all");
+  }
+  // Comparing such a word with every slot name once took seconds and hundreds of megabytes.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+}
+
+TEST(T2kdrawParser, ByteOrderMarkIsSkipped) {
+  const Script script = ParseScript("\xEF\xBB\xBFSetOrMode\n");
+  ASSERT_EQ(script.calls.size(), 1u);
+  EXPECT_EQ(Render(script, script.calls[0]), "SetOrMode#47");
+  try {
+    ParseScript("\xEF\xBB\xBFMoveTo x 1");
+    ADD_FAILURE() << "parsed";
+  } catch (const ScriptError& e) {
+    EXPECT_EQ(e.column(), 8);  // columns count from after the mark
+  }
+  EXPECT_THROW(ParseScript("SetOrMode\n\xEF\xBB\xBFSetOrMode"), ScriptError);  // only at the start
+}
+
+TEST(T2kdrawParser, ScriptsOfManyLinesStaySmall) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "DrawLine 1 2 3 4\nDrawText 9 \"abc\" 5 6\n";
+  const Script script = ParseScript(text);
+  const std::size_t held = script.calls.capacity() * sizeof(Call) +
+                           script.args.capacity() * sizeof(Argument) + script.data.capacity();
+  // A call with its own vectors of arguments and literals took about 490 bytes a line.
+  EXPECT_LE(held / 40000, 128u) << "bytes held per line";
+}
+
+// Two data literals of one call never share a byte, whatever their sizes, and lie in the host
+// data block behind the cells.
+TEST(T2kdrawParser, LiteralsOfOneCallDoNotOverlap) {
+  const std::size_t sizes[] = {1, 2, 15, 16, 17, 31, 33, 65535, 65536};
+  for (const std::size_t first : sizes) {
+    for (const std::size_t second : sizes) {
+      SCOPED_TRACE(fmt::format("{} and {} bytes", first, second));
+      auto bytes = [](std::size_t n) {
+        std::string out = "bytes(";
+        for (std::size_t i = 0; i < n; ++i) out += " 5A";
+        return out + ")";
+      };
+      const Script script = ParseScript("GetScreenLimits @x @y\nGetScreenLimits " + bytes(first) +
+                                        " " + bytes(second));
+      const Argument& a = ArgOf(script, 1, 0);
+      const Argument& b = ArgOf(script, 1, 1);
+      const std::uint32_t aStart = a.word * 16u, bStart = b.word * 16u;
+      EXPECT_GE(aStart, CellSegment(script.cells.size()) * 16u);
+      EXPECT_TRUE(aStart + first <= bStart || bStart + second <= aStart);
+      EXPECT_LE(std::max(aStart + first, bStart + second), kHostDataEnd * 16u);
+    }
+  }
+}
+
 TEST(T2kdrawParser, CountedStringsAndLiteralsHaveLimits) {
   const std::string s255(255, 'x');
-  EXPECT_EQ(ParseScript("DrawCountedText \"" + s255 + "\" 0 0").calls[0].args[0].literal.bytes[0],
-            255);
+  const Script counted = ParseScript("DrawCountedText \"" + s255 + "\" 0 0");
+  EXPECT_EQ(counted.Data(ArgOf(counted, 0, 0))[0], 255);
   try {
     ParseScript("DrawCountedText \"" + s255 + "y\" 0 0");
     ADD_FAILURE() << "parsed";
@@ -161,9 +241,8 @@ TEST(T2kdrawParser, CountedStringsAndLiteralsHaveLimits) {
   }
   std::string words;
   for (int i = 0; i < 32768; ++i) words += " 1";
-  EXPECT_EQ(
-      ParseScript("DrawPointList 1 words(" + words + ")").calls[0].args[1].literal.bytes.size(),
-      kMaxLiteralBytes);
+  const Script most = ParseScript("DrawPointList 1 words(" + words + ")");
+  EXPECT_EQ(most.Data(ArgOf(most, 0, 1)).size(), kMaxLiteralBytes);
   try {
     ParseScript("DrawPointList 1 words(" + words + " 2)");
     ADD_FAILURE() << "parsed";
@@ -187,12 +266,12 @@ TEST(T2kdrawParser, LinesCellsAndDataPlacement) {
   EXPECT_EQ(script.calls[3].line, 6);
   EXPECT_EQ(script.cells, (std::vector<std::string>{"work", "status", "x"}));
   // The handshake block, then one paragraph per cell, then each call's data anew.
-  EXPECT_EQ(script.calls[0].args[0].literal.segment, 0xA001);
-  EXPECT_EQ(script.calls[0].args[2].literal.segment, 0xA002);
-  EXPECT_EQ(script.calls[2].args[0].literal.segment, 0xA003);
-  EXPECT_EQ(script.calls[2].args[1].literal.segment, 0xA001);
-  EXPECT_EQ(script.calls[1].args[1].literal.segment, 0xA004);
-  EXPECT_EQ(script.calls[3].args[1].literal.segment, 0xA004);
+  EXPECT_EQ(ArgOf(script, 0, 0).word, 0xA001);
+  EXPECT_EQ(ArgOf(script, 0, 2).word, 0xA002);
+  EXPECT_EQ(ArgOf(script, 2, 0).word, 0xA003);
+  EXPECT_EQ(ArgOf(script, 2, 1).word, 0xA001);
+  EXPECT_EQ(ArgOf(script, 1, 1).word, 0xA004);
+  EXPECT_EQ(ArgOf(script, 3, 1).word, 0xA004);
 
   try {
     ParseScript("SetOrMode\n\n  # nothing\nDrawLine 1 2 3 x\n");

@@ -37,9 +37,9 @@ const fs::path kSource = T2K_SOURCE_DIR;
 TEST(SlotReference, EverySlotOfTheTableHasItsEntry) {
   unsigned slots = 0;
   while (t2k_slot_name(slots) != nullptr) ++slots;
-  ASSERT_EQ(SlotEntries().size(), slots);
+  ASSERT_EQ(SlotReferences().size(), slots);
   for (unsigned slot = 0; slot < slots; ++slot) {
-    const SlotEntry& e = SlotEntries()[slot];
+    const SlotReference& e = SlotReferences()[slot];
     SCOPED_TRACE(t2k_slot_name(slot));
     EXPECT_EQ(e.slot, slot);
     EXPECT_FALSE(e.purpose.empty());
@@ -57,7 +57,7 @@ TEST(SlotReference, EverySlotOfTheTableHasItsEntry) {
               0u)
         << help;
   }
-  EXPECT_EQ(FindSlotEntry(slots), nullptr);
+  EXPECT_EQ(FindSlotReference(slots), nullptr);
   EXPECT_EQ(SharedEntry(48), 46u);
   EXPECT_EQ(SharedEntry(46), std::nullopt);
 }
@@ -70,7 +70,7 @@ TEST(SlotReference, PictureScriptsDrawTheirSlot) {
     scripts.insert(f.path().stem().string());
   }
   std::set<std::string> pictured;  // slot 48 shares slot 46's name, SetXorMode, and its picture
-  for (const SlotEntry& e : SlotEntries()) {
+  for (const SlotReference& e : SlotReferences()) {
     const std::string name = t2k_slot_name(e.slot);
     SCOPED_TRACE(name);
     if (!e.picture) {

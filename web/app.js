@@ -61,6 +61,11 @@ if (typeof document === 'undefined') {
 } else (() => {
   const WIDTH = 640, HEIGHT = 400, ROW_BYTES = 80, FRAME_BYTES = ROW_BYTES * HEIGHT;
   const DEBOUNCE_MS = 120;
+  // The runner's limits (TextLimits in text_run.hpp), checked here too, before any work on the
+  // page's own thread: a script past them is never numbered, drawn or sent.
+  const MAX_BYTES = 1024 * 1024, MAX_LINES = 10000;
+  const LINK_CHUNK = 256;
+  const STARTING = 'Starting the driver: loading the WebAssembly module\u2026';  // compressed bytes inflated at a time: at most ~260 KB come of them
   const LOOKS = {dark: {lit: [255, 255, 255], dark: [0, 0, 0]}, paper: {lit: [0, 0, 0], dark: [255, 255, 255]}};
 
   const $ = (id) => document.getElementById(id);
@@ -84,6 +89,7 @@ if (typeof document === 'undefined') {
   let nextId = 0;
   let waiting = [];       // runNow() promises, answered by the next result
   let note = '';          // what t2kdraw notes on standard error about the last good run
+  let notice = '';        // what the page says of the address it opened, until the next edit
 
   // What the tests and the curious can look at.
   const info = window.t2kPlayground = {
@@ -95,12 +101,51 @@ if (typeof document === 'undefined') {
 
   // --- Running ---------------------------------------------------------------------------------
 
+  // The lines of `text` as t2kdraw counts them (a last newline ends a line, it starts none), but
+  // no more than `most` + 1: the count stops as soon as the text is known to be too long.
+  function countLines(text, most) {
+    let lines = 1;
+    for (let at = text.indexOf('\n'); at !== -1 && at + 1 < text.length && lines <= most;
+         at = text.indexOf('\n', at + 1)) {
+      ++lines;
+    }
+    return lines;
+  }
+
+  // The UTF-8 bytes of `text`, exactly up to `most` and at least `most` + 1 beyond it.
+  function utf8Bytes(text, most) {
+    if (text.length > most) return text.length + 1;  // a UTF-16 unit is at least one byte
+    if (text.length * 3 <= most) return most;        // and at most three
+    return new TextEncoder().encode(text).length;
+  }
+
+  // Why `text` is past the limits, in the runner's own words, or null.
+  function overLimits(text) {
+    const bytes = utf8Bytes(text, MAX_BYTES);
+    if (bytes > MAX_BYTES) {
+      return {line: 0, column: 0, message: text.length > MAX_BYTES
+        ? `the script has more than ${MAX_BYTES} bytes; the playground runs up to ${MAX_BYTES}`
+        : `the script has ${bytes} bytes; the playground runs up to ${MAX_BYTES}`};
+    }
+    if (countLines(text, MAX_LINES) > MAX_LINES) {
+      return {line: MAX_LINES + 1, column: 1,
+              message: `the playground runs scripts of up to ${MAX_LINES} lines`};
+    }
+    return null;
+  }
+
   // Hands the script to the worker, or, while it is busy, asks for one more run after this one.
+  // A script past the limits is answered here at once, as the worker would answer it.
   function run() {
     clearTimeout(timer);
     timer = 0;
     if (!ready || sent) { again = sent !== null || info.ready; return; }  // busy, or restarting
     sent = {id: ++nextId, text: editor.value, at: performance.now()};
+    const over = overLimits(sent.text);
+    if (over) {
+      finished(Object.assign({type: 'result', ok: false, ms: 0, overLimits: true}, over));
+      return;
+    }
     worker.postMessage({id: sent.id, text: sent.text});
   }
 
@@ -129,7 +174,7 @@ if (typeof document === 'undefined') {
     renumber();
     sent = null;
     if (again) { again = false; run(); return; }
-    keepInAddress();
+    if (!out.overLimits) keepInAddress();  // a script past the limits makes no link
     const answered = waiting;
     waiting = [];
     for (const resolve of answered) resolve(out.ms);
@@ -169,7 +214,7 @@ if (typeof document === 'undefined') {
     } else if (out.type === 'ready') {
       fillHelp(out.slots);
       ready = started = true;
-      openAddress().then(() => { info.ready = true; });
+      opened.then(() => { run(); info.ready = true; });
     } else {
       status.textContent = 'The WebAssembly module did not load: ' + out.message;
       status.classList.add('bad');
@@ -187,6 +232,11 @@ if (typeof document === 'undefined') {
 
   function showStatus(ms) {
     status.replaceChildren();
+    if (!started) {  // the script is shown at once; its picture comes when the worker is ready
+      status.classList.remove('bad');
+      status.append(STARTING + (notice ? '\n' + notice : ''));
+      return;
+    }
     status.classList.toggle('bad', error !== null);
     status.setAttribute('aria-live', error ? 'polite' : 'off');  // a mistake is read out, a timing not
     if (error) {
@@ -202,6 +252,7 @@ if (typeof document === 'undefined') {
     } else {
       status.append(`ran in ${ms.toFixed(1)} ms` + (note ? '\n' + note : ''));
     }
+    if (notice) status.append('\n' + notice);
   }
 
   // --- The screen ------------------------------------------------------------------------------
@@ -218,7 +269,7 @@ if (typeof document === 'undefined') {
     }
     context.putImageData(image, 0, 0);
     canvas.classList.toggle('x2', scalePicker.value === '2');
-    $('screenBox').classList.toggle('x2', scalePicker.value === '2');
+    document.querySelector('main').classList.toggle('x2', scalePicker.value === '2');
   }
 
   function download(name, blob) {
@@ -253,15 +304,32 @@ if (typeof document === 'undefined') {
 
   // --- The editor ------------------------------------------------------------------------------
 
+  // The line numbers, up to one past the most lines the playground runs (where the limit's error
+  // points) and then an ellipsis: numbering a longer script would only cost time.
   function renumber() {
-    const lines = editor.value.split('\n').length;
-    const bad = error && error.line > 0 ? error.line : 0;
+    const cap = MAX_LINES + 1;
+    const lines = Math.min(editor.value.split('\n', cap + 1).length, cap + 1);
+    const shown = Math.min(lines, cap);
+    const bad = error && error.line > 0 && error.line <= shown ? error.line : 0;
     if (lines === lineCount && gutter.dataset.bad === String(bad)) return;
     lineCount = lines;
     gutter.dataset.bad = String(bad);
-    const parts = [];
-    for (let i = 1; i <= lines; ++i) parts.push(i === bad ? `<span class="bad">${i}</span>` : String(i));
-    gutter.innerHTML = parts.join('\n') + '\n ';
+    const numbers = (from, to) => {
+      const out = [];
+      for (let i = from; i <= to; ++i) out.push(i);
+      return out.join('\n');
+    };
+    gutter.replaceChildren();
+    if (bad > 0) {
+      const mark = document.createElement('span');
+      mark.className = 'bad';
+      mark.textContent = String(bad);
+      gutter.append(bad > 1 ? numbers(1, bad - 1) + '\n' : '', mark,
+                    bad < shown ? '\n' + numbers(bad + 1, shown) : '');
+    } else {
+      gutter.append(numbers(1, shown));
+    }
+    gutter.append((lines > cap ? '\n\u2026' : '') + '\n ');
     gutter.scrollTop = editor.scrollTop;
   }
 
@@ -288,7 +356,22 @@ if (typeof document === 'undefined') {
   function setScript(text, exampleName) {
     editor.value = text;
     examplePicker.value = exampleName || '';
+    renumber();
     run();
+  }
+
+  // A paste or drop that would take the script past the limits is not made: the text stays as it
+  // was, and the page says why.
+  function refuseHugeInsert(event) {
+    const added = event.data ?? (event.dataTransfer ? event.dataTransfer.getData('text/plain') : '');
+    if (!added || added.length < 256) return;  // typing: the input handler checks the whole text
+    const text = editor.value.slice(0, editor.selectionStart) + added +
+                 editor.value.slice(editor.selectionEnd);
+    const over = overLimits(text);
+    if (!over) return;
+    event.preventDefault();
+    notice = `The text was not inserted: the script would be past the limits (${over.message}).`;
+    showStatus(info.lastRunMs);
   }
 
   // --- The address: #ex=NAME for an unchanged example, otherwise the script itself ----------------
@@ -309,6 +392,40 @@ if (typeof document === 'undefined') {
     return new Uint8Array(await new Response(out).arrayBuffer());
   }
 
+  class TooLarge extends Error {}
+
+  // Inflates a link's script a little at a time and gives up as soon as it passes `most` bytes,
+  // so that a small link that would inflate to megabytes costs no more than the limit.
+  async function inflateAtMost(bytes, most) {
+    const stream = new DecompressionStream('deflate-raw');
+    const writer = stream.writable.getWriter(), reader = stream.readable.getReader();
+    const parts = [];
+    let total = 0, over = false;
+    const reading = (async () => {
+      for (;;) {
+        const {done, value} = await reader.read();
+        if (done) return;
+        total += value.length;
+        if (total > most) { over = true; await reader.cancel(); return; }
+        parts.push(value);
+      }
+    })();
+    try {
+      for (let at = 0; at < bytes.length && !over; at += LINK_CHUNK) {
+        await writer.write(bytes.subarray(at, at + LINK_CHUNK));
+      }
+      if (!over) await writer.close();
+    } catch (e) {
+      if (!over) throw e;
+    }
+    await reading;
+    if (over) throw new TooLarge();
+    const out = new Uint8Array(total);
+    let at = 0;
+    for (const part of parts) { out.set(part, at); at += part.length; }
+    return out;
+  }
+
   let lastHash = '';
   async function keepInAddress() {
     const text = editor.value;
@@ -326,31 +443,44 @@ if (typeof document === 'undefined') {
     if (location.hash !== hash) history.replaceState(null, '', hash);
   }
 
+  // The script the address names: #ex=NAME, #z= (deflated) or #s= (plain), else the showcase.
   async function openAddress() {
     const hash = location.hash;
     if (hash === lastHash && hash !== '') return;
     lastHash = hash;
+    notice = '';
     const params = new URLSearchParams(hash.slice(1));
     try {
       if (params.has('ex') && Object.hasOwn(examples, params.get('ex'))) {
         setScript(examples[params.get('ex')], params.get('ex'));
         return;
       }
+      let text = null;
       if (params.has('z')) {
-        const bytes = await squeeze(fromBase64Url(params.get('z')), new DecompressionStream('deflate-raw'));
-        setScript(new TextDecoder().decode(bytes), '');
-        return;
+        const bytes = await inflateAtMost(fromBase64Url(params.get('z')), MAX_BYTES);
+        text = new TextDecoder('utf-8', {fatal: true}).decode(bytes);
+      } else if (params.has('s')) {
+        text = params.get('s');
       }
-      if (params.has('s')) {
-        setScript(params.get('s'), '');
-        return;
+      if (text !== null) {
+        const over = overLimits(text);
+        if (!over) {
+          setScript(text, '');
+          return;
+        }
+        notice = `The link's script is too large (${over.message}); showing the showcase.`;
+      } else if (hash.length > 1) {
+        notice = 'The link names no script this page knows; showing the showcase.';
       }
     } catch (e) {
-      status.textContent = 'The link holds no script this page can read; showing the showcase.';
+      notice = e instanceof TooLarge
+        ? `The link's script is too large (it has more than ${MAX_BYTES} bytes; the playground runs up to ${MAX_BYTES}); showing the showcase.`
+        : 'The link could not be read (it is cut short or damaged); showing the showcase.';
     }
     const first = Object.hasOwn(examples, 'showcase') ? 'showcase' : Object.keys(examples)[0];
     setScript(first ? examples[first] : '', first);
     keepInAddress();
+    showStatus(info.lastRunMs);
   }
 
   async function copyLink() {
@@ -386,7 +516,14 @@ if (typeof document === 'undefined') {
     const name = examplePicker.value;
     if (name && Object.hasOwn(examples, name)) setScript(examples[name], name);
   });
-  editor.addEventListener('input', () => { renumber(); schedule(); });
+  editor.addEventListener('beforeinput', refuseHugeInsert);
+  editor.addEventListener('input', () => {
+    notice = '';
+    // Edited, the script is no longer the example the picker named.
+    if (examplePicker.value && editor.value !== examples[examplePicker.value]) examplePicker.value = '';
+    renumber();
+    schedule();
+  });
   editor.addEventListener('scroll', () => { gutter.scrollTop = editor.scrollTop; });
   scalePicker.addEventListener('change', draw);
   lookPicker.addEventListener('change', draw);
@@ -415,5 +552,7 @@ if (typeof document === 'undefined') {
   });
 
   draw();
+  const opened = openAddress();  // the script shows at once, before the worker is ready
+  showStatus(0);
   startWorker();
 })();

@@ -34,7 +34,9 @@ struct Driver {
 
 enum class ResultKind : std::uint8_t { None, Word, Byte, FarPointer };
 
-enum class CallStatus : int { Ok = 0, BadOffset = -1, BadWordCount = -2 };
+// What a call gave, with the C API's values. Only an emulated engine faults (its code crashed,
+// ran away or came back with host registers changed).
+enum class CallStatus : int { Ok = 0, BadOffset = -1, BadWordCount = -2, Fault = -3 };
 
 // What one argument of a slot is. A word kind takes one argument word (a byte is the low byte of
 // its word); every other kind is a far pointer and takes two, segment first.

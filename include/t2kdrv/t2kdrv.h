@@ -75,13 +75,18 @@ T2K_API int t2k_slot_words(unsigned slot) T2K_NOEXCEPT;        /* -1 past 51 */
    savedBlockOffset, savedBlockWidth, savedBlockRows, all numbers in decimal. Writes at most cap
    bytes with the NUL and returns the length the whole text needs. */
 T2K_API size_t t2k_state_json(const t2k_driver* drv, char* buf, size_t cap) T2K_NOEXCEPT;
+/* One field of that JSON by its name ("clipXMin"; a saved attribute by its own, "savedClipXMin")
+   as a number: combineOp is 0 for OR and 1 for XOR, workBuffer the segment. Returns 0 and stores
+   the value, or -1 and stores nothing for an unknown name or a NULL argument. */
+T2K_API int t2k_state_field(const t2k_driver* drv, const char* name, int32_t* value) T2K_NOEXCEPT;
 
 /* The image engine --------------------------------------------------------------------------
    The real-mode image file T2KHIRES.DRV loaded into the PC as DOS function 4B03h loads an overlay
    (one DOS block of the PC's arena, relocations applied), and every far call run on an emulated
    x86 CPU over the PC's own memory, with INT 21h and INT 10h served by the PC. The calls above
    work the same on a driver loaded this way. With T2K_ENGINE=image in the environment, t2k_load
-   loads the image from t2k_image_path() instead of using the native driver. */
+   loads the image from t2k_image_path() instead of using the native driver; with T2K_ENGINE unset,
+   empty or native it loads the native driver, and with any other value it loads nothing. */
 enum {
   T2K_FAULT = -3, /* the image faulted, ran away or came back with host registers changed */
   T2K_IMAGE_MISSING = -10,    /* there is no image file at the path */
@@ -108,7 +113,7 @@ T2K_API const char* t2k_image_path(void) T2K_NOEXCEPT;
 T2K_API int t2k_is_image(const t2k_driver* drv) T2K_NOEXCEPT;
 /* What made the last load or call fail, "" when nothing did. */
 T2K_API const char* t2k_last_error(const t2k_driver* drv) T2K_NOEXCEPT;
-/* The same for the last failed t2k_load_image. */
+/* The same for the last failed t2k_load or t2k_load_image. */
 T2K_API const char* t2k_load_error(void) T2K_NOEXCEPT;
 /* Instructions the emulated CPU ran in the last call (0 on the native engine). */
 T2K_API uint64_t t2k_last_instructions(const t2k_driver* drv) T2K_NOEXCEPT;

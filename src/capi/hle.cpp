@@ -4,8 +4,7 @@
 
 #include "capi/guarded.hpp"
 #include "capi/state_json.hpp"
-#include "driver/served_call.hpp"
-#include "t2kdrv/emulated_pc.hpp"
+#include "engines/hle_engine.hpp"
 #include "t2kdrv/t2kdrv.h"
 
 namespace {
@@ -38,14 +37,9 @@ class CallbackServices final : public t2k::InterruptServices {
 struct t2k_hle {
   t2k_hle(std::uint8_t* memory, std::uint16_t segment, std::uint16_t paragraphs,
           const t2k_services& s)
-      : services(s), pc(memory, services) {
-    driver.platform = &pc;
-    driver.imageSegment = segment;
-    driver.residentParagraphs = paragraphs;
-  }
+      : services(s), engine(memory, segment, paragraphs, services) {}
   CallbackServices services;
-  t2k::EmulatedPc pc;
-  t2k::Driver driver;
+  t2k::HleEngine engine;
 };
 
 extern "C" {
@@ -64,7 +58,7 @@ void t2k_hle_detach(t2k_hle* hle) noexcept { delete hle; }
 int t2k_hle_far_call(t2k_hle* hle, uint16_t cs, uint16_t ip, uint16_t ss, uint16_t sp, uint16_t* ax,
                      uint16_t* dx, uint16_t* pop_bytes) noexcept {
   if (hle == nullptr) return T2K_BAD_OFFSET;
-  const t2k::ServedCall served = t2k::ServeFarCall(hle->driver, {ip, cs}, {sp, ss});
+  const t2k::ServedCall served = hle->engine.Serve({ip, cs}, {sp, ss});
   if (served.status != t2k::CallStatus::Ok) return static_cast<int>(served.status);
   if (ax != nullptr) *ax = served.ax;
   if (dx != nullptr) *dx = served.dx;
@@ -75,7 +69,7 @@ int t2k_hle_far_call(t2k_hle* hle, uint16_t cs, uint16_t ip, uint16_t ss, uint16
 size_t t2k_hle_state_json(const t2k_hle* hle, char* buf, size_t cap) noexcept {
   if (hle == nullptr) return 0;
   return t2k::Guarded(size_t{0},
-                      [&] { return t2k::CopyOut(t2k::StateJson(hle->driver.state), buf, cap); });
+                      [&] { return t2k::CopyOut(t2k::StateJson(hle->engine.State()), buf, cap); });
 }
 
 }  // extern "C"

@@ -72,6 +72,40 @@ std::string StateJson(const DriverState& s) {
   return out;
 }
 
+namespace {
+
+// A field's value as the field read gives it: an integer, the write mode 0 for OR and 1 for XOR,
+// a block by its segment.
+template <typename T>
+long AsInteger(T value) {
+  return static_cast<long>(value);
+}
+long AsInteger(CombineOp op) { return op == CombineOp::Xor ? 1 : 0; }
+long AsInteger(FarPtr block) { return block.segment; }
+
+// A nested field goes by its own name: "savedAttributes.savedColor" is "savedColor".
+constexpr std::string_view OwnName(std::string_view path) {
+  const std::size_t dot = path.rfind('.');
+  return dot == std::string_view::npos ? path : path.substr(dot + 1);
+}
+
+}  // namespace
+
+bool StateField(const DriverState& s, const char* name, long& value) {
+  if (name == nullptr) return false;
+  const std::string_view wanted(name);
+#define T2K_LOOKUP(field)               \
+  if (OwnName(#field) == wanted) {      \
+    value = AsInteger(s.field);         \
+    return true;                        \
+  }
+#define T2K_SKIP(field)
+  T2K_DRIVER_STATE_FIELDS_OF(T2K_LOOKUP, T2K_SKIP)
+#undef T2K_SKIP
+#undef T2K_LOOKUP
+  return false;
+}
+
 std::size_t CopyOut(const std::string& text, char* buf, std::size_t cap) {
   if (buf != nullptr && cap > 0) {
     const std::size_t n = text.size() < cap - 1 ? text.size() : cap - 1;

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "capi/guarded.hpp"
-#include "capi/image_engine.hpp"
 #include "capi/image_path.hpp"
-#include "capi/owning_platform.hpp"
 #include "capi/state_json.hpp"
+#include "engines/engine.hpp"
+#include "engines/owning_platform.hpp"
 #include "t2kdrv/driver.hpp"
 #include "t2kdrv/simulated_pc.hpp"
 
@@ -20,17 +20,20 @@ struct t2k_pc {
   t2k::SimulatedPc pc;
 };
 
-// One loaded driver: the native core over the PC, or the real-mode image on the emulated CPU.
-// Either reaches the PC through `platform`, which remembers the DOS blocks it was granted.
+// One loaded driver: an engine that runs it (the native core, or the real-mode image on the
+// emulated CPU), reaching the PC through `platform`, which remembers the DOS blocks it granted.
 struct t2k_driver {
   explicit t2k_driver(t2k_pc* pc) : owner(pc), platform(pc->pc) {}
-  ~t2k_driver() { platform.FreeAll(); }
+  // Frees what a fault in the middle of a call left owned (after the engine let go of its image).
+  ~t2k_driver() {
+    engine.reset();
+    platform.FreeAll();
+  }
   t2k_driver(const t2k_driver&) = delete;
   t2k_driver& operator=(const t2k_driver&) = delete;
   t2k_pc* owner;
   t2k::OwningPlatform platform;
-  t2k::Driver driver;
-  std::unique_ptr<t2k::ImageEngine> image;
+  std::unique_ptr<t2k::Engine> engine;
 };
 
 namespace {
@@ -41,20 +44,6 @@ thread_local std::string loadError;
 
 void SetLoadError(const char* text) noexcept {
   Guarded([&] { loadError = text; });
-}
-
-int FromImage(t2k::ImageCallStatus status) {
-  switch (status) {
-    case t2k::ImageCallStatus::Ok:
-      return T2K_OK;
-    case t2k::ImageCallStatus::BadOffset:
-      return T2K_BAD_OFFSET;
-    case t2k::ImageCallStatus::BadWordCount:
-      return T2K_BAD_WORD_COUNT;
-    case t2k::ImageCallStatus::Fault:
-      break;
-  }
-  return T2K_FAULT;
 }
 
 int FromLoad(t2k::ImageLoadStatus status) {
@@ -128,27 +117,28 @@ t2k_driver* t2k_load(t2k_pc* pc) noexcept {
     t2k_driver* drv = nullptr;
     return t2k_load_image(pc, nullptr, &drv) == 0 ? drv : nullptr;
   }
-  return t2k_load_native(pc);
+  if (engine != nullptr && *engine != '\0' && std::strcmp(engine, "native") != 0) {
+    // A misspelt engine runs nothing rather than silently the other one.
+    SetLoadError("T2K_ENGINE names no engine: set it to native or image, or leave it unset");
+    return nullptr;
+  }
+  t2k_driver* drv = t2k_load_native(pc);
+  SetLoadError(drv != nullptr ? "" : "the DOS arena has no room for the driver image");
+  return drv;
 }
 
 t2k_driver* t2k_load_native(t2k_pc* pc) noexcept {
   if (pc == nullptr) return nullptr;
   return Guarded<t2k_driver*>(nullptr, [&]() -> t2k_driver* {
-    auto drv = std::unique_ptr<t2k_driver>(new (std::nothrow) t2k_driver(pc));
-    if (!drv || !t2k::LoadDriver(drv->platform, drv->driver)) return nullptr;
-    return drv.release();
+    auto drv = std::make_unique<t2k_driver>(pc);
+    drv->engine = t2k::LoadNativeEngine(drv->platform);
+    return drv->engine ? drv.release() : nullptr;
   });
 }
 
 void t2k_unload(t2k_driver* drv) noexcept {
   if (drv == nullptr) return;
-  Guarded([&] {
-    if (drv->image) {
-      drv->image->Unload();
-    } else {
-      t2k::UnloadDriver(drv->driver);
-    }
-  });
+  Guarded([&] { drv->engine->Unload(); });
   // Deleting it frees the work buffer, the zoom table and a reserve block that a fault stopped
   // the driver from giving back.
   delete drv;
@@ -156,7 +146,7 @@ void t2k_unload(t2k_driver* drv) noexcept {
 
 uint16_t t2k_image_segment(const t2k_driver* drv) noexcept {
   if (drv == nullptr) return 0;
-  return drv->image ? drv->image->Segment() : drv->driver.imageSegment;
+  return drv->engine->Segment();
 }
 
 int t2k_far_call(t2k_driver* drv, uint16_t offset, const uint16_t* words, size_t count,
@@ -164,8 +154,7 @@ int t2k_far_call(t2k_driver* drv, uint16_t offset, const uint16_t* words, size_t
   if (drv == nullptr) return T2K_BAD_OFFSET;
   if (words == nullptr && count != 0) return T2K_BAD_WORD_COUNT;
   return Guarded<int>(T2K_FAULT, [&] {
-    if (drv->image) return FromImage(drv->image->FarCall(offset, {words, count}, result));
-    return static_cast<int>(t2k::FarCall(drv->driver, offset, {words, count}, result));
+    return static_cast<int>(drv->engine->FarCall(offset, {words, count}, result));
   });
 }
 
@@ -175,8 +164,7 @@ int t2k_call(t2k_driver* drv, unsigned slot, const uint16_t* words, size_t count
   if (slot >= t2k::kSlotCount) return T2K_BAD_OFFSET;
   if (words == nullptr && count != 0) return T2K_BAD_WORD_COUNT;
   return Guarded<int>(T2K_FAULT, [&] {
-    if (drv->image) return FromImage(drv->image->CallSlot(slot, {words, count}, result));
-    return static_cast<int>(t2k::CallSlot(drv->driver, slot, {words, count}, result));
+    return static_cast<int>(drv->engine->CallSlot(slot, {words, count}, result));
   });
 }
 
@@ -193,8 +181,19 @@ int t2k_slot_words(unsigned slot) noexcept {
 size_t t2k_state_json(const t2k_driver* drv, char* buf, size_t cap) noexcept {
   if (drv == nullptr) return 0;
   return Guarded(size_t{0}, [&] {
-    return t2k::CopyOut(t2k::StateJson(drv->image ? drv->image->State() : drv->driver.state), buf,
-                        cap);
+    return t2k::CopyOut(t2k::StateJson(drv->engine->State()), buf, cap);
+  });
+}
+
+int t2k_state_field(const t2k_driver* drv, const char* name, int32_t* value) noexcept {
+  if (drv == nullptr || name == nullptr || value == nullptr) return -1;
+  return Guarded(-1, [&] {
+    long field = 0;
+    if (!t2k::StateField(drv->engine->State(), name, field)) {
+      return -1;
+    }
+    *value = static_cast<int32_t>(field);
+    return 0;
   });
 }
 
@@ -210,8 +209,8 @@ int t2k_load_image(t2k_pc* pc, const char* path, t2k_driver** drv) noexcept {
     t2k::ImageLoadStatus load = t2k::ImageLoadStatus::Ok;
     std::string why;
     const std::string file = path != nullptr ? std::string(path) : t2k::FindImage();
-    loaded->image = t2k::ImageEngine::Load(loaded->platform, file, load, why);
-    if (!loaded->image) {
+    loaded->engine = t2k::LoadImageEngine(loaded->platform, file, load, why);
+    if (!loaded->engine) {
       loadError = why;
       if (path == nullptr && load == t2k::ImageLoadStatus::Missing) {
         const char* env = std::getenv("T2K_IMAGE");
@@ -224,8 +223,6 @@ int t2k_load_image(t2k_pc* pc, const char* path, t2k_driver** drv) noexcept {
       return FromLoad(load);
     }
     loadError.clear();
-    loaded->driver.platform = &loaded->platform;
-    loaded->driver.imageSegment = loaded->image->Segment();
     *drv = loaded.release();
     return T2K_OK;
   });
@@ -245,24 +242,26 @@ const char* t2k_image_path(void) noexcept {
   });
 }
 
-int t2k_is_image(const t2k_driver* drv) noexcept { return drv != nullptr && drv->image ? 1 : 0; }
+int t2k_is_image(const t2k_driver* drv) noexcept {
+  return drv != nullptr && drv->engine->IsImage() ? 1 : 0;
+}
 
 const char* t2k_last_error(const t2k_driver* drv) noexcept {
-  return drv != nullptr && drv->image ? drv->image->LastError().c_str() : "";
+  return drv != nullptr ? drv->engine->LastError().c_str() : "";
 }
 
 const char* t2k_load_error(void) noexcept { return loadError.c_str(); }
 
 uint64_t t2k_last_instructions(const t2k_driver* drv) noexcept {
-  return drv != nullptr && drv->image ? drv->image->LastInstructions() : 0;
+  return drv != nullptr ? drv->engine->LastInstructions() : 0;
 }
 
 void t2k_set_instruction_budget(t2k_driver* drv, uint64_t instructions) noexcept {
-  if (drv != nullptr && drv->image) drv->image->SetBudget(instructions);
+  if (drv != nullptr) drv->engine->SetBudget(instructions);
 }
 
 size_t t2k_image_stack_used(const t2k_driver* drv) noexcept {
-  return drv != nullptr && drv->image ? static_cast<size_t>(drv->image->MostStackBytes()) : 0;
+  return drv != nullptr ? static_cast<size_t>(drv->engine->MostStackBytes()) : 0;
 }
 
 }  // extern "C"

@@ -63,14 +63,10 @@ inline std::string FrameDiff(const std::uint8_t* actual, const std::uint8_t* exp
 }
 
 inline int StateField(const HostSession& host, const std::string& name) {
-  const std::string json = host.StateJson();
-  const std::string key = "\"" + name + "\":";
-  const std::size_t at = json.find(key);
-  if (at == std::string::npos) {
+  std::int32_t value = 0;
+  if (t2k_state_field(host.driver(), name.c_str(), &value) != 0)
     ADD_FAILURE() << "no field " << name;
-    return 0;
-  }
-  return std::stoi(json.substr(at + key.size()));
+  return value;
 }
 
 inline Pixel CurrentPosition(const HostSession& host) {

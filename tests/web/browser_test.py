@@ -145,9 +145,14 @@ class Page:
                                     {"targetId": target, "flatten": True})["sessionId"]
         self.send("Page.enable")
         self.send("Runtime.enable")
+        self.target = target
         self.send("Emulation.setDeviceMetricsOverride",
                   {"width": 1500, "height": 900, "deviceScaleFactor": 1, "mobile": False})
-        self.open(url)
+        if url is not None:
+            self.open(url)
+
+    def close(self):
+        self.browser.send("Target.closeTarget", {"targetId": self.target})
 
     def send(self, method, params=None, timeout=60):
         return self.browser.send(method, params, self.session, timeout)
@@ -219,8 +224,20 @@ def serve(site):
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    """The site; under /slow/ the same, but the WebAssembly runner comes seconds late."""
+
+    def do_GET(self):
+        if self.path.startswith("/slow/"):
+            self.path = self.path[len("/slow"):]
+            if "t2kweb" in self.path:
+                time.sleep(SLOW_SECONDS)
+        super().do_GET()
+
     def log_message(self, *args):
         pass
+
+
+SLOW_SECONDS = 3
 
 
 def wait_for_file(directory, name, timeout=20):
@@ -473,6 +490,130 @@ def check_slow_script(page, f):
             f"a run of seconds stops with an error ({shown[:80]!r})")
 
 
+def set_window(page, width, height):
+    page.send("Emulation.setDeviceMetricsOverride",
+              {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+
+
+def check_layout(page, f):
+    """The screen fits the window: never wider than the page, and in view on narrow windows."""
+    page.pick_example("showcase")
+    for width, height, scale in ((1500, 900, "1"), (1400, 900, "2"), (1000, 800, "1"),
+                                 (1000, 800, "2"), (700, 700, "1")):
+        set_window(page, width, height)
+        page.choose("scale", scale)
+        box = page.eval("""(() => {
+            const r = document.getElementById('screen').getBoundingClientRect();
+            const e = document.querySelector('.editor').getBoundingClientRect();
+            return {left: r.left, right: r.right, top: r.top, bottom: r.bottom, width: r.width,
+                    height: r.height, editorTop: e.top, editorBottom: e.bottom,
+                    page: document.documentElement.scrollWidth, window: innerWidth}; })()""")
+        what = f"{width} x {height} at {scale}x"
+        f.check(box["page"] <= box["window"] and box["right"] <= box["window"],
+                f"{what}: nothing runs off the side ({box['page']} of {box['window']} px)")
+        f.check(abs(box["width"] / box["height"] - 642 / 402) < 0.01,
+                f"{what}: the screen keeps its shape ({box['width']:.0f} x {box['height']:.0f})")
+        if width >= 1500 and scale == "1":
+            f.check(box["width"] == 642, f"{what}: with room, the screen is 640 pixels wide")
+        if width <= 1000:
+            f.check(box["bottom"] <= height and box["top"] < box["editorTop"]
+                    and box["editorTop"] < height,
+                    f"{what}: the screen is in view above the editor (screen ends at "
+                    f"{box['bottom']:.0f}, editor starts at {box['editorTop']:.0f})")
+    page.choose("scale", "1")
+    set_window(page, 1500, 900)
+
+
+def responsive_after(page, action):
+    """Seconds from the start of `action` until the page answers an evaluation again."""
+    started = time.monotonic()
+    action()
+    page.eval("1")
+    return time.monotonic() - started
+
+
+# The page answers big input within this (the check allows for a loaded test machine; a frozen
+# page took tens of seconds).
+ANSWER_SECONDS = 0.5
+
+
+def check_huge_input(page, f):
+    """Text past the limits, pasted or linked, is refused at once with a message; a script past
+    them that is in the editor all the same is numbered only up to the limit."""
+    page.type_script("SetOrMode\n" * 20000)
+    shown = page.text("status")
+    f.check("10001:1: error: the playground runs scripts of up to 10000 lines" in shown
+            and page.eval("document.getElementById('gutter').textContent.split('\\n').length")
+            < 10010, "20,000 lines: an error at line 10,001, and no more numbers than that")
+
+    newlines = "\n" * (1 << 20)
+
+    page.pick_example("lines")
+    before = page.eval("document.getElementById('script').value")
+    page.eval("(() => { const e = document.getElementById('script'); e.focus();"
+              " e.setSelectionRange(e.value.length, e.value.length); })()")
+    seconds = responsive_after(page, lambda: page.send("Input.insertText", {"text": newlines}))
+    shown = page.text("status")
+    f.check(seconds < ANSWER_SECONDS
+            and page.eval("document.getElementById('script').value") == before
+            and "The text was not inserted" in shown,
+            f"pasting a megabyte of newlines: not inserted, said in {seconds * 1000:.0f} ms "
+            f"({shown[-70:]!r})")
+
+    base = page.eval("location.href.split('#')[0]")
+    deflate = zlib.compressobj(9, zlib.DEFLATED, -15)
+    bomb = deflate.compress(b"\n" * 2_000_000) + deflate.flush()
+    bomb_link = base64.urlsafe_b64encode(bomb).decode().rstrip("=")
+    for what, hash_, said in (
+            (f"a {len(bomb)}-byte link to two million newlines", "#z=" + bomb_link, "too large"),
+            ("a link cut short", "#z=" + bomb_link[:40], "could not be read"),
+            ("a link that is no base64", "#z=%%%not-base64", "could not be read"),
+            ("a link to bytes that are no UTF-8", "#z=" + base64.urlsafe_b64encode(
+                zlib.compress(b"\xff\xfe", 9)[2:-4]).decode().rstrip("="), "could not be read"),
+            ("a link to an unknown example", "#ex=nosuch", "names no script")):
+        page.send("Page.navigate", {"url": "about:blank"})
+        page.wait("location.href === 'about:blank'")
+        started = time.monotonic()
+        page.open(base + hash_)
+        seconds = time.monotonic() - started
+        shown = page.text("status")
+        f.check(said in shown and page.eval("t2kPlayground.ok")
+                and page.eval("document.getElementById('example').value") == "showcase",
+                f"{what}: the showcase, and the page says the link {said} "
+                f"({seconds:.2f} s to a picture; {shown.splitlines()[-1][:70]!r})")
+    # The words stay until the script is edited.
+    page.type_script("SetOrMode\n")
+    f.check("showcase" not in page.text("status"), "an edit clears what was said of the link")
+
+
+def check_picker_follows_edits(page, f):
+    """The example picker names an example only while the script is that example."""
+    page.pick_example("lines")
+    page.type_script(page.eval("document.getElementById('script').value") + "SetOrMode\n")
+    f.check(page.eval("document.getElementById('example').value") == "",
+            "after an edit the picker no longer names the example")
+    page.eval("document.getElementById('pbm').click()")
+    page.pick_example("lines")
+    f.check(page.eval("document.getElementById('example').value") == "lines",
+            "picking the example again names it")
+
+
+def check_start_shows_the_script(browser, url, examples, f):
+    """Before the driver is ready the page shows the script and says what is starting."""
+    page = Page(browser, None)
+    page.send("Page.navigate", {"url": url.rstrip("/") + "/slow/"})
+    page.wait("document.readyState !== 'loading' && document.getElementById('script')", timeout=10)
+    text = page.eval("document.getElementById('script').value")
+    shown = page.text("status")
+    f.check(text == examples.get("showcase") and shown.startswith("Starting the driver")
+            and not page.eval("t2kPlayground.ready"),
+            f"while the driver loads: the showcase's text and {shown[:40]!r}")
+    page.wait("t2kPlayground.ready && t2kPlayground.settled()", timeout=SLOW_SECONDS + 30)
+    f.check(page.eval("t2kPlayground.ok") and "ran in" in page.text("status"),
+            "then the picture, once the driver is ready")
+    page.close()
+
+
 def measure_showcase(page):
     page.pick_example("showcase")
     times = page.eval("""(async () => { const run = [], trip = [];
@@ -533,6 +674,11 @@ def main():
             check_link(page, f)
             check_bounded(page, f)
             check_slow_script(page, f)
+            check_picker_follows_edits(page, f)
+            check_layout(page, f)
+            check_huge_input(page, f)
+            check_start_shows_the_script(
+                browser, url, {p.stem: p.read_text(encoding="utf-8") for p in examples}, f)
             measure_showcase(page)
             if args.screenshot:
                 shot = page.send("Page.captureScreenshot", {"format": "png"})["data"]

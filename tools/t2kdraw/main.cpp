@@ -110,6 +110,9 @@ int Run(const Options& options) {
     config.progress = options.trace ? nullptr : &std::cerr;
     try {
       last = RunSession(scripts[i], config);
+    } catch (const ImageFileError& e) {
+      fmt::print(stderr, "t2kdraw: {}\n", e.what());
+      return kExitFailure;
     } catch (const SessionError& e) {
       fmt::print(stderr, "t2kdraw: {}\n", e.what());
       return kExitUsage;

@@ -7,6 +7,7 @@
 #include <charconv>
 
 #include "host_data.hpp"
+#include "printable.hpp"
 #include "slot_reference.hpp"
 #include "slots.hpp"
 #include "suggest.hpp"
@@ -57,6 +58,8 @@ Example:
 --trace: one line per call, "FILE:LINE: Slot #n [argument words] -> result  @cell=value ...",
   the words in push order, the result for the slots that return one, then the host cells the
   slot writes as they stand after the call; all numbers hex. Line 0 is the handshake.
+--state: the DriverState fields by name, numbers in decimal (as a C program reads them with
+  t2k_state_field), combineOp as "OR" or "XOR"; the trace's hex 027F is the state's 639.
 
 Several scripts: all are read and checked first; then each runs as its own session, in order.
   -o, --rows and --state describe the last script's session; --trace covers all of them.
@@ -101,20 +104,6 @@ std::optional<std::uint32_t> ParseColor(const std::string& text) {
   return value;
 }
 
-std::string_view ResultName(ResultKind result) {
-  switch (result) {
-    case ResultKind::None:
-      return "-";
-    case ResultKind::Word:
-      return "word";
-    case ResultKind::Byte:
-      return "byte";
-    case ResultKind::FarPointer:
-      return "far-pointer";
-  }
-  return "?";
-}
-
 std::string SlotList() {
   std::string out = "slot  name                      words  result       arguments\n";
   for (unsigned slot = 0; const SlotDescription* d = DescribeSlot(slot); ++slot) {
@@ -128,7 +117,7 @@ std::string SlotList() {
       args += fmt::format("  (the same entry as slot {})", *first);
     }
     fmt::format_to(std::back_inserter(out), "{:4}  {:<24}  {:5}  {:<11}  {}\n", slot, d->name,
-                   d->words, ResultName(d->result), args);
+                   d->words, d->result == ResultKind::None ? "-" : ResultName(d->result), args);
   }
   out += "\n't2kdraw --help NAME' tells what a slot does; docs/slots.md describes them all.\n";
   return out;
@@ -151,8 +140,8 @@ std::optional<unsigned> HelpTopicSlot(const std::string& topic, std::string& err
     }
     if (sameLetters) return FindSlot(*near);
   }
-  error = near ? fmt::format("--help: no slot '{}' (did you mean {}?)", topic, *near)
-               : fmt::format("--help: no slot '{}'; --list-slots shows them all", topic);
+  error = near ? fmt::format("--help: no slot {} (did you mean {}?)", Quoted(topic), *near)
+               : fmt::format("--help: no slot {}; --list-slots shows them all", Quoted(topic));
   return std::nullopt;
 }
 
@@ -169,37 +158,47 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
                      "Print this help; with a slot's NAME or number, what that slot does")
           ->expected(0, 1)
           ->type_name("[NAME]");
-  app.add_option("SCRIPT", o.scripts, "Scripts to run, '-' for standard input");
-  app.add_option("-o,--output", o.output, "Write the screen to FILE (.png or .pbm)")
-      ->type_name("FILE");
-  app.add_option("--rows", o.rows,
-                 "Write the rows the last ReadRows captured to FILE (.pbm or .png)")
-      ->type_name("FILE");
-  app.add_option("--state", o.state, "Write the DriverState JSON to FILE ('-': standard output)")
-      ->type_name("FILE");
+  app.add_option("SCRIPT", o.scripts, "Scripts to run, '-' for standard input")->type_name("FILE");
+  // The options that take a value. None may be given an empty one: '--magic ""' is a mistake,
+  // not a request for the default.
+  std::vector<CLI::Option*> valued;
+  valued.push_back(
+      app.add_option("-o,--output", o.output, "Write the screen to FILE (.png or .pbm)")
+          ->type_name("FILE"));
+  valued.push_back(
+      app.add_option("--rows", o.rows,
+                     "Write the rows the last ReadRows captured to FILE (.pbm or .png)")
+          ->type_name("FILE"));
+  valued.push_back(app.add_option("--state", o.state,
+                                  "Write the DriverState JSON to FILE ('-': standard output)")
+                       ->type_name("FILE"));
   app.add_flag("--trace", o.trace, "One line per call on standard error");
-  auto* paperFlag = app.add_flag("--paper", paper, "PNG: dark pixels on light paper");
+  app.add_flag("--paper", paper, "PNG: dark pixels on light paper (not with --colors)");
   auto* scaleOption =
       app.add_option("--scale", scale, "PNG: N x N picture pixels per screen pixel (1 to 16)")
           ->type_name("N");
   auto* colorsOption =
       app.add_option("--colors", colors, "PNG: lit and dark colour, #rrggbb,#rrggbb")
-          ->type_name("FG,BG")
-          ->excludes(paperFlag);
-  app.add_option("--crop", crop,
-                 "With -o: only W x H pixels from screen column X, row Y (W: a multiple of 8)")
-      ->type_name("X,Y,W,H");
-  app.add_option("--magic", magic, "The handshake's hostMagic in hex (default A55A)")
-      ->type_name("HEX");
-  app.add_option("--arena", arena, "The DOS arena in hex segments (default 0800:A000)")
-      ->type_name("FIRST:END");
+          ->type_name("FG,BG");
+  auto* cropOption =
+      app.add_option("--crop", crop,
+                     "-o: only W x H pixels from screen column X, row Y (W: a multiple of 8)")
+          ->type_name("X,Y,W,H");
+  auto* magicOption =
+      app.add_option("--magic", magic, "The handshake's hostMagic in hex (default A55A)")
+          ->type_name("HEX");
+  auto* arenaOption =
+      app.add_option("--arena", arena, "The DOS arena in hex segments (default 0800:A000)")
+          ->type_name("FIRST:END");
+  valued.insert(valued.end(), {scaleOption, colorsOption, cropOption, magicOption, arenaOption});
   app.add_flag("--list-slots", o.listSlots,
                "List the slots: number, name, words, result, arguments with their kinds");
-  app.add_option("--engine", o.engine,
-                 "native: the driver core; image: T2KHIRES.DRV on an emulated CPU "
-                 "(default: as T2K_ENGINE says, else native)")
-      ->check(CLI::IsMember({"native", "image"}));
-  app.add_option("--image", o.image, "The image file for --engine image")->type_name("FILE");
+  valued.push_back(app.add_option("--engine", o.engine,
+                                  "native (the driver core) or image (T2KHIRES.DRV on an emulated "
+                                  "CPU); default: T2K_ENGINE, else native")
+                       ->type_name("NAME"));
+  valued.push_back(
+      app.add_option("--image", o.image, "The image file for --engine image")->type_name("FILE"));
   app.add_flag("--reference-markdown", o.referenceMarkdown,
                "Write the slot reference, docs/slots.md, to standard output")
       ->group("");  // for scripts/make-docs.sh
@@ -224,6 +223,18 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     }
     return fail(fmt::format("{} (--help shows the options)", e.what()));
   }
+  for (const CLI::Option* option : valued) {
+    if (option->count() == 0) continue;
+    for (const std::string& value : option->results()) {
+      if (value.empty()) return fail(fmt::format("{} wants a value, not ''", option->get_name()));
+    }
+  }
+  if (!o.engine.empty() && o.engine != "native" && o.engine != "image") {
+    return fail(fmt::format("--engine is native or image, not {}", Quoted(o.engine)));
+  }
+  if (paper && colorsOption->count() > 0) {
+    return fail("--paper and --colors both choose the colours: give one of them");
+  }
   if (helpOptions) {
     app.footer("");
     fmt::print("{}", app.help());
@@ -243,7 +254,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     exitCode = kExitOk;
     return std::nullopt;
   }
-  if (!scale.empty()) {
+  if (scaleOption->count() > 0) {
     const bool digits =
         scale.size() <= 2 && scale.find_first_not_of("0123456789") == std::string::npos;
     const int value = digits ? std::stoi(scale) : 0;
@@ -252,7 +263,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     }
     o.look.scale = value;
   }
-  if (!crop.empty()) {
+  if (cropOption->count() > 0) {
     Crop c;
     int* const fields[4] = {&c.x, &c.y, &c.width, &c.height};
     const char* at = crop.data();
@@ -277,7 +288,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     o.look.lit = 0x000000;
     o.look.dark = 0xFFFFFF;
   }
-  if (!colors.empty()) {
+  if (colorsOption->count() > 0) {
     const std::size_t comma = colors.find(',');
     const auto fg = ParseColor(colors.substr(0, comma));
     const auto bg =
@@ -286,12 +297,12 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     o.look.lit = *fg;
     o.look.dark = *bg;
   }
-  if (!magic.empty()) {
+  if (magicOption->count() > 0) {
     const auto value = ParseHexWord(magic);
     if (!value) return fail(fmt::format("--magic wants a hex word, not '{}'", magic));
     o.hostMagic = *value;
   }
-  if (!arena.empty()) {
+  if (arenaOption->count() > 0) {
     const std::size_t colon = arena.find(':');
     const auto first = ParseHexWord(arena.substr(0, colon));
     const auto end =

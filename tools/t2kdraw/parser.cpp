@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "host_data.hpp"
+#include "printable.hpp"
 #include "suggest.hpp"
 #include "t2kdrv/t2kdrv.h"
 
@@ -57,29 +58,33 @@ class LineParser {
   LineParser(std::string_view text, int line, Script& script)
       : text_(text), line_(line), script_(script) {}
 
-  // False for a blank or comment-only line.
-  bool Parse(Call& call) {
+  // Appends the line's call and its arguments to the script; false for a blank or comment-only
+  // line.
+  bool Parse() {
     SkipBlanks();
     if (AtEnd()) return false;
+    Call call;
     call.line = line_;
-    call.column = Column();
     call.slot = ParseSlot();
-    const std::span<const ArgDecl> decls = SlotArgs(call.slot);
-    for (const ArgDecl& decl : decls) {
+    call.firstArg = static_cast<std::uint32_t>(script_.args.size());
+    const std::span<const SlotArg> decls = SlotArgs(call.slot);
+    for (const SlotArg& decl : decls) {
       SeparatorAfterToken();
       SkipBlanks();
       if (AtEnd()) {
         Fail(Column(),
              fmt::format("expected {}, found end of line; {}", SpellArg(decl), Takes(call.slot)));
       }
-      call.args.push_back(ParseArgument(decl, call.slot));
+      script_.args.push_back(ParseArgument(decl, call.slot));
     }
+    call.argCount = static_cast<std::uint32_t>(decls.size());
     SeparatorAfterToken();
     SkipBlanks();
     if (!AtEnd()) {
       Fail(Column(),
            fmt::format("expected end of line, found {}; {}", DescribeHere(), Takes(call.slot)));
     }
+    script_.calls.push_back(call);
     return true;
   }
 
@@ -99,7 +104,13 @@ class LineParser {
   // Tokens are separated by blanks; a comment may follow directly.
   void SeparatorAfterToken() const {
     if (pos_ > 0 && pos_ < text_.size() && !IsBlank(Peek()) && Peek() != '#') {
-      Fail(Column(), fmt::format("expected a blank between arguments, found '{}'", Peek()));
+      std::size_t length = 1;  // one character: a UTF-8 lead byte and its continuation bytes
+      while (length < 4 && pos_ + length < text_.size() &&
+             (static_cast<unsigned char>(text_[pos_ + length]) & 0xC0) == 0x80) {
+        ++length;
+      }
+      Fail(Column(), fmt::format("expected a blank between arguments, found {}",
+                                 Quoted(text_.substr(pos_, length))));
     }
   }
 
@@ -119,9 +130,7 @@ class LineParser {
     if (StartsWith("words(")) return "words(...)";
     std::size_t end = pos_;
     while (end < text_.size() && !IsBlank(text_[end]) && text_[end] != '#') ++end;
-    std::string word(text_.substr(pos_, std::min<std::size_t>(end - pos_, 24)));
-    if (end - pos_ > 24) word += "...";
-    return fmt::format("'{}'", word);
+    return Quoted(text_.substr(pos_, end - pos_), 24);
   }
 
   static std::string Takes(unsigned slot) {
@@ -134,7 +143,7 @@ class LineParser {
     if (!IsNameStart(word.front())) {
       const std::optional<std::int64_t> number = ParseInteger(word);
       if (!number || *number < 0) {
-        Fail(column, fmt::format("expected a slot name or number, found '{}'", word));
+        Fail(column, fmt::format("expected a slot name or number, found {}", Quoted(word)));
       }
       if (*number > 51) {
         Fail(column, fmt::format("there is no slot {}: slots are numbered 0 to 51", word));
@@ -143,36 +152,36 @@ class LineParser {
     }
     if (const std::optional<unsigned> slot = FindSlot(word)) return *slot;
     if (const std::optional<std::string_view> name = SuggestSlot(word)) {
-      Fail(column, fmt::format("unknown slot '{}' (did you mean {}?)", word, *name));
+      Fail(column, fmt::format("unknown slot {} (did you mean {}?)", Quoted(word), *name));
     }
-    Fail(column, fmt::format("unknown slot '{}'; --list-slots shows them all", word));
+    Fail(column, fmt::format("unknown slot {}; --list-slots shows them all", Quoted(word)));
   }
 
-  Argument ParseArgument(const ArgDecl& decl, unsigned slot) {
+  Argument ParseArgument(const SlotArg& decl, unsigned slot) {
+    const int column = Column();
     Argument arg;
-    arg.column = Column();
-    arg.decl = decl;
+    arg.kind = decl.kind;
     const bool literalHere =
         Peek() == '"' || Peek() == '@' || StartsWith("bytes(") || StartsWith("words(");
     if (!IsFarPointer(decl.kind)) {
       if (literalHere) {
-        Fail(arg.column, fmt::format("expected an integer for {}, found {}; {}", decl.name,
-                                     DescribeHere(), Takes(slot)));
+        Fail(column, fmt::format("expected an integer for {}, found {}; {}", decl.name,
+                                 DescribeHere(), Takes(slot)));
       }
       const std::string_view word = Word();
       const std::optional<std::int64_t> value = ParseInteger(word);
       if (!value) {
-        Fail(arg.column, fmt::format("expected an integer for {}, found '{}'; {}", decl.name, word,
-                                     Takes(slot)));
+        Fail(column, fmt::format("expected an integer for {}, found {}; {}", decl.name,
+                                 Quoted(word), Takes(slot)));
       }
-      arg.word = Word16(word, *value, arg.column);
+      arg.word = Word16(word, *value, column);
       return arg;
     }
     if (!literalHere) {
-      Fail(arg.column, fmt::format("expected a far pointer ({}) for {}, found {}; {}", kFarForms,
-                                   decl.name, DescribeHere(), Takes(slot)));
+      Fail(column, fmt::format("expected a far pointer ({}) for {}, found {}; {}", kFarForms,
+                               decl.name, DescribeHere(), Takes(slot)));
     }
-    arg.literal = ParseLiteral(decl);
+    ParseLiteral(decl, arg);
     return arg;
   }
 
@@ -184,9 +193,9 @@ class LineParser {
     return static_cast<std::uint16_t>(value & 0xFFFF);
   }
 
-  Literal ParseLiteral(const ArgDecl& decl) {
+  // A cell, or a data literal appended to the script's data.
+  void ParseLiteral(const SlotArg& decl, Argument& arg) {
     const int column = Column();
-    Literal lit;
     if (Peek() == '@') {
       ++pos_;
       const std::size_t start = pos_;
@@ -194,62 +203,64 @@ class LineParser {
       if (pos_ == start || !IsNameStart(text_[start])) {
         Fail(column, "expected a cell name after '@' (a letter, then letters, digits or '_')");
       }
-      lit.kind = Literal::Kind::Cell;
-      lit.cell = std::string(text_.substr(start, pos_ - start));
-      const auto known = std::find(script_.cells.begin(), script_.cells.end(), lit.cell);
+      const std::string_view name = text_.substr(start, pos_ - start);
+      const auto known = std::find(script_.cells.begin(), script_.cells.end(), name);
       const std::size_t index = static_cast<std::size_t>(known - script_.cells.begin());
       if (known == script_.cells.end()) {
         if (script_.cells.size() == kMaxCells) {
           Fail(column, fmt::format("too many cells: a script may name {} at most", kMaxCells));
         }
-        script_.cells.push_back(lit.cell);
+        script_.cells.emplace_back(name);
       }
-      lit.segment = CellSegment(index);
-      return lit;
+      arg.cell = true;
+      arg.word = CellSegment(index);
+      return;
     }
+    std::vector<std::uint8_t>& data = script_.data;
+    const std::size_t first = data.size();
     if (Peek() == '"') {
-      lit.kind = Literal::Kind::String;
       const std::string s = ParseString();
       if (decl.kind == ArgKind::CountedString) {
         if (s.size() > 255) {
           Fail(column, fmt::format("a counted string holds at most 255 characters, this one has {}",
                                    s.size()));
         }
-        lit.bytes.push_back(static_cast<std::uint8_t>(s.size()));
-        lit.bytes.insert(lit.bytes.end(), s.begin(), s.end());
+        data.push_back(static_cast<std::uint8_t>(s.size()));
+        data.insert(data.end(), s.begin(), s.end());
       } else {
-        lit.bytes.assign(s.begin(), s.end());
-        lit.bytes.push_back(0);
+        data.insert(data.end(), s.begin(), s.end());
+        data.push_back(0);
       }
     } else if (StartsWith("bytes(")) {
-      lit.kind = Literal::Kind::Bytes;
       ParseList("bytes", [&](std::string_view item, int itemColumn) {
         const int hi = item.size() == 2 ? HexDigit(item[0]) : 0;
         const int lo = HexDigit(item.back());
         if (item.empty() || item.size() > 2 || hi < 0 || lo < 0) {
           Fail(itemColumn,
-               fmt::format("expected a hex byte (00 to FF) in bytes(...), found '{}'", item));
+               fmt::format("expected a hex byte (00 to FF) in bytes(...), found {}", Quoted(item)));
         }
-        lit.bytes.push_back(static_cast<std::uint8_t>(hi * 16 + lo));
+        data.push_back(static_cast<std::uint8_t>(hi * 16 + lo));
       });
     } else {
-      lit.kind = Literal::Kind::Words;
       ParseList("words", [&](std::string_view item, int itemColumn) {
         const std::optional<std::int64_t> value = ParseInteger(item);
         if (!value) {
-          Fail(itemColumn, fmt::format("expected an integer in words(...), found '{}'", item));
+          Fail(itemColumn,
+               fmt::format("expected an integer in words(...), found {}", Quoted(item)));
         }
         const std::uint16_t w = Word16(item, *value, itemColumn);
-        lit.bytes.push_back(static_cast<std::uint8_t>(w & 0xFF));
-        lit.bytes.push_back(static_cast<std::uint8_t>(w >> 8));
+        data.push_back(static_cast<std::uint8_t>(w & 0xFF));
+        data.push_back(static_cast<std::uint8_t>(w >> 8));
       });
     }
-    if (lit.bytes.size() > kMaxLiteralBytes) {
+    const std::size_t size = data.size() - first;
+    if (size > kMaxLiteralBytes) {
       Fail(column,
            fmt::format("a data literal holds at most {} bytes (one segment), this one has {}",
-                       kMaxLiteralBytes, lit.bytes.size()));
+                       kMaxLiteralBytes, size));
     }
-    return lit;
+    arg.dataStart = static_cast<std::uint32_t>(first);
+    arg.dataSize = static_cast<std::uint32_t>(size);
   }
 
   // "bytes(" or "words(" at the cursor, items separated by blanks, then ')'.
@@ -319,8 +330,8 @@ class LineParser {
         }
         default:
           Fail(escapeColumn,
-               fmt::format("unknown escape '\\{}' (use \\n \\r \\t \\\\ \\\" \\0 or \\xNN)",
-                           e == '\0' ? ' ' : e));
+               fmt::format("unknown escape {} (use \\n \\r \\t \\\\ \\\" \\0 or \\xNN)",
+                           Quoted(text_.substr(pos_ - 2, 2), 2)));
       }
     }
   }
@@ -334,15 +345,15 @@ class LineParser {
 }  // namespace
 
 Script ParseScript(std::string_view text) {
+  // A byte-order mark some editors write at the start of a UTF-8 file is no part of the script.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   Script script;
+  script.calls.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   int line = 0;
   for (std::size_t start = 0; start <= text.size(); ++line) {
     std::size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
-    Call call;
-    if (LineParser(text.substr(start, end - start), line + 1, script).Parse(call)) {
-      script.calls.push_back(std::move(call));
-    }
+    LineParser(text.substr(start, end - start), line + 1, script).Parse();
     start = end + 1;
   }
   PlaceHostData(script);

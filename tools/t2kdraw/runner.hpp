@@ -52,6 +52,12 @@ class SessionError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The image file cannot be read, or is no image of this driver.
+class ImageFileError : public SessionError {
+ public:
+  using SessionError::SessionError;
+};
+
 // The session was ended by SessionConfig::stop before the call on `line`.
 class SessionStopped : public std::runtime_error {
  public:

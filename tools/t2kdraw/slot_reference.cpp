@@ -53,7 +53,7 @@ constexpr std::string_view kCoordinates =
     "in its own host memory and passes a far pointer to it.";
 
 // The entries, in slot order.
-constexpr std::array<SlotEntry, 52> kEntries{{
+constexpr std::array<SlotReference, 52> kEntries{{
     {0, "Open the display: graphics mode, work buffer and zoom table; zoom 1 and OR mode.",
      "Allocates the 16 KB work buffer and, when maxZoom is not 1, the zoom table, switches the "
      "screen to graphics (the video mode in force is kept for `CloseDisplay`), and sets the zoom "
@@ -455,20 +455,8 @@ std::string TableFacts(unsigned slot) {
                    arg.name, KindName(arg.kind));
   }
   if (!out.empty()) out += ". ";
-  switch (d->result) {
-    case ResultKind::None:
-      out += "No result.";
-      break;
-    case ResultKind::Word:
-      out += "Result: a word.";
-      break;
-    case ResultKind::Byte:
-      out += "Result: a byte.";
-      break;
-    case ResultKind::FarPointer:
-      out += "Result: a far pointer.";
-      break;
-  }
+  out += d->result == ResultKind::None ? std::string("No result.")
+                                       : fmt::format("Result: a {}.", ResultName(d->result));
   if (const std::optional<unsigned> first = SharedEntry(slot)) {
     out += fmt::format(" The same entry point as slot {}.", *first);
   }
@@ -518,7 +506,7 @@ std::string Roff(std::string_view text) {
 
 }  // namespace
 
-std::span<const SlotEntry> SlotEntries() { return kEntries; }
+std::span<const SlotReference> SlotReferences() { return kEntries; }
 
 std::optional<unsigned> SharedEntry(unsigned slot) {
   const std::uint16_t entry = SlotEntryOffset(slot);
@@ -528,12 +516,12 @@ std::optional<unsigned> SharedEntry(unsigned slot) {
   return std::nullopt;
 }
 
-const SlotEntry* FindSlotEntry(unsigned slot) {
+const SlotReference* FindSlotReference(unsigned slot) {
   return slot < kEntries.size() ? &kEntries[slot] : nullptr;
 }
 
 std::string SlotHelp(unsigned slot) {
-  const SlotEntry* e = FindSlotEntry(slot);
+  const SlotReference* e = FindSlotReference(slot);
   const char* name = t2k_slot_name(slot);
   if (e == nullptr || name == nullptr) return {};
   std::string out =
@@ -556,12 +544,12 @@ std::string ReferenceMarkdown() {
       "## Coordinates\n\n";
   out += Wrap(kCoordinates, 100, "");
   out += "\n## Index\n\n| Slot | Name | Purpose |\n|---|---|---|\n";
-  for (const SlotEntry& e : kEntries) {
+  for (const SlotReference& e : kEntries) {
     const char* name = t2k_slot_name(e.slot);
     fmt::format_to(std::back_inserter(out), "| {} | [{}](#{}-{}) | {} |\n", e.slot, name, e.slot,
                    Anchor(name), e.purpose);
   }
-  for (const SlotEntry& e : kEntries) {
+  for (const SlotReference& e : kEntries) {
     const char* name = t2k_slot_name(e.slot);
     fmt::format_to(std::back_inserter(out), "\n## {} {}\n\n{}\n\n```\n{}\n```\n\n", e.slot, name,
                    e.purpose, Synopsis(e.slot));
@@ -586,7 +574,7 @@ std::string ReferenceRoff(std::string_view usage) {
       "What each of the driver's 52 slots does, with its arguments as a script writes them "
       "(\\fB\\-\\-help\\fR \\fINAME\\fR prints one entry, \\fB\\-\\-list\\-slots\\fR the list). "
       "In a synopsis, @name is a host cell that the slot writes.\n";
-  for (const SlotEntry& e : kEntries) {
+  for (const SlotReference& e : kEntries) {
     fmt::format_to(std::back_inserter(out), ".SS \"{} {}\"\n{}.PP\n.nf\n{}.fi\n.PP\n", e.slot,
                    t2k_slot_name(e.slot), Roff(e.purpose), Roff(Synopsis(e.slot)));
     out += Roff(Wrap(WithoutBackticks(e.text), 100, ""));

@@ -10,7 +10,7 @@
 
 namespace t2k::draw {
 
-struct SlotEntry {
+struct SlotReference {
   unsigned slot = 0;
   std::string_view purpose;  // one line
   // Paragraphs separated by blank lines; `backticks` mark names and script text.
@@ -22,10 +22,10 @@ struct SlotEntry {
 };
 
 // Every entry, in slot order.
-std::span<const SlotEntry> SlotEntries();
+std::span<const SlotReference> SlotReferences();
 
 // The entry of `slot`, or nullptr past the last slot.
-const SlotEntry* FindSlotEntry(unsigned slot);
+const SlotReference* FindSlotReference(unsigned slot);
 
 // The first slot whose dispatch-table entry `slot` shares, if an earlier slot has the same entry
 // point.

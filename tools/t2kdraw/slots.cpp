@@ -9,12 +9,12 @@ const char* SlotName(unsigned slot) {
   return d != nullptr ? d->name : nullptr;
 }
 
-std::span<const ArgDecl> SlotArgs(unsigned slot) {
+std::span<const SlotArg> SlotArgs(unsigned slot) {
   const SlotDescription* d = DescribeSlot(slot);
-  return d != nullptr ? d->Args() : std::span<const ArgDecl>{};
+  return d != nullptr ? d->Args() : std::span<const SlotArg>{};
 }
 
-std::string SpellArg(const ArgDecl& arg) {
+std::string SpellArg(const SlotArg& arg) {
   switch (arg.kind) {
     case ArgKind::SignedWord:
     case ArgKind::UnsignedWord:
@@ -35,10 +35,10 @@ std::string SpellArg(const ArgDecl& arg) {
 }
 
 std::string SpellArgs(unsigned slot) {
-  const std::span<const ArgDecl> args = SlotArgs(slot);
+  const std::span<const SlotArg> args = SlotArgs(slot);
   if (args.empty()) return "no arguments";
   std::string out;
-  for (const ArgDecl& a : args) {
+  for (const SlotArg& a : args) {
     if (!out.empty()) out += ' ';
     out += SpellArg(a);
   }
@@ -67,6 +67,20 @@ std::string_view KindName(ArgKind kind) {
       return "counted";
   }
   return "?";
+}
+
+std::string_view ResultName(ResultKind result) {
+  switch (result) {
+    case ResultKind::None:
+      return "";
+    case ResultKind::Word:
+      return "word";
+    case ResultKind::Byte:
+      return "byte";
+    case ResultKind::FarPointer:
+      return "far pointer";
+  }
+  return "";
 }
 
 std::optional<unsigned> FindSlot(std::string_view name) {

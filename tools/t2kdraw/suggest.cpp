@@ -39,6 +39,10 @@ std::optional<std::string_view> SuggestSlot(std::string_view word) {
   std::optional<std::string_view> best;
   std::size_t bestDistance = most + 1;
   for (unsigned slot = 0; const char* name = t2k_slot_name(slot); ++slot) {
+    // Each edit changes the length by one at most, so a name whose length differs by more than
+    // `most` cannot be meant, and skipping it keeps the table small whatever the word's length.
+    const std::size_t length = std::string_view(name).size();
+    if ((word.size() > length ? word.size() - length : length - word.size()) > most) continue;
     const std::size_t d = Distance(word, name);
     if (d < bestDistance) {
       bestDistance = d;

@@ -97,16 +97,12 @@ TextRun RunScriptText(std::string_view text, std::string_view name, const TextLi
 std::string SlotListJson() {
   std::string out = "[";
   for (unsigned slot = 0; const SlotDescription* d = DescribeSlot(slot); ++slot) {
-    const char* result = d->result == ResultKind::Word         ? "word"
-                         : d->result == ResultKind::Byte       ? "byte"
-                         : d->result == ResultKind::FarPointer ? "far pointer"
-                                                               : "";
-    const SlotEntry* entry = FindSlotEntry(slot);
+    const SlotReference* entry = FindSlotReference(slot);
     fmt::format_to(std::back_inserter(out),
                    "{}{{\"slot\":{},\"name\":{},\"words\":{},\"args\":{},\"result\":\"{}\","
                    "\"purpose\":{},\"clipped\":{}}}",
                    slot == 0 ? "" : ",", slot, JsonString(d->name), d->words,
-                   JsonString(SpellArgs(slot)), result,
+                   JsonString(SpellArgs(slot)), ResultName(d->result),
                    JsonString(entry != nullptr ? entry->purpose : ""),
                    entry != nullptr && entry->clipped);
   }

@@ -22,8 +22,9 @@ void AppendWords(std::string& out, std::span<const std::uint16_t> words) {
 
 }  // namespace
 
-std::string TraceCall(std::string_view name, const Call& call, std::span<const std::uint16_t> words,
-                      std::uint32_t result, const std::uint8_t* memory) {
+std::string TraceCall(std::string_view name, const Script& script, const Call& call,
+                      std::span<const std::uint16_t> words, std::uint32_t result,
+                      const std::uint8_t* memory) {
   std::string out =
       fmt::format("{}:{}: {} #{} ", name, call.line, t2k_slot_name(call.slot), call.slot);
   AppendWords(out, words);
@@ -42,17 +43,20 @@ std::string TraceCall(std::string_view name, const Call& call, std::span<const s
       break;
   }
   bool first = true;
-  for (const Argument& arg : call.args) {
-    const int bytes = static_cast<int>(OutBytes(arg.decl.kind));
+  const std::span<const Argument> args = script.Args(call);
+  const std::span<const SlotArg> decls = SlotArgs(call.slot);
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const Argument& arg = args[i];
+    const int bytes = static_cast<int>(OutBytes(arg.kind));
     if (bytes == 0) continue;
     out += first ? "  " : " ";
     first = false;
-    if (arg.literal.kind == Literal::Kind::Cell) {
-      fmt::format_to(std::back_inserter(out), "@{}=", arg.literal.cell);
+    if (arg.cell) {
+      fmt::format_to(std::back_inserter(out), "@{}=", script.CellName(arg));
     } else {
-      fmt::format_to(std::back_inserter(out), "{}=", arg.decl.name);
+      fmt::format_to(std::back_inserter(out), "{}=", decls[i].name);
     }
-    const std::uint8_t* cell = memory + std::uint32_t{arg.literal.segment} * 16;
+    const std::uint8_t* cell = memory + std::uint32_t{arg.word} * 16;
     if (bytes == 1) {
       fmt::format_to(std::back_inserter(out), "{:02X}", cell[0]);
     } else if (bytes == 2) {

@@ -1,4 +1,4 @@
-#include "capi/owning_platform.hpp"
+#include "engines/owning_platform.hpp"
 
 #include <algorithm>
 

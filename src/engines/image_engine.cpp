@@ -1,4 +1,4 @@
-#include "capi/image_engine.hpp"
+#include "engines/image_engine.hpp"
 
 #include <unicorn/unicorn.h>
 
@@ -8,7 +8,7 @@
 #include <iterator>
 #include <vector>
 
-#include "capi/image_file.hpp"
+#include "engines/image_file.hpp"
 #include "driver/image.hpp"
 #include "driver/state_fields.hpp"
 #include "t2kdrv/driver.hpp"
@@ -319,31 +319,36 @@ std::unique_ptr<ImageEngine> ImageEngine::Load(Platform& pc, const std::string& 
   return engine;
 }
 
+std::unique_ptr<Engine> LoadImageEngine(Platform& platform, const std::string& path,
+                                        ImageLoadStatus& status, std::string& why) {
+  return ImageEngine::Load(platform, path, status, why);
+}
+
 void ImageEngine::Unload() {
   if (segment_ != 0) pc_.DosFree(segment_);
   segment_ = 0;
 }
 
-ImageCallStatus ImageEngine::CallSlot(unsigned slot, std::span<const std::uint16_t> words,
+CallStatus ImageEngine::CallSlot(unsigned slot, std::span<const std::uint16_t> words,
                                       std::uint32_t* result) {
-  if (slot >= kSlotCount) return ImageCallStatus::BadOffset;
+  if (slot >= kSlotCount) return CallStatus::BadOffset;
   const std::uint8_t* image = pc_.Memory() + (std::uint32_t{segment_} << 4);
   return FarCall(Word(image + kDispatchTableOffset + 2 * slot), words, result);
 }
 
-ImageCallStatus ImageEngine::FarCall(std::uint16_t offset, std::span<const std::uint16_t> words,
+CallStatus ImageEngine::FarCall(std::uint16_t offset, std::span<const std::uint16_t> words,
                                      std::uint32_t* result) {
-  if (segment_ == 0) return ImageCallStatus::BadOffset;
+  if (segment_ == 0) return CallStatus::BadOffset;
   const std::uint8_t* image = pc_.Memory() + (std::uint32_t{segment_} << 4);
   unsigned expected = kHandshakeWords;
   if (offset != 0) {
     // The image's own table, which the load found inside the block.
     const unsigned slot = SlotOwningEntry(
         offset, [&](unsigned s) { return Word(image + kDispatchTableOffset + 2 * s); });
-    if (slot == kSlotCount) return ImageCallStatus::BadOffset;
+    if (slot == kSlotCount) return CallStatus::BadOffset;
     expected = DescribeSlot(slot)->words;
   }
-  if (words.size() != expected) return ImageCallStatus::BadWordCount;
+  if (words.size() != expected) return CallStatus::BadWordCount;
 
   Emulator& e = *emulator_;
   e.fault.clear();
@@ -421,12 +426,12 @@ ImageCallStatus ImageEngine::FarCall(std::uint16_t offset, std::span<const std::
   }
   if (!e.fault.empty()) {
     lastError_ = e.fault;
-    return ImageCallStatus::Fault;
+    return CallStatus::Fault;
   }
   if (result != nullptr) {
     *result = (std::uint32_t{e.Reg16(UC_X86_REG_DX)} << 16) | e.Reg16(UC_X86_REG_AX);
   }
-  return ImageCallStatus::Ok;
+  return CallStatus::Ok;
 }
 
 void ImageEngine::SetBudget(std::uint64_t instructions) { emulator_->budget = instructions; }

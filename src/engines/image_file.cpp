@@ -1,4 +1,4 @@
-#include "capi/image_file.hpp"
+#include "engines/image_file.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>

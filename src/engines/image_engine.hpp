@@ -8,18 +8,17 @@
 #include <span>
 #include <string>
 
-#include "capi/image_file.hpp"
 #include "driver/state_fields.hpp"
+#include "engines/engine.hpp"
+#include "engines/image_file.hpp"
 #include "t2kdrv/driver_state.hpp"
 #include "t2kdrv/platform.hpp"
 
 namespace t2k {
 
-enum class ImageCallStatus { Ok, BadOffset, BadWordCount, Fault };
-
-class ImageEngine {
+class ImageEngine final : public Engine {
  public:
-  ~ImageEngine();
+  ~ImageEngine() override;
   ImageEngine(const ImageEngine&) = delete;
   ImageEngine& operator=(const ImageEngine&) = delete;
 
@@ -30,28 +29,28 @@ class ImageEngine {
   static std::unique_ptr<ImageEngine> Load(Platform& pc, const std::string& path,
                                            ImageLoadStatus& status, std::string& why);
 
-  // Releases the image block.
-  void Unload();
+  void Unload() override;
 
   // A far call to segment:offset with the argument words in push order; DX:AX into *result.
   // Offset 0 is the handshake, a dispatch-table word is that slot's entry.
-  ImageCallStatus FarCall(std::uint16_t offset, std::span<const std::uint16_t> words,
-                          std::uint32_t* result);
+  CallStatus FarCall(std::uint16_t offset, std::span<const std::uint16_t> words,
+                     std::uint32_t* result) override;
   // The same through the image's own dispatch table.
-  ImageCallStatus CallSlot(unsigned slot, std::span<const std::uint16_t> words,
-                           std::uint32_t* result);
+  CallStatus CallSlot(unsigned slot, std::span<const std::uint16_t> words,
+                      std::uint32_t* result) override;
 
   // The DriverState as the image holds it, read through the image's field table.
-  DriverState State() const;
+  DriverState State() const override;
 
   // The most instructions one call may run before it counts as a runaway.
-  void SetBudget(std::uint64_t instructions);
+  void SetBudget(std::uint64_t instructions) override;
 
-  std::uint16_t Segment() const { return segment_; }
+  std::uint16_t Segment() const override { return segment_; }
   std::uint16_t Paragraphs() const { return paragraphs_; }
-  std::uint64_t LastInstructions() const { return lastInstructions_; }
-  std::uint64_t MostStackBytes() const;  // the deepest the driver's own stack has been used
-  const std::string& LastError() const { return lastError_; }
+  bool IsImage() const override { return true; }
+  std::uint64_t LastInstructions() const override { return lastInstructions_; }
+  std::uint64_t MostStackBytes() const override;  // the deepest its own stack has been used
+  const std::string& LastError() const override { return lastError_; }
 
   struct Emulator;
 
