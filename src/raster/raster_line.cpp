@@ -194,8 +194,9 @@ void XMajorRuns(FrameBytes frame, Ends e, std::uint8_t columns = 0xFF) {
     const unsigned stop = x2 - (x & ~7u);  // the last run's last pixel in the window, 0..14
     const unsigned m = (0xFFFFu >> (x & 7)) & (0xFFFF8000u >> stop) & columnPair;
     copies([&](std::ptrdiff_t at) {
-      Combine<Op>(row[at + b], static_cast<std::uint8_t>(m >> 8));
-      if (b != kRowBytes - 1) Combine<Op>(row[at + b + 1], static_cast<std::uint8_t>(m));
+      FrameByte* const r = row + at;
+      Combine<Op>(r[b], static_cast<std::uint8_t>(m >> 8));
+      if (b != kRowBytes - 1) Combine<Op>(r[b + 1], static_cast<std::uint8_t>(m));
     });
     return;
   }
