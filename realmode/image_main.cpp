@@ -159,8 +159,8 @@ std::uint16_t t2k_return_stub = t2k::kReturnStubsOffset;
 
 // Called by the entry thunk on the driver's stack. The host's argument words lie from
 // hostSs:argOffset on, the last one first; codeSegment is where the image was loaded.
-std::uint32_t t2k_enter(std::uint32_t selector, std::uint32_t hostSs, std::uint32_t argOffset,
-                        std::uint32_t codeSegment) {
+[[gnu::regparm(0)]] std::uint32_t t2k_enter(std::uint32_t selector, std::uint32_t hostSs,
+                                            std::uint32_t argOffset, std::uint32_t codeSegment) {
   using namespace t2k;
   Driver& driver = theDriver;
   driver.imageSegment = static_cast<std::uint16_t>(codeSegment);
@@ -170,24 +170,38 @@ std::uint32_t t2k_enter(std::uint32_t selector, std::uint32_t hostSs, std::uint3
       static_cast<std::uint16_t>(kReturnStubsOffset + (count == 0 ? 0 : 3 * count - 2));
 
   // The host's stack is read as the CPU addresses it, not as a far pointer the host passed.
-  std::uint16_t words[kMostSlotWords] = {};
+  // The words lie from SS:argOffset up, the last one first: one string move when they do not
+  // run past the end of the host's stack segment (the usual case), else a word at a time.
+  std::uint16_t stacked[kMostSlotWords];  // the first `count` are read and used
+  std::uint16_t words[kMostSlotWords];
   const FarPtr args{static_cast<std::uint16_t>(argOffset), static_cast<std::uint16_t>(hostSs)};
-  for (unsigned i = 0; i < count; ++i) {
-    const FarPtr at = Advance(args, static_cast<std::uint16_t>(2 * (count - 1 - i)));
-    words[i] =
-        static_cast<std::uint16_t>(realmode::Load(at) | (realmode::Load(Advance(at, 1)) << 8));
+  if (args.offset + 2 * count <= 0x10000u) {
+    realmode::ReadFar(reinterpret_cast<std::uint8_t*>(stacked), args,
+                      static_cast<std::uint16_t>(2 * count));
+  } else {
+    for (unsigned i = 0; i < count; ++i) {
+      const FarPtr at = Advance(args, static_cast<std::uint16_t>(2 * i));
+      stacked[i] =
+          static_cast<std::uint16_t>(realmode::Load(at) | (realmode::Load(Advance(at, 1)) << 8));
+    }
   }
+  for (unsigned i = 0; i < count; ++i) words[i] = stacked[count - 1 - i];
   if (selector == kHandshake) return DriverEntry(driver, FarPtr{words[1], words[0]});
   std::uint32_t result = 0;
   CallSlot(driver, selector, {words, count}, &result);
   return result;
 }
 
-// What the compiler may call in freestanding code.
+// What the compiler may call in freestanding code. DS and ES are both the driver's segment, so
+// the copy and the fill are string instructions on near pointers (DF is clear).
 void* memcpy(void* to, const void* from, std::size_t n) {
-  auto* d = static_cast<unsigned char*>(to);
-  const auto* s = static_cast<const unsigned char*>(from);
-  while (n-- != 0) *d++ = *s++;
+  auto di = static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(to));
+  auto si = static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(from));
+  auto cx = static_cast<std::uint16_t>(n >> 2);
+  asm volatile("rep movsl\n\tmovw %w3, %%cx\n\trep movsb"
+               : "+D"(di), "+S"(si), "+c"(cx)
+               : "r"(static_cast<std::uint16_t>(n & 3))
+               : "memory");
   return to;
 }
 void* memmove(void* to, const void* from, std::size_t n) {
@@ -201,8 +215,13 @@ void* memmove(void* to, const void* from, std::size_t n) {
   return to;
 }
 void* memset(void* to, int value, std::size_t n) {
-  auto* d = static_cast<unsigned char*>(to);
-  while (n-- != 0) *d++ = static_cast<unsigned char>(value);
+  auto di = static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(to));
+  auto cx = static_cast<std::uint16_t>(n >> 2);
+  asm volatile("rep stosl\n\tmovw %w3, %%cx\n\trep stosb"
+               : "+D"(di), "+c"(cx)
+               : "a"(0x01010101u * static_cast<unsigned char>(value)),
+                 "r"(static_cast<std::uint16_t>(n & 3))
+               : "memory");
   return to;
 }
 int memcmp(const void* a, const void* b, std::size_t n) {

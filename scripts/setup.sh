@@ -14,7 +14,7 @@ declare -A groups=(
   [fuzz]="clang libclang-rt-14-dev"
   [web]="emscripten chromium python3"
   [peers]="libbenchmark-dev pkg-config libpixman-1-dev libcairo2-dev python3-matplotlib"
-  [package]="dpkg-dev file man-db"
+  [package]="dpkg-dev file man-db lintian"
 )
 declare -A about=(
   [build]="the libraries, the real-mode image, t2kdraw and the showcase (release preset)"

@@ -221,6 +221,41 @@ TEST(DrawBitmap, MovesRelativeToTheCurrentPositionAndXorsTwiceBack) {
   EXPECT_TRUE(SetPixels(host.frame()).empty());
 }
 
+// The source is read as the host's far pointer reads it, whole rows at a time: the offset wraps
+// inside its segment, and an address past the top of the 1 MiB wraps to its bottom. Four rows of
+// three bytes, drawn 3 pixels right of a byte boundary, so every row spreads over four bytes.
+TEST(DrawBitmap, ReadsItsSourceWrappingAsAFarPointerDoes) {
+  struct Case {
+    const char* name;
+    std::uint16_t segment, offset;
+  };
+  for (const Case c : {Case{"the offset wraps at FFFFh", kSeg, 0xFFFB},
+                       Case{"past the top of memory", 0xFFFF, 0x000B}}) {
+    SCOPED_TRACE(c.name);
+    HostSession host;
+    OpenView(host, {});
+    std::uint8_t* memory = host.memory();
+    std::vector<std::uint8_t> source;
+    for (unsigned i = 0; i < 12; ++i) {
+      const std::uint32_t linear =
+          ((std::uint32_t{c.segment} << 4) + static_cast<std::uint16_t>(c.offset + i)) & 0xFFFFF;
+      if (linear >= 0xA0000) memory[linear] = static_cast<std::uint8_t>(0x9D + 37 * i);
+      source.push_back(memory[linear]);  // below A0000h: whatever the PC holds there
+    }
+    memory[(std::uint32_t{kSeg} << 4) + 0x10000] = 0xFF;  // where a flat address would run on
+    host.Call("DrawBitmap", {c.segment, c.offset, 4, 3, 3, 0, 0, 0, 0});
+    for (unsigned r = 0; r < 4; ++r) {
+      unsigned carry = 0;
+      for (unsigned j = 0; j < 4; ++j) {
+        const unsigned b = j < 3 ? source[3 * r + j] : 0;
+        EXPECT_EQ(host.frame()[80 * r + j], static_cast<std::uint8_t>(((carry << 8) | b) >> 3))
+            << "row " << r << " byte " << j;
+        carry = b;
+      }
+    }
+  }
+}
+
 // --- Turns and mirrors ------------------------------------------------------------------------
 
 // The stored image: 3 rows (lastRow 2) of 4 columns (lastColumn 3), with a stray bit right of

@@ -472,8 +472,9 @@ struct Pair {
 
 // Tracks and arcs whose edges end around the bottom row of windows that stop short of the
 // screen: the native driver's fast paths (the edge table's walk without the row test, the rows
-// and the round ends written straight) against the image's general paths, with nothing drawn
-// outside the window and nothing written past the edge table.
+// and the round ends written straight) against the image, which walks the edges with the row test
+// and draws the ring's rows through DrawLine, with nothing drawn outside the window and nothing
+// written past the edge table.
 TEST(ImageEngine, EdgesAtAWindowsBottomMatchTheGeneralPaths) {
   Pair pair;
   ASSERT_NO_FATAL_FAILURE(pair.Load(1));

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "support/host_view.hpp"
@@ -105,6 +106,45 @@ TEST(Rectangles, OnlyFillRectFollowsTheWriteMode) {
       ##.#####....
   )"));
   EXPECT_EQ(CurrentPosition(host), (Pixel{0, 0}));
+}
+
+// Every length of whole-byte run from 0 to 40 bytes, after a partial first byte or none and
+// before a partial last byte or none, for each box routine and mode, on a patterned screen:
+// the runs are long and short string moves and loops in the image, word stores natively.
+TEST(Rectangles, EveryRunLengthMatchesThePixelReference) {
+  struct Op {
+    const char* slot;
+    bool xorMode;
+  };
+  for (const Op op : {Op{"FillRect", false}, Op{"FillRect", true}, Op{"ClearRect", false},
+                      Op{"InvertRect", false}}) {
+    SCOPED_TRACE(std::string(op.slot) + (op.xorMode ? " in XOR mode" : ""));
+    HostSession host;
+    OpenView(host, View{});
+    for (std::size_t i = 0; i < kFrameBufferSize; ++i) {
+      host.frame()[i] = static_cast<std::uint8_t>(i * 151 + (i >> 7));
+    }
+    ReferenceScreen expected(host.frame());
+    if (op.xorMode) host.Call("SetXorMode", {});
+    int y = 0;
+    for (const int x1 : {0, 3, 8, 13}) {
+      for (int bytes = 0; bytes <= 40; ++bytes) {
+        for (const int tail : {7, 2}) {
+          const int x2 = (x1 & ~7) + 8 * bytes + tail + ((x1 & 7) != 0 ? 8 : 0);
+          host.Call(op.slot, {x1, y, x2, y + 1});
+          if (op.slot == std::string("ClearRect")) {
+            expected.ClearBox(x1, y, x2, y + 1);
+          } else if (op.slot == std::string("InvertRect")) {
+            expected.InvertBox(x1, y, x2, y + 1);
+          } else {
+            expected.FillBox(op.xorMode ? CombineOp::Xor : CombineOp::Or, x1, y, x2, y + 1);
+          }
+          y = (y + 2) % kScreenHeight;
+        }
+      }
+    }
+    EXPECT_EQ(expected.Diff(host.frame()), "");
+  }
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 
 namespace t2k {
 
+// Words are 16-bit argument words. A slot's words are the ones its entry removes (SlotWords,
+// t2k_slot_words); an argument's words are the one or two its kind takes (ArgWords).
 inline constexpr unsigned kSlotCount = 52;
 inline constexpr unsigned kHandshakeWords = 2;  // the far pointer to the HandshakeBlock
 inline constexpr unsigned kMostSlotWords = 9;   // DrawBitmap's; no slot takes more

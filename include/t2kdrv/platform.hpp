@@ -44,6 +44,9 @@ constexpr std::uint32_t PackFarPtr(FarPtr p) { return (std::uint32_t{p.segment} 
 // Real mode: GS holds the frame buffer's segment for the whole call, so a frame byte is a
 // GS-relative address; every other far access loads FS with its segment first.
 using FrameByte = __attribute__((address_space(256))) std::uint8_t;
+// Two adjacent frame bytes as one word access (the first byte low), for the few places that
+// touch a byte and its neighbour together; the 386 takes a word at any address.
+using FrameWord = __attribute__((address_space(256), may_alias)) std::uint16_t;
 
 namespace realmode {
 using SegmentByte = volatile __attribute__((address_space(257))) std::uint8_t;
@@ -87,6 +90,108 @@ class ByteRef {
  private:
   FarPtr at_;
 };
+
+// Whole runs of bytes as string instructions (rep stos, rep movs), dwords first and the last 0..3
+// bytes after them. DF is clear (the entry thunk clears it) and ES is the driver's own segment
+// around every call, as the compiler takes it to be: a helper that points ES elsewhere puts it
+// back. A far address here is normalised (offset 0..15) and a count is at most kStringPiece, so
+// no run passes the end of its segment. FS is the scratch segment Load and Store reload anyway.
+// The fill and the read stay inline, where spans and rows call them many times a call; the
+// inverting loop and the block moves are one copy each (noinline), which keeps the image small.
+inline constexpr std::uint16_t kStringPiece = 0xFFF0;
+
+inline std::uint16_t FrameOffset(const FrameByte* p) {
+  return static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(p));
+}
+
+// n bytes of the frame buffer from p set to v.
+inline void FillFrame(FrameByte* p, std::uint16_t n, std::uint8_t v) {
+  std::uint16_t di = FrameOffset(p);
+  std::uint16_t cx = static_cast<std::uint16_t>(n >> 2);
+  asm volatile(
+      "pushw %%es\n\tpushw %%gs\n\tpopw %%es\n\t"
+      "rep stosl %%eax, %%es:(%%di)\n\t"
+      "movw %w3, %%cx\n\trep stosb %%al, %%es:(%%di)\n\t"
+      "popw %%es"
+      : "+D"(di), "+c"(cx)
+      : "a"(0x01010101u * v), "r"(static_cast<std::uint16_t>(n & 3))
+      : "memory");
+}
+
+// n bytes of the frame buffer from p inverted, a dword at a time (there is no string form of
+// NOT): four dwords a step, then one at a time, then the last bytes.
+[[gnu::noinline]] inline void InvertFrame(FrameByte* p, std::uint16_t n) {
+  std::uint16_t di = FrameOffset(p);
+  std::uint16_t cx = static_cast<std::uint16_t>(n >> 4);
+  asm volatile(
+      "jcxz 2f\n"
+      "1:\n\tnotl %%gs:(%%di)\n\tnotl %%gs:4(%%di)\n\tnotl %%gs:8(%%di)\n\t"
+      "notl %%gs:12(%%di)\n\taddw $16, %%di\n\tloop 1b\n"
+      "2:\n\tmovw %w2, %%cx\n\tandw $12, %%cx\n\tshrw $2, %%cx\n\tjcxz 3f\n"
+      "6:\n\tnotl %%gs:(%%di)\n\taddw $4, %%di\n\tloop 6b\n"
+      "3:\n\tandw $3, %w2\n\tjz 5f\n"
+      "4:\n\tnotb %%gs:(%%di)\n\tincw %%di\n\tdecw %w2\n\tjnz 4b\n"
+      "5:"
+      : "+D"(di), "+c"(cx), "+q"(n)
+      :
+      : "cc", "memory");
+}
+
+// n bytes from the frame buffer at `from` to the normalised far address `to`, and back.
+[[gnu::noinline]] inline void CopyFromFrame(FarPtr to, const FrameByte* from, std::uint16_t n) {
+  std::uint16_t si = FrameOffset(from);
+  std::uint16_t di = to.offset;
+  std::uint16_t cx = static_cast<std::uint16_t>(n >> 2);
+  asm volatile(
+      "pushw %%es\n\tmovw %w3, %%es\n\t"
+      "rep movsl %%gs:(%%si), %%es:(%%di)\n\t"
+      "movw %w4, %%cx\n\trep movsb %%gs:(%%si), %%es:(%%di)\n\t"
+      "popw %%es"
+      : "+S"(si), "+D"(di), "+c"(cx)
+      : "r"(to.segment), "r"(static_cast<std::uint16_t>(n & 3))
+      : "memory");
+}
+[[gnu::noinline]] inline void CopyToFrame(FrameByte* to, FarPtr from, std::uint16_t n) {
+  std::uint16_t si = from.offset;
+  std::uint16_t di = FrameOffset(to);
+  std::uint16_t cx = static_cast<std::uint16_t>(n >> 2);
+  asm volatile(
+      "pushw %%es\n\tpushw %%gs\n\tpopw %%es\n\tmovw %w3, %%fs\n\t"
+      "rep movsl %%fs:(%%si), %%es:(%%di)\n\t"
+      "movw %w4, %%cx\n\trep movsb %%fs:(%%si), %%es:(%%di)\n\t"
+      "popw %%es"
+      : "+S"(si), "+D"(di), "+c"(cx)
+      : "r"(from.segment), "r"(static_cast<std::uint16_t>(n & 3))
+      : "memory");
+}
+
+// n bytes at the normalised far address `to` set to v.
+[[gnu::noinline]] inline void FillFar(FarPtr to, std::uint16_t n, std::uint8_t v) {
+  std::uint16_t di = to.offset;
+  std::uint16_t cx = static_cast<std::uint16_t>(n >> 2);
+  asm volatile(
+      "pushw %%es\n\tmovw %w3, %%es\n\t"
+      "rep stosl %%eax, %%es:(%%di)\n\t"
+      "movw %w4, %%cx\n\trep stosb %%al, %%es:(%%di)\n\t"
+      "popw %%es"
+      : "+D"(di), "+c"(cx)
+      : "a"(0x01010101u * v), "r"(to.segment), "r"(static_cast<std::uint16_t>(n & 3))
+      : "memory");
+}
+
+// n bytes from the normalised far address `from` into the driver's own memory at `to`.
+inline void ReadFar(std::uint8_t* to, FarPtr from, std::uint16_t n) {
+  std::uint16_t si = from.offset;
+  auto di = static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(to));
+  std::uint16_t cx = static_cast<std::uint16_t>(n >> 2);
+  asm volatile(
+      "movw %w3, %%fs\n\t"
+      "rep movsl %%fs:(%%si), %%es:(%%di)\n\t"
+      "movw %w4, %%cx\n\trep movsb %%fs:(%%si), %%es:(%%di)"
+      : "+S"(si), "+D"(di), "+c"(cx)
+      : "r"(from.segment), "r"(static_cast<std::uint16_t>(n & 3))
+      : "memory");
+}
 }  // namespace realmode
 
 // A position in a DOS block: the block's segment and a byte index from its start.
@@ -105,6 +210,8 @@ class BlockBytes {
     return *this;
   }
   constexpr bool operator==(std::nullptr_t) const { return segment_ == 0; }
+  // The position as a normalised far address (offset 0..15).
+  constexpr FarPtr Far() const { return realmode::At(segment_, index_); }
 
  private:
   std::uint16_t segment_ = 0;
@@ -154,6 +261,34 @@ class HostMemory {
   void WriteWord(FarPtr p, std::uint16_t value) const {
     WriteByte(p, static_cast<std::uint8_t>(value));
     WriteByte(Advance(p, 1), static_cast<std::uint8_t>(value >> 8));
+  }
+
+  // n bytes from p on into `to`, as n ReadByte calls would read them: the offset wraps inside
+  // the segment and the linear address at the end of the 1 MiB.
+  void ReadBytes(FarPtr p, std::uint8_t* to, std::uint16_t n) const {
+#if defined(T2K_REAL_MODE)
+    // In pieces that neither wrap their offset nor pass the 1 MiB, each a string move. Below
+    // segment F000h a piece that stays inside its segment cannot pass the 1 MiB: the usual case,
+    // one move from p as it is.
+    if (p.segment < 0xF000 && p.offset + std::uint32_t{n} <= 0x10000u) {
+      realmode::ReadFar(to, p, n);
+      return;
+    }
+    while (n != 0) {
+      std::uint32_t piece = std::uint32_t{0x10000} - p.offset;
+      const std::uint32_t belowTop = kMemorySize - Linear(p);
+      if (belowTop < piece) piece = belowTop;
+      if (realmode::kStringPiece < piece) piece = realmode::kStringPiece;
+      if (n < piece) piece = n;
+      const auto count = static_cast<std::uint16_t>(piece);
+      realmode::ReadFar(to, realmode::Wrapped(p), count);
+      p = Advance(p, count);
+      to += count;
+      n = static_cast<std::uint16_t>(n - count);
+    }
+#else
+    for (std::uint16_t i = 0; i < n; ++i) to[i] = ReadByte(Advance(p, i));
+#endif
   }
 
   std::uint8_t* Base() const { return base_; }
@@ -216,7 +351,45 @@ class BlockView {
 #endif
 };
 
-// Copies and fills between the frame buffer and a block.
+// Copies and fills between the frame buffer and a block. Natively they are plain loops, which the
+// compiler turns into wide moves; the real-mode image runs them as string instructions, a block
+// position in pieces of its normalised far address, and fills and inverts frame runs the same way
+// (the native runs are the word stores of raster/span.hpp).
+#if defined(T2K_REAL_MODE)
+inline void FillFrameBytes(FrameByte* p, std::uint8_t value, std::size_t n) {
+  realmode::FillFrame(p, static_cast<std::uint16_t>(n), value);
+}
+inline void InvertFrameBytes(FrameByte* p, std::size_t n) {
+  realmode::InvertFrame(p, static_cast<std::uint16_t>(n));
+}
+
+// Calls body(position, count) over n bytes from `at`, in pieces a string instruction takes.
+template <class Body>
+inline void InStringPieces(BlockBytes at, std::size_t n, Body body) {
+  while (n != 0) {
+    const std::size_t piece = n < realmode::kStringPiece ? n : realmode::kStringPiece;
+    body(at.Far(), static_cast<std::uint16_t>(piece));
+    at += piece;
+    n -= piece;
+  }
+}
+inline void CopyBytes(BlockBytes to, const FrameByte* from, std::size_t n) {
+  InStringPieces(to, n, [&from](FarPtr at, std::uint16_t count) {
+    realmode::CopyFromFrame(at, from, count);
+    from += count;
+  });
+}
+inline void CopyBytes(FrameByte* to, BlockBytes from, std::size_t n) {
+  InStringPieces(from, n, [&to](FarPtr at, std::uint16_t count) {
+    realmode::CopyToFrame(to, at, count);
+    to += count;
+  });
+}
+inline void FillBytes(BlockBytes to, std::uint8_t value, std::size_t n) {
+  InStringPieces(to, n,
+                 [value](FarPtr at, std::uint16_t count) { realmode::FillFar(at, count, value); });
+}
+#else
 inline void CopyBytes(BlockBytes to, const FrameByte* from, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
 }
@@ -226,6 +399,7 @@ inline void CopyBytes(FrameByte* to, BlockBytes from, std::size_t n) {
 inline void FillBytes(BlockBytes to, std::uint8_t value, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) to[i] = value;
 }
+#endif
 
 // What DOS answers to a memory request.
 struct DosReply {
@@ -265,9 +439,7 @@ class Platform {
     return FrameBytes(reinterpret_cast<FrameByte*>(std::uintptr_t{0}), kFrameBufferSize);
   }
 #else
-  FrameBytes FrameBuffer() {
-    return FrameBytes(Memory() + kFrameBufferLinear, kFrameBufferSize);
-  }
+  FrameBytes FrameBuffer() { return FrameBytes(Memory() + kFrameBufferLinear, kFrameBufferSize); }
 #endif
 };
 

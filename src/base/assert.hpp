@@ -1,9 +1,6 @@
-// T2K_ASSERT: a precondition check for the core's internal contracts.
-//
-// The raster primitives trust their callers, which clip once per operation; a failed check
-// means a caller broke that contract, so it traps at once instead of writing a stray byte.
-// Debug builds check; sanitizer and fuzz builds check too (they define T2K_CHECKED), so a fuzzer
-// finds a caller that breaks a contract. Release builds compile the checks to nothing.
+// T2K_ASSERT: a precondition check for the core's internal contracts (the raster primitives
+// trust callers that clip once per operation). A failed check traps at once instead of writing a
+// stray byte. Debug, sanitizer and fuzz builds (T2K_CHECKED) check; release builds do not.
 #pragma once
 
 #if !defined(NDEBUG) || defined(T2K_CHECKED)

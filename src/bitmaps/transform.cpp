@@ -75,8 +75,8 @@ bool TransformBitmapWith(Driver& driver, FarPtr source, std::int16_t lastRow,
   // are the consecutive bytes from its linear address, read here through one pointer.
   const std::uint32_t stored = (p + 1) * srcBytes;
   const std::uint32_t start = (std::uint32_t{source.segment} << 4) + source.offset;
-  const bool flat =
-      kFastPaths && byBlocks && source.offset + stored <= 0x10000u && start + stored <= kMemorySize;
+  const bool flat = kNativeFastPaths && byBlocks && source.offset + stored <= 0x10000u &&
+                    start + stored <= kMemorySize;
   const std::uint8_t* const flatSource = driver.Host().Base() + start;
 
   if ((t & kMirrorBit) != 0) {
@@ -100,7 +100,7 @@ bool TransformBitmapWith(Driver& driver, FarPtr source, std::int16_t lastRow,
   }
 
   const std::uint32_t clear = ClearBytes(p, q);
-  if (kFastPaths && byBlocks && (from.copy != nullptr || flat)) {
+  if (kNativeFastPaths && byBlocks && (from.copy != nullptr || flat)) {
     // The turn below stores every byte of the result, which starts the cleared bytes: only the
     // cleared bytes past it are cleared first.
     const std::uint32_t result = t == 1 || t == 3 ? (q + 1) * turnBytes : (p + 1) * srcBytes;

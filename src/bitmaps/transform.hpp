@@ -35,7 +35,8 @@ bool TransformBitmapWith(Driver& driver, FarPtr source, std::int16_t lastRow,
 
 inline bool TransformBitmap(Driver& driver, FarPtr source, std::int16_t lastRow,
                             std::int16_t lastColumn, std::uint8_t transform, FarPtr& image) {
-  return TransformBitmapWith(driver, source, lastRow, lastColumn, transform, image, kFastPaths);
+  return TransformBitmapWith(driver, source, lastRow, lastColumn, transform, image,
+                             kNativeFastPaths);
 }
 
 }  // namespace t2k

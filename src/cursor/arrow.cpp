@@ -1,6 +1,7 @@
 #include "cursor/arrow.hpp"
 
 #include "base/assert.hpp"
+#include "raster/masked_rows.hpp"
 #include "raster/tables.hpp"
 
 namespace t2k {
@@ -24,56 +25,41 @@ void DrawArrowCursor(Driver& driver, std::int16_t sx, std::int16_t sy, std::int1
   T2K_ASSERT(sx >= 0 && sx <= 632 && sy >= 0 && rows >= 1 && rows <= kArrowRows &&
              sy + rows <= 399);
   DriverState& s = driver.state;
-  const auto frame = driver.FrameBuffer();
   const PixelPosition at =
       PixelAddress(static_cast<std::uint16_t>(sx), static_cast<std::uint16_t>(sy));
   const unsigned k = at.k;
+  const auto count = static_cast<std::size_t>(rows);
   s.cursorSaveOffset = at.offset;
   s.cursorSaveRows = static_cast<std::uint16_t>(rows);
-  std::size_t offset = at.offset;
   if (k == 0) {
     s.cursorSaveWidth = 1;
-    for (int r = 0; r < rows; ++r, offset += kRowBytes) {
-      const auto row = static_cast<std::size_t>(r);
-      s.cursorSaveBytes[row] = frame[offset];
-      frame[offset] =
-          static_cast<std::uint8_t>((frame[offset] & ArrowAndMask[row]) | ArrowOrMask[row]);
-    }
+    RasterMaskRows(driver, at.offset, std::span(ArrowAndMask).first(count),
+                   std::span(ArrowOrMask).first(count), s.cursorSaveBytes);
     return;
   }
   // The masks are shifted once per draw, not per pixel.
   s.cursorSaveWidth = 2;
-  for (std::size_t r = 0; r < static_cast<std::size_t>(rows); ++r) {
+  for (std::size_t r = 0; r < count; ++r) {
     s.cursorAndWords[r] = ShiftedSpan(ArrowAndMask[r], k, 0xFF);
     s.cursorOrWords[r] = ShiftedSpan(ArrowOrMask[r], k, 0x00);
   }
-  for (std::size_t r = 0; r < static_cast<std::size_t>(rows); ++r, offset += kRowBytes) {
-    const std::uint16_t andSpan = s.cursorAndWords[r];
-    const std::uint16_t orSpan = s.cursorOrWords[r];
-    s.cursorSaveBytes[2 * r] = frame[offset];
-    s.cursorSaveBytes[2 * r + 1] = frame[offset + 1];
-    frame[offset] = static_cast<std::uint8_t>((frame[offset] & (andSpan >> 8)) | (orSpan >> 8));
-    frame[offset + 1] = static_cast<std::uint8_t>((frame[offset + 1] & andSpan) | (orSpan & 0xFFu));
-  }
+  RasterMaskRows(driver, at.offset, std::span<const std::uint16_t>(s.cursorAndWords).first(count),
+                 std::span<const std::uint16_t>(s.cursorOrWords).first(count), s.cursorSaveBytes);
 }
 
 void RestoreUnderCursor(Driver& driver) {
   const DriverState& s = driver.state;
-  const auto frame = driver.FrameBuffer();
   const std::size_t width = s.cursorSaveWidth;
   const std::size_t rows = s.cursorSaveRows;
   // Only DrawArrowCursor fills the save area, and it keeps it on the screen; the check costs one
   // compare per removal and keeps a save area that says otherwise from writing past the frame.
   if (width < 1 || width > 2 || rows > kArrowRows ||
       std::size_t{s.cursorSaveOffset} + (rows == 0 ? 0 : (rows - 1) * kRowBytes + width) >
-          frame.size()) {
+          kFrameBufferSize) {
     T2K_ASSERT(false);
     return;
   }
-  std::size_t offset = s.cursorSaveOffset;
-  for (std::size_t r = 0; r < rows; ++r, offset += kRowBytes) {
-    for (std::size_t i = 0; i < width; ++i) frame[offset + i] = s.cursorSaveBytes[r * width + i];
-  }
+  RasterPutRows(driver, s.cursorSaveOffset, width, rows, s.cursorSaveBytes);
 }
 
 }  // namespace t2k

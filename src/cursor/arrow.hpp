@@ -1,6 +1,6 @@
-// The arrow cursor: a fixed 8 x 15 pixel pointer in screen coordinates, drawn straight into the
-// frame buffer with an AND and an OR mask after the bytes under it are saved, removed by writing
-// those bytes back. Its writes never follow the CombineOp.
+// The arrow cursor: a fixed 8 x 15 pixel pointer in screen coordinates, drawn with an AND and an
+// OR mask after the bytes under it are saved, removed by writing those bytes back. Its writes
+// never follow the CombineOp.
 #pragma once
 
 #include <array>

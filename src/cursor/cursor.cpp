@@ -10,9 +10,8 @@
 namespace t2k {
 namespace {
 
-// The two bars through (x, y), each reaching s host units from the centre. The centre pixel lies
-// in both and is toggled twice, so it keeps its value. A negative s (or one whose 16-bit sums
-// wrap) gives corners out of order, and InvertRect draws nothing.
+// The centre pixel lies in both bars and is toggled twice, so it keeps its value. A negative s
+// (or one whose 16-bit sums wrap) gives corners out of order, and InvertRect draws nothing.
 void DrawCrosshair(Driver& driver, std::int16_t x, std::int16_t y, std::int16_t s) {
   if (s == 0) return;
   InvertRect(driver, x, Sub16(y, s), x, Add16(y, s));
@@ -21,16 +20,14 @@ void DrawCrosshair(Driver& driver, std::int16_t x, std::int16_t y, std::int16_t 
 
 void DrawArrowAt(Driver& driver, std::int16_t x, std::int16_t y) {
   // Only the window's low corner is tested: the arrow may stand right of clipXMax or below
-  // clipYMax as long as it fits on the screen. The map cannot place it when there is no table, a
-  // table built for another divisor, or an offset past the entries SetZoom filled (an arrow far
-  // right of or below a zoomed window): such an arrow is not drawn, as one off the screen is not,
-  // and the table is never read beyond what SetZoom wrote.
+  // clipYMax as long as it fits on the screen. An offset past the entries SetZoom filled (an
+  // arrow far right of or below a zoomed window) is not drawn, so the table is never read
+  // beyond what SetZoom wrote.
   std::int32_t sx = 0;
   std::int32_t sy = 0;
   if (!ScreenMap(driver).PlaceInTable(x, y, sx, sy)) return;
-  // All 8 columns must fit on the screen, and a column or row left of or above it (a negative
-  // origin, or a ZoomTable the host rewrote) is not drawn either, so the arrow never writes
-  // outside the frame buffer.
+  // All 8 columns must fit on the screen; a negative origin or a ZoomTable the host rewrote can
+  // put the arrow left of or above it, and it is not drawn there either.
   if (sx < 0 || sx + 7 > kMaxX) return;
   if (sy < 0 || sy >= kMaxY) return;
   // Cut short at the bottom: the arrow never covers screen row 399.

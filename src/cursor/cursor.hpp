@@ -1,10 +1,11 @@
-// The graphics cursor: an arrow or a crosshair that the host shows, moves and removes. The driver
-// has no timer, so the cursor moves only when the host calls.
+// The graphics cursor: an arrow or a crosshair that the host shows, moves and removes; it moves
+// only when the host calls.
 //
 // Call tree:
 //   SetCursorShape -> DrawCursor
-//   DrawCursor     -> DrawCrosshair -> InvertRect      (crosshair)
-//                  -> RestoreUnderCursor, DrawArrowCursor (arrow, frame buffer written directly)
+//   DrawCursor     -> DrawCrosshair -> InvertRect                      (crosshair)
+//                  -> RestoreUnderCursor -> RasterPutRows             (arrow)
+//                  -> DrawArrowCursor    -> RasterMaskRows
 #pragma once
 
 #include <cstdint>

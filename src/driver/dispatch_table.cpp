@@ -123,11 +123,11 @@ constexpr bool FarPointersWithinLimit() {
 }
 static_assert(FarPointersWithinLimit());
 
-constexpr unsigned MostWords() {
+constexpr unsigned MostSlotWords() {
   unsigned most = 0;
   for (const SlotEntry& entry : slots::kSlots) most = std::max<unsigned>(most, entry.Words());
   return most;
 }
-static_assert(MostWords() == kMostSlotWords);
+static_assert(MostSlotWords() == kMostSlotWords);
 
 }  // namespace t2k

@@ -5,9 +5,9 @@
 //
 //   Slot<&DrawLine>("DrawLine", Signed("x1"), Signed("y1"), Signed("x2"), Signed("y2"))
 //
-// A parameter type says how many words an argument takes and how they are read; the kind adds
-// what the words mean where the type alone cannot say it (a FarPtr may address data the slot
-// reads, a cell it writes or a NUL-terminated string).
+// The kind says how many words an argument takes (ArgWords) and what they mean where the type
+// alone cannot say it (a FarPtr may address data the slot reads, a cell it writes or a
+// NUL-terminated string); the parameter type says how the words are read.
 #pragma once
 
 #include <array>
@@ -45,7 +45,6 @@ struct Param;
 
 template <>
 struct Param<std::int16_t> {
-  static constexpr unsigned kWords = 1;
   static constexpr bool Fits(ArgKind k) { return k == ArgKind::SignedWord; }
   static std::int16_t From(Driver&, const std::uint16_t* w) {
     return static_cast<std::int16_t>(w[0]);
@@ -54,14 +53,12 @@ struct Param<std::int16_t> {
 
 template <>
 struct Param<std::uint16_t> {
-  static constexpr unsigned kWords = 1;
   static constexpr bool Fits(ArgKind k) { return k == ArgKind::UnsignedWord; }
   static std::uint16_t From(Driver&, const std::uint16_t* w) { return w[0]; }
 };
 
 template <>
 struct Param<std::uint8_t> {
-  static constexpr unsigned kWords = 1;
   static constexpr bool Fits(ArgKind k) { return k == ArgKind::Byte; }
   static std::uint8_t From(Driver&, const std::uint16_t* w) {
     return static_cast<std::uint8_t>(w[0]);
@@ -70,7 +67,6 @@ struct Param<std::uint8_t> {
 
 template <>
 struct Param<FarPtr> {
-  static constexpr unsigned kWords = 2;
   static constexpr bool Fits(ArgKind k) { return IsFarPointer(k) && k != ArgKind::CountedString; }
   static FarPtr From(Driver&, const std::uint16_t* w) { return FarPtr{w[1], w[0]}; }
 };
@@ -78,7 +74,6 @@ struct Param<FarPtr> {
 // A counted string is read where the host keeps it.
 template <>
 struct Param<CountedText> {
-  static constexpr unsigned kWords = 2;
   static constexpr bool Fits(ArgKind k) { return k == ArgKind::CountedString; }
   static CountedText From(Driver& d, const std::uint16_t* w) {
     return CountedText::InHost(d.Host(), FarPtr{w[1], w[0]});
@@ -107,12 +102,12 @@ struct Result<FarPtr> {
   static std::uint32_t Pack(FarPtr v) { return PackFarPtr(v); }
 };
 
-template <typename... P>
-constexpr std::array<unsigned, sizeof...(P)> WordOffsets() {
-  std::array<unsigned, sizeof...(P)> at{};
-  const unsigned words[] = {Param<P>::kWords..., 0};
+template <ArgKind... K>
+constexpr std::array<unsigned, sizeof...(K)> WordOffsets() {
+  std::array<unsigned, sizeof...(K)> at{};
+  const unsigned words[] = {ArgWords(K)..., 0};
   unsigned next = 0;
-  for (std::size_t i = 0; i < sizeof...(P); ++i) {
+  for (std::size_t i = 0; i < sizeof...(K); ++i) {
     at[i] = next;
     next += words[i];
   }
@@ -127,9 +122,9 @@ struct Signature<R (*)(D&, P...)> {
   static constexpr std::size_t kCount = sizeof...(P);
 
   // The entry's body: reads every parameter from its words and calls the operation.
-  template <auto F, std::size_t... I>
+  template <auto F, ArgKind... K, std::size_t... I>
   static std::uint32_t Invoke(Driver& driver, const std::uint16_t* w, std::index_sequence<I...>) {
-    constexpr std::array<unsigned, sizeof...(P)> at = WordOffsets<P...>();
+    constexpr std::array<unsigned, sizeof...(P)> at = WordOffsets<K...>();
     if constexpr (std::is_void_v<R>) {
       F(driver, Param<P>::From(driver, w + at[I])...);
       return 0;
@@ -148,10 +143,10 @@ struct Signature<R (*)(D&, P...)> {
   }
 };
 
-template <auto F>
+template <auto F, ArgKind... K>
 std::uint32_t Handle(Driver& driver, const std::uint16_t* words) {
   using S = Signature<decltype(F)>;
-  return S::template Invoke<F>(driver, words, std::make_index_sequence<S::kCount>{});
+  return S::template Invoke<F, K...>(driver, words, std::make_index_sequence<S::kCount>{});
 }
 
 template <ArgKind... K>
@@ -174,7 +169,7 @@ constexpr SlotEntry Slot(const char* name, Arg<K>... args) {
   static_assert(S::template Fit<K...>(), "each argument's kind fits its parameter's type");
   ResultKind result = ResultKind::None;
   if constexpr (!std::is_void_v<typename S::Return>) result = Result<typename S::Return>::kKind;
-  return Describe(name, result, &Handle<F>, args...);
+  return Describe(name, result, &Handle<F, K...>, args...);
 }
 
 // A slot without a body: it removes its words and does nothing.

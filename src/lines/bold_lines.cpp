@@ -128,7 +128,7 @@ void DrawBoldLineRel(Driver& driver, std::int16_t dx, std::int16_t dy) {
   const std::int16_t x2 = Add16(x, dx);
   const std::int16_t y2 = Add16(y, dy);
   const BoldClass cls = ClassOf(x, y, x2, y2);
-  if (kFastPaths && DrawThreeAsOne(driver, map, cls, x, y, x2, y2)) return;
+  if (kNativeFastPaths && DrawThreeAsOne(driver, map, cls, x, y, x2, y2)) return;
   const BoldRow& row = BoldOffsetTable[cls + (z != 1 ? 4u : 0u)];
   DrawLineWith(driver, map, Add16(x, row[0].x), Add16(y, row[0].y), Add16(x2, row[1].x),
                Add16(y2, row[1].y));

@@ -79,7 +79,7 @@ void DrawLineRelWith(Driver& driver, const ScreenMap& map, std::int16_t dx, std:
     if (!ClampRun(p1.x, window.xMin, window.xMax, p1.y, p2.y, window.yMin, window.yMax)) return;
   } else if (dy == 0) {
     if (!ClampRun(p1.y, window.yMin, window.yMax, p1.x, p2.x, window.xMin, window.xMax)) return;
-  } else if (!(kFastPaths && BothInside(window, p1, p2)) && !ClipLine(window, p1, p2)) {
+  } else if (!(kNativeFastPaths && BothInside(window, p1, p2)) && !ClipLine(window, p1, p2)) {
     // A sloped line with both ends inside needs no clipping (ClipLine would leave it as it is):
     // natively one test stands for the passes of ClipLine; the image clips every line.
     return;
@@ -100,7 +100,7 @@ void DrawDashedLineRel(Driver& driver, std::int16_t dx, std::int16_t dy) {
   Segment line = StartRelative(driver.state, dx, dy);
   const ScreenMap map(driver);
   if (map.Window().Empty()) return;
-  if (!(kFastPaths && BothInside(map.Window(), line.p1, line.p2)) &&
+  if (!(kNativeFastPaths && BothInside(map.Window(), line.p1, line.p2)) &&
       !ClipLine(map.Window(), line.p1, line.p2)) {
     return;
   }

@@ -35,8 +35,8 @@ void RasterPointsAround(Driver& driver, std::int16_t cx, std::int16_t cy, Offset
 }
 
 // The row spans `spans(span)` hands to span(y, x1, x2) (x1 <= x2), each combined as RasterLine
-// draws the row from (x1, y) to (x2, y). The image draws each with RasterLine itself rather than
-// keep a copy of the loop per mode.
+// draws the row from (x1, y) to (x2, y). Without the fast paths each is drawn with RasterLine
+// itself.
 template <class Spans>
 void RasterSpans(Driver& driver, Spans spans) {
   if constexpr (!kFastPaths) {
@@ -51,6 +51,32 @@ void RasterSpans(Driver& driver, Spans spans) {
         T2K_ASSERT(x1 >= 0 && x1 <= x2 && x2 <= kMaxX && y >= 0 && y <= kMaxY);
         CombineSpan<decltype(op)::value>(screen + RowTable[static_cast<unsigned>(y)],
                                          static_cast<unsigned>(x1), static_cast<unsigned>(x2));
+      });
+    });
+  }
+}
+
+// The same for spans that come in pairs of rows with the same columns: `pairs(pair)` hands
+// pair(ya, yb, x1, x2) for the span on row ya and then the same span on row yb. The columns are
+// split into bytes once for both rows.
+template <class Pairs>
+void RasterSpanPairs(Driver& driver, Pairs pairs) {
+  if constexpr (!kFastPaths) {
+    pairs([&](std::int32_t ya, std::int32_t yb, std::int32_t x1, std::int32_t x2) {
+      RasterLine(driver, static_cast<std::int16_t>(x1), static_cast<std::int16_t>(ya),
+                 static_cast<std::int16_t>(x2), static_cast<std::int16_t>(ya));
+      RasterLine(driver, static_cast<std::int16_t>(x1), static_cast<std::int16_t>(yb),
+                 static_cast<std::int16_t>(x2), static_cast<std::int16_t>(yb));
+    });
+  } else {
+    FrameByte* const screen = driver.FrameBuffer().data();
+    WithCombineOp(driver.state.combineOp, [&](auto op) {
+      pairs([&](std::int32_t ya, std::int32_t yb, std::int32_t x1, std::int32_t x2) {
+        T2K_ASSERT(x1 >= 0 && x1 <= x2 && x2 <= kMaxX && ya >= 0 && ya <= kMaxY && yb >= 0 &&
+                   yb <= kMaxY);
+        CombineSpanPair<decltype(op)::value>(screen + RowTable[static_cast<unsigned>(ya)],
+                                             screen + RowTable[static_cast<unsigned>(yb)],
+                                             static_cast<unsigned>(x1), static_cast<unsigned>(x2));
       });
     });
   }

@@ -18,9 +18,9 @@ bool BoxOnScreen(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t
 // bytes is the same on every row, so it is worked out once.
 //
 // Rows of the full screen width follow each other with no gap (the pitch is the row width), so a
-// box whose rows are all whole bytes from column 0 to 639 is one contiguous run of 80 bytes per
-// row, and writing it as one run touches the same bytes with the same whole-byte step. Both
-// special cases only buy speed; the image takes the general row loop (kFastPaths).
+// box from column 0 to 639 is one contiguous run of 80 whole bytes per row, and writing it as one
+// run touches the same bytes with the same whole-byte step (a whole first or last byte under the
+// mask FFh comes to the same). Both special cases only buy speed (kFastPaths).
 template <class Writer>
 void Box(FrameBytes frame, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
   FrameByte* row =
@@ -28,7 +28,7 @@ void Box(FrameBytes frame, std::int16_t x1, std::int16_t y1, std::int16_t x2, st
       PixelAddress(static_cast<std::uint16_t>(x1), static_cast<std::uint16_t>(y1)).offset;
   const auto rows = static_cast<unsigned>(y2 - y1 + 1);
   const SpanPlan plan = PlanSpan(static_cast<unsigned>(x1), static_cast<unsigned>(x2));
-  if (kFastPaths && plan.whole == kRowBytes) {
+  if (kFastPaths && x1 == 0 && x2 == kMaxX) {
     Writer::Run(row, std::size_t{rows} * kRowBytes);
     return;
   }
@@ -37,8 +37,6 @@ void Box(FrameBytes frame, std::int16_t x1, std::int16_t y1, std::int16_t x2, st
     // the whole-byte run being empty.
     if (plan.last == 0) {
       for (unsigned r = rows; r != 0; --r, row += kRowBytes) Writer::Partial(row[0], plan.first);
-    } else if (plan.first == 0) {
-      for (unsigned r = rows; r != 0; --r, row += kRowBytes) Writer::Partial(row[0], plan.last);
     } else {
       for (unsigned r = rows; r != 0; --r, row += kRowBytes) {
         Writer::Partial(row[0], plan.first);

@@ -15,14 +15,13 @@ inline void BitmapRow(FrameByte* out, unsigned widthBytes, unsigned k, Read read
     for (unsigned i = 0; i < widthBytes; ++i) Combine<Op>(out[i], read(i));
     return;
   }
-  // carry: the source byte before, whose low bits run into this screen byte.
-  unsigned carry = 0;
+  // Source byte i puts its byte >> k into screen byte i and its low k bits at the top of byte
+  // i + 1: one pair (ShiftedPair). The two parts that meet in one screen byte are disjoint bits,
+  // so combining them one after the other sets or toggles exactly what combining their union
+  // once does; the last pair reaches the spill byte.
   for (unsigned i = 0; i < widthBytes; ++i) {
-    const unsigned b = read(i);
-    Combine<Op>(out[i], static_cast<std::uint8_t>(((carry << 8) | b) >> k));
-    carry = b;
+    StoreFramePair(out + i, Combined<Op>(LoadFramePair(out + i), ShiftedPair(read(i), k)));
   }
-  Combine<Op>(out[widthBytes], static_cast<std::uint8_t>(carry << (8 - k)));  // the spill byte
 }
 
 // A row of at most 7 source bytes as one 64-bit value, most significant byte leftmost, shifted
@@ -45,7 +44,7 @@ inline void WideRow(FrameByte* out, const std::uint8_t* src, unsigned widthBytes
 // the consecutive bytes from the block's linear address, so the rows read them through one
 // pointer: the same bytes in the same order. The real-mode image reaches host memory through a
 // segment per far pointer, never a flat pointer, so it always takes the reads through the view
-// (kFastPaths is false there).
+// (kNativeFastPaths is false there).
 template <CombineOp Op>
 void Bitmap(FrameBytes frame, HostMemory host, FarPtr source, unsigned rows, unsigned widthBytes,
             unsigned x, unsigned y) {
@@ -55,7 +54,7 @@ void Bitmap(FrameBytes frame, HostMemory host, FarPtr source, unsigned rows, uns
   const unsigned k = at.k;
   const std::uint32_t bytes = rows * widthBytes;
   const std::uint32_t start = (std::uint32_t{source.segment} << 4) + source.offset;
-  if (kFastPaths && source.offset + bytes <= 0x10000u && start + bytes <= kMemorySize) {
+  if (kNativeFastPaths && source.offset + bytes <= 0x10000u && start + bytes <= kMemorySize) {
     const std::uint8_t* src = host.Base() + start;
     if (widthBytes <= 7) {
       const FrameByte* const frameEnd = frame.data() + frame.size();
@@ -73,11 +72,23 @@ void Bitmap(FrameBytes frame, HostMemory host, FarPtr source, unsigned rows, uns
     }
     return;
   }
-  for (; rows != 0; --rows, out += kRowBytes) {
-    BitmapRow<Op>(out, widthBytes, k, [host, source](unsigned i) {
-      return host.ReadByte(Advance(source, static_cast<std::uint16_t>(i)));
-    });
-    source = Advance(source, static_cast<std::uint16_t>(widthBytes));
+  // Whole rows are read through the view into `chunk` at once (in the image one string move)
+  // and drawn from there: the same bytes as a read per byte, since the rows follow each other in
+  // the source. Callers keep a row on the screen, so it is at most a screen row wide; anything
+  // wider is cut to a screen row, so the chunk is never passed.
+  constexpr unsigned kChunkBytes = 3 * kRowBytes;
+  const unsigned width = widthBytes < kRowBytes ? widthBytes : kRowBytes;
+  const unsigned rowsPerChunk = kChunkBytes / width;
+  std::uint8_t chunk[kChunkBytes];
+  while (rows != 0) {
+    const unsigned n = rows < rowsPerChunk ? rows : rowsPerChunk;
+    const auto count = static_cast<std::uint16_t>(n * width);
+    host.ReadBytes(source, chunk, count);
+    source = Advance(source, count);
+    rows -= n;
+    for (const std::uint8_t* row = chunk; row != chunk + count; row += width, out += kRowBytes) {
+      BitmapRow<Op>(out, width, k, [row](unsigned i) { return row[i]; });
+    }
   }
 }
 

@@ -11,13 +11,13 @@
 namespace t2k {
 namespace {
 
-// A byte-wide image g placed k = 1..7 pixels right of its byte boundary: one 16-bit shift puts
-// g >> k in its own byte and the bits shifted out in the next one.
+// A byte-wide image g placed k = 1..7 pixels right of its byte boundary: g >> k in its own byte
+// and the k bits shifted out at the top of the next one, combined as one pair (ShiftedPair); the
+// pair's bits outside the image are zero and leave their pixels as they were.
 template <CombineOp Op>
 void ShiftedByte(FrameBytes frame, std::size_t offset, unsigned k, std::uint8_t g) {
-  const unsigned wide = static_cast<unsigned>(g) << 8 >> k;
-  Combine<Op>(frame[offset], static_cast<std::uint8_t>(wide >> 8));
-  Combine<Op>(frame[offset + 1], static_cast<std::uint8_t>(wide));
+  FrameByte* const p = frame.data() + offset;
+  StoreFramePair(p, Combined<Op>(LoadFramePair(p), ShiftedPair(g, k)));
 }
 
 template <CombineOp Op>
@@ -33,6 +33,11 @@ void Cell(FrameBytes frame, std::span<const std::uint8_t, 8> glyph, bool bar, un
       offset -= kRowBytes;
     }
   } else {
+    // Unrolled where the compiler is asked (the image, built for size, would keep the loop):
+    // the eight rows are the whole of a cell's work.
+#if defined(__clang__)
+#pragma clang loop unroll(full)
+#endif
     for (const std::uint8_t g : glyph) {
       ShiftedByte<Op>(frame, offset, at.k, g);
       offset -= kRowBytes;

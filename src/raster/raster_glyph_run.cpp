@@ -84,7 +84,7 @@ void RasterGlyphRun(Driver& driver, std::span<const GlyphCell> cells, std::int16
   if (cells.empty()) return;
   T2K_ASSERT(x >= 0 && x + 8 * static_cast<std::int32_t>(cells.size()) <= kScreenWidth && y >= 7 &&
              y <= kMaxY);
-  if constexpr (!kFastPaths) {  // the general path: one RasterGlyph per cell
+  if constexpr (!kNativeFastPaths) {  // the general path: one RasterGlyph per cell
     for (const GlyphCell& cell : cells) {
       if (cell.rows != nullptr) {
         RasterGlyph(driver, std::span<const std::uint8_t, 8>(cell.rows, 8), cell.bar, x, y);

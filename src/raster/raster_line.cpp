@@ -35,8 +35,10 @@ constexpr std::array<std::uint64_t, kScreenHeight> MakeHalfReciprocals() {
 }
 constexpr std::array<std::uint64_t, kScreenHeight> HalfReciprocal = MakeHalfReciprocals();
 
-// n / (2a), for 0 <= n < 2^20 and 1 <= a <= 399.
+// n / (2a), for 0 <= n < 2^20 and 1 <= a <= 399. The real-mode image, which has no 64-bit
+// multiply and no room for the table, takes the 386's own 32-bit division.
 constexpr std::uint32_t DivideByTwice(std::uint32_t n, std::int32_t a) {
+  if constexpr (!kNativeFastPaths) return n / (2 * static_cast<std::uint32_t>(a));
   return static_cast<std::uint32_t>(
       (std::uint64_t{n} * HalfReciprocal[static_cast<std::size_t>(a)]) >> kQuotientShift);
 }
@@ -149,8 +151,10 @@ void XMajorRuns(FrameBytes frame, Ends e, std::uint8_t columns = 0xFF) {
   auto x = static_cast<unsigned>(e.x1);
   const auto x2 = static_cast<unsigned>(e.x2);
   // The walk steps a row ady times, so it has ady + 1 rows: the first ady runs end where the
-  // walk steps down, before x2, and need no clamp; the last one ends at x2.
-  const auto next = [&] {
+  // walk steps down, before x2, and need no clamp; the last one ends at x2. The step is inlined
+  // where it is used, also in the image built for size, so that the walk's state stays in
+  // registers rather than behind a closure.
+  const auto next = [&]() __attribute__((always_inline)) {
     x += static_cast<unsigned>(steps.Extra()) + 1;
     row += rowStep;
     steps.NextRow();
@@ -169,8 +173,12 @@ void XMajorRuns(FrameBytes frame, Ends e, std::uint8_t columns = 0xFF) {
     // last byte the next byte would be the next row's (or past the frame buffer at the screen's
     // last byte), so there the run is its one byte; only a line that reaches that byte has one.
     const auto runs = [&](auto reachesLastByte) {
+      // ady >= 1 rows here (a row is drawn as a span): the loop ends at the last row's start.
+      const FrameByte* const lastRow = row + static_cast<std::ptrdiff_t>(ady) * rowStep;
+#if !defined(T2K_REAL_MODE)  // two runs a pass natively; the image keeps the loop short
 #pragma GCC unroll 2
-      for (std::int32_t rows = ady; rows != 0; --rows) {
+#endif
+      do {
         const unsigned b = x >> 3;
         const auto m = static_cast<std::uint16_t>(
             RunPairs[(static_cast<unsigned>(steps.Extra()) << 3) | (x & 7)] & columnPair);
@@ -183,7 +191,7 @@ void XMajorRuns(FrameBytes frame, Ends e, std::uint8_t columns = 0xFF) {
           }
         });
         next();
-      }
+      } while (row != lastRow);
     };
     if ((x2 >> 3) == kRowBytes - 1) {
       runs(std::true_type{});
@@ -291,19 +299,19 @@ void Line(FrameBytes frame, Ends e) {
   }
   const int adx = WalkAbs(e.x2 - e.x1);
   const int ady = WalkAbs(e.y2 - e.y1);
+  const auto plot = [frame](int x, int y) { PlotPixel<Op>(frame, x, y); };
   if (adx == ady) {
     Diagonal<Op>(frame, e);
-  } else if constexpr (!kFastPaths) {
-    const auto plot = [frame](int x, int y) { PlotPixel<Op>(frame, x, y); };
-    if (adx > ady) {
-      WalkXMajor(e, plot);
-    } else {
-      WalkYMajor(e, plot);
-    }
   } else if (adx > ady) {
-    XMajorRuns<Op>(frame, e);
-  } else {
+    if constexpr (kFastPaths) {
+      XMajorRuns<Op>(frame, e);
+    } else {
+      WalkXMajor(e, plot);
+    }
+  } else if constexpr (kNativeFastPaths) {  // a 64-bit product a row
     YMajorQuotients<Op>(frame, e);
+  } else {
+    WalkYMajor(e, plot);
   }
 }
 
@@ -318,7 +326,7 @@ constexpr std::array<std::uint8_t, 4> DashColumns = {0xCC, 0x66, 0x33, 0x99};
 // has one per row, pixel i on row low y + i. Ties, rows and columns take the walk.
 template <CombineOp Op>
 void DashedLine(FrameBytes frame, Ends e) {
-  if constexpr (kFastPaths) {
+  if constexpr (kNativeFastPaths) {
     const int adx = WalkAbs(e.x2 - e.x1);
     const int ady = WalkAbs(e.y2 - e.y1);
     if (adx > ady && ady >= 1) {
@@ -373,7 +381,7 @@ void RasterLineTriple(Driver& driver, std::int16_t x1, std::int16_t y1, std::int
   T2K_ASSERT(xMajor ? std::min(y1, y2) >= 1 && std::max(y1, y2) <= kMaxY - 1
                     : std::min(x1, x2) >= 1 && std::max(x1, x2) <= kMaxX - 1);
   WithCombineOp(driver.state.combineOp, [&](auto op) {
-    if constexpr (kFastPaths) {
+    if constexpr (kNativeFastPaths) {
       if (xMajor) {
         XMajorRuns<decltype(op)::value, 3>(driver.FrameBuffer(), ends);
       } else {

@@ -11,7 +11,7 @@ namespace {
 template <CombineOp Op>
 void CombineRow(FrameByte* out, const std::uint8_t* pattern, std::size_t n) {
   std::size_t i = 0;
-  if constexpr (kFastPaths) {
+  if constexpr (kNativeFastPaths) {
     for (; i + 8 <= n; i += 8) {
       std::uint64_t screen = LoadFrameWord(out + i);
       std::uint64_t mask;

@@ -3,6 +3,7 @@
 // Call tree:
 //   RasterLine (row path, long x-major runs) -> CombineSpan<Op> -> WritePlanned<CombineWriter<Op>>
 //   RasterSpans (each row) -----------------> CombineSpan<Op>
+//   RasterSpanPairs (each pair of rows) -----> CombineSpanPair<Op> -> WritePlanned twice
 //   RasterFillBox (each row) ---------------> WritePlanned<CombineWriter<Op>>
 //   RasterClearBox (each row) --------------> WritePlanned<ClearWriter>
 //   RasterInvertBox (each row) -------------> WritePlanned<InvertWriter>
@@ -49,17 +50,13 @@ inline void WithCombineOp(CombineOp mode, Body&& body) {
 }
 
 // The multi-byte frame access, in one place. Natively a run or a word is a few wide loads and
-// stores; the real-mode image reaches the frame buffer through GS-relative byte pointers, which
-// the block builtins cannot take, so there each helper is the plain byte loop it stands for (the
-// same bytes, the same values).
+// stores; the real-mode image fills and inverts runs with the platform's string instructions,
+// takes a pair of bytes as one word, and builds the 64-bit words (used only by the native fast
+// paths) byte by byte: the same bytes, the same values.
 #if defined(T2K_REAL_MODE)
-inline void StoreRun(FrameByte* p, std::size_t n, std::uint8_t v) {
-  for (; n != 0; --n) *p++ = v;
-}
+inline void StoreRun(FrameByte* p, std::size_t n, std::uint8_t v) { FillFrameBytes(p, v, n); }
 
-inline void InvertRun(FrameByte* p, std::size_t n) {
-  for (; n != 0; --n, ++p) *p = static_cast<std::uint8_t>(~*p);
-}
+inline void InvertRun(FrameByte* p, std::size_t n) { InvertFrameBytes(p, n); }
 
 // Eight frame bytes from p as one value, the leftmost byte highest, and back.
 inline std::uint64_t LoadFrameWord(const FrameByte* p) {
@@ -73,12 +70,9 @@ inline void StoreFrameWord(FrameByte* p, std::uint64_t w) {
 
 // Two frame bytes from p as one value in memory order (p[0] the low byte), and back.
 inline std::uint16_t LoadFramePair(const FrameByte* p) {
-  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+  return *reinterpret_cast<const FrameWord*>(p);
 }
-inline void StoreFramePair(FrameByte* p, std::uint16_t w) {
-  p[0] = static_cast<std::uint8_t>(w);
-  p[1] = static_cast<std::uint8_t>(w >> 8);
-}
+inline void StoreFramePair(FrameByte* p, std::uint16_t w) { *reinterpret_cast<FrameWord*>(p) = w; }
 #else
 // Runs of whole bytes, written a word at a time. Each equals the byte-by-byte loop it replaces:
 // storing v into n bytes is n single stores, and XOR with FFh commutes with grouping the bytes
@@ -154,6 +148,14 @@ inline void StoreFramePair(FrameByte* p, std::uint16_t w) {
 }
 #endif
 
+// A byte g placed k = 1..7 pixels right of its byte boundary, as the pair of its byte and the
+// next (LoadFramePair's order, the first byte low): g >> k in the first, its low k bits at the
+// top of the second. That is g rotated right by k within 16 bits, one instruction on x86.
+constexpr std::uint16_t ShiftedPair(std::uint8_t g, unsigned k) {
+  return static_cast<std::uint16_t>((unsigned{g} >> k) | (unsigned{g} << (16 - k)));
+}
+static_assert(ShiftedPair(0xB5, 3) == 0xA016);
+
 // Partial: one byte under a mask. Run: n whole bytes; OR with FFh sets them whatever they held,
 // so the OR run is a store of FFh.
 template <CombineOp Op>
@@ -181,57 +183,45 @@ struct InvertWriter {
   static void Run(FrameByte* p, std::size_t n) { InvertRun(p, n); }
 };
 
-// How the pixels x1..x2 (x1 <= x2, both on one row) split into bytes: a first partial byte when
-// x1 is not byte-aligned, whole bytes, then the last byte's mask. That last step always runs, so
-// a span ends with a partial or full byte and x1 = x2 yields one pixel; a full last byte is
-// counted with the whole ones (the same FFh mask on the same byte). A span inside one byte is the
-// single mask LeftMask[k] AND RightMask[n + k] in `first`. A zero mask is a byte not touched:
-// no mask of a span is ever zero.
+// How the pixels x1..x2 (x1 <= x2, both on one row) split into bytes: the mask of x1's byte, the
+// whole bytes after it, and the mask of x2's byte. A first or last byte the span covers whole has
+// the mask FFh, which sets, toggles or clears it just as the whole-byte run would. A span inside
+// one byte is the single mask LeftMask[x1 & 7] AND RightMask[x2 & 7] in `first`, and `last` is
+// then 0, a byte not touched; `first` is never 0.
 struct SpanPlan {
-  std::uint8_t first = 0;  // the partial byte at x1's byte, or 0
-  std::uint8_t last = 0;   // the partial byte after the whole ones, or 0
-  unsigned whole = 0;      // whole bytes after `first`
+  std::uint8_t first = 0;  // the mask of x1's byte
+  std::uint8_t last = 0;   // the mask of x2's byte, or 0 when that is x1's byte
+  unsigned whole = 0;      // whole bytes between the two
 };
 
 constexpr SpanPlan PlanSpan(unsigned x1, unsigned x2) {
-  SpanPlan plan;
-  unsigned n = x2 - x1;
-  const unsigned k = x1 & 7;
-  if (k != 0) {
-    if (n + k <= 7) {  // the whole span lies in this byte
-      plan.first = static_cast<std::uint8_t>(LeftMask[k] & RightMask[n + k]);
-      return plan;
-    }
-    plan.first = LeftMask[k];
-    n = x2 - ((x1 & ~7u) + 8);  // pixels left after the first byte, minus one
-  }
-  plan.whole = n >> 3;
-  plan.last = RightMask[n & 7];
-  if (plan.last == 0xFF) {
-    ++plan.whole;
-    plan.last = 0;
-  }
-  return plan;
+  const unsigned between = (x2 >> 3) - (x1 >> 3);
+  const std::uint8_t first = LeftMask[x1 & 7];
+  const std::uint8_t last = RightMask[x2 & 7];
+  if (between == 0) return {static_cast<std::uint8_t>(first & last), 0, 0};
+  return {first, last, between - 1};
 }
 
-// One row of a planned span from p, the byte that holds x1.
+// One row of a planned span from p, the byte that holds x1. Each byte is written once, so the
+// order does not matter: the run goes last, leaving nothing to keep across it.
 template <class Writer>
 inline void WritePlanned(FrameByte* p, const SpanPlan& plan) {
-  if (plan.first != 0) Writer::Partial(*p++, plan.first);
-  Writer::Run(p, plan.whole);
+  Writer::Partial(*p++, plan.first);
   if (plan.last != 0) Writer::Partial(p[plan.whole], plan.last);
+  Writer::Run(p, plan.whole);
 }
 
 // Pixels x1..x2 (x1 <= x2) of the row that starts at `row`, combined with the write mode: the
 // bytes and masks of WriteSpan<CombineWriter<Op>>. A span within eight bytes that start no later
 // than byte 72 (so the eight lie inside the row) is the same bits as one 64-bit mask over those
 // eight bytes, the leftmost byte highest; the bytes of the eight outside the span get a zero mask
-// and keep their value.
+// and keep their value. Spans come one at a time from lines and shapes, so the plan is made and
+// used in one piece (flatten), not passed through memory to a call.
 template <CombineOp Op>
-inline void CombineSpan(FrameByte* row, unsigned x1, unsigned x2) {
+[[gnu::flatten]] inline void CombineSpan(FrameByte* row, unsigned x1, unsigned x2) {
   const unsigned b1 = x1 >> 3;
   const unsigned b2 = x2 >> 3;
-  if (kFastPaths && b2 - b1 <= 7 && b1 <= kRowBytes - 8u) {
+  if (kNativeFastPaths && b2 - b1 <= 7 && b1 <= kRowBytes - 8u) {
     const std::uint64_t mask =
         (~std::uint64_t{0} >> (x1 & 7)) & (~std::uint64_t{0} << (63 - (x2 - (x1 & ~7u))));
     StoreFrameWord(row + b1, Combined<Op>(LoadFrameWord(row + b1), mask));
@@ -240,9 +230,26 @@ inline void CombineSpan(FrameByte* row, unsigned x1, unsigned x2) {
   WritePlanned<CombineWriter<Op>>(row + b1, PlanSpan(x1, x2));
 }
 
-// Pixels x1..x2 of one row starting at `offset`, the byte that holds x1.
+// CombineSpan on two rows, `first` and then `second`, the columns split into bytes once.
+template <CombineOp Op>
+[[gnu::flatten]] inline void CombineSpanPair(FrameByte* first, FrameByte* second, unsigned x1,
+                                             unsigned x2) {
+  const unsigned b1 = x1 >> 3;
+  if (kNativeFastPaths && (x2 >> 3) - b1 <= 7 && b1 <= kRowBytes - 8u) {
+    CombineSpan<Op>(first, x1, x2);
+    CombineSpan<Op>(second, x1, x2);
+    return;
+  }
+  const SpanPlan plan = PlanSpan(x1, x2);
+  WritePlanned<CombineWriter<Op>>(first + b1, plan);
+  WritePlanned<CombineWriter<Op>>(second + b1, plan);
+}
+
+// Pixels x1..x2 of one row starting at `offset`, the byte that holds x1, made and used in one
+// piece as in CombineSpan.
 template <class Writer>
-inline void WriteSpan(FrameBytes frame, std::size_t offset, unsigned x1, unsigned x2) {
+[[gnu::flatten]] inline void WriteSpan(FrameBytes frame, std::size_t offset, unsigned x1,
+                                       unsigned x2) {
   WritePlanned<Writer>(frame.data() + offset, PlanSpan(x1, x2));
 }
 

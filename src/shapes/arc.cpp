@@ -74,27 +74,27 @@ class ArcTable {
       to = std::min(to, rows - 1);
       std::uint32_t g = 0;  // the root of the last row, 0 before the first
       // g (g - 1) and g (g + 1), the bounds n must keep to, carried with g: a step of g moves them
-      // by 2g, so no step multiplies.
-      std::uint64_t lo = 0;
-      std::uint64_t hi = 0;
+      // by 2g, so no step multiplies. n < 2^30 keeps g at most 32,768, so both fit 32 bits.
+      std::uint32_t lo = 0;
+      std::uint32_t hi = 0;
       for (std::int32_t i = from; i <= to; ++i) {
         const std::int32_t y = yOfZero + i;
         const auto y2 = static_cast<std::uint32_t>(y * y);
         const std::uint32_t n = rho2 - std::min(y2, rho2);
         if (g == 0) {
           g = IntSqrt(n);
-          lo = std::uint64_t{g} * (g - 1);
-          hi = std::uint64_t{g} * (g + 1);
+          lo = g * (g - 1);
+          hi = g * (g + 1);
         } else {
           while (lo > n) {
             --g;
             hi = lo;
-            lo -= 2 * std::uint64_t{g};
+            lo -= 2 * g;
           }
           while (n >= hi) {
             ++g;
             lo = hi;
-            hi += 2 * std::uint64_t{g};
+            hi += 2 * g;
           }
         }
         table_.Record(static_cast<std::int16_t>(cx_ + side * static_cast<std::int32_t>(g)),
@@ -184,7 +184,7 @@ void DrawArc(Driver& driver, std::int16_t cx, std::int16_t cy, std::int16_t sx, 
     return span.minX <= clip.xMax && span.maxX >= clip.xMin;
   };
   const std::int32_t reach = std::max(r, outer);
-  if (kFastPaths && !meets(table.Cleared()) && map.HoldsAtZoomOne(cx, cy, reach, reach)) {
+  if (kNativeFastPaths && !meets(table.Cleared()) && map.HoldsAtZoomOne(cx, cy, reach, reach)) {
     DriverState& s = driver.state;
     RasterSpans(driver, [&](auto put) {
       table.ForEachRow(meets, [&](std::int32_t i, EdgeTable::Span span) {

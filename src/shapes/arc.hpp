@@ -14,9 +14,9 @@
 namespace t2k {
 
 // The ring covers the radii r to r + (width | 1) - 1; a negative width draws nothing. The rays
-// through (sx, sy) and (ex, ey) count only by their direction. Rays on opposite sides of the
-// vertical line through the centre draw nothing. Each row is drawn with DrawLine, so the
-// CurrentPosition ends at the right end of the lowest row drawn (unchanged when none is).
+// through (sx, sy) and (ex, ey) count only by their direction; rays on opposite sides of the
+// vertical through the centre draw nothing. The CurrentPosition ends at the right end of the
+// lowest row drawn, as DrawLine leaves it (unchanged when none is).
 void DrawArc(Driver& driver, std::int16_t cx, std::int16_t cy, std::int16_t sx, std::int16_t sy,
              std::int16_t ex, std::int16_t ey, std::int16_t r, std::int16_t width);
 

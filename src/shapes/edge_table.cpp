@@ -94,7 +94,7 @@ void EdgeTable::WalkEdge(std::int16_t xa, std::int16_t ya, std::int16_t xb, std:
   };
   const std::int32_t low = std::min(ya, yb) - firstRow;
   const std::int32_t high = std::max(ya, yb) - firstRow;
-  if (kFastPaths && low >= 0 && high < rows) {
+  if (kNativeFastPaths && low >= 0 && high < rows) {
     WalkPoints(xa, ya, xb, yb, [&](std::int32_t x, std::int32_t y) {
       widen(y - firstRow, static_cast<std::int16_t>(x));
     });

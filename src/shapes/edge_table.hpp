@@ -20,36 +20,30 @@ namespace t2k {
 
 class EdgeTable {
  public:
-  // The table for the map's ClipWindow and Origin: its rows are the map's table rows,
-  // FirstTableRow() to LastTableRow(), reckoned at zoom 1. When originY is negative the rows that
-  // would land above screen row 0 are left out (they could never be drawn), so it never holds
-  // more than 400 rows and stays far inside the WorkBuffer's 16 KB. It has no rows when the
-  // window is inverted, when no row reaches the screen, or when there is no WorkBuffer. `map`
-  // must outlive the table.
+  // The rows are the map's table rows, which never land above the screen, so there are at most
+  // 400 and the table stays far inside the WorkBuffer's 16 KB. No rows when the window is
+  // inverted, no row reaches the screen, or there is no WorkBuffer. `map` outlives the table.
   EdgeTable(Driver& driver, const ScreenMap& map);
 
   bool Empty() const { return rows_ <= 0; }
   // The host rows the table holds: FirstRow() to FirstRow() + Rows() - 1.
   std::int32_t FirstRow() const { return firstRow_; }
   std::int32_t Rows() const { return std::max<std::int32_t>(rows_, 0); }
-  // The least and greatest x of entry i (0 <= i < Rows()); a row with no point keeps the values
-  // Clear gave it.
+  // Entry i (0 <= i < Rows()); a row with no point holds Cleared().
   struct Span {
     std::int16_t minX;
     std::int16_t maxX;
   };
   Span At(std::int32_t i) const;
-  // What Clear writes into every entry: minX = clipXMax + 2, maxX = clipXMin - 2 (no point yet),
-  // 16-bit sums that wrap when the ClipWindow's columns reach the ends of the range.
+  // What Clear writes into every entry: no point yet, as 16-bit sums that wrap when the
+  // ClipWindow's columns reach the ends of the range.
   Span Cleared() const {
     const HostRect& clip = map_.Clip();
     return {static_cast<std::int16_t>(clip.xMax + 2), static_cast<std::int16_t>(clip.xMin - 2)};
   }
-  // Resets every entry to Cleared().
   void Clear();
-  // visit(i, span) for each entry i, in order, whose span passes drawn(span). When an entry as
-  // Clear leaves it fails the test, only the entries Record has widened since Clear are looked
-  // at (every other one holds Cleared()): the same entries visited in the same order.
+  // visit(i, span) for each entry i, in order, whose span passes drawn(span). When Cleared()
+  // fails the test, only the entries Record widened are looked at: every other one holds it.
   template <class Drawn, class Visit>
   void ForEachRow(Drawn drawn, Visit visit) const {
     std::int32_t first = 0;
@@ -65,9 +59,8 @@ class EdgeTable {
       if (drawn(span)) visit(i, span);
     }
   }
-  // Widens the entry of host row y to include x; rows outside the table are ignored. The new
-  // least and greatest are stored whether or not they changed: storing a word's own value leaves
-  // the table as it was, and the store needs no branch on the comparison.
+  // Widens the entry of host row y to include x; rows outside the table are ignored. Both words
+  // are stored whether or not they changed, so the store needs no branch.
   void Record(std::int16_t x, std::int16_t y) {
     const std::int32_t i = y - firstRow_;
     if (i < 0 || i >= rows_) return;
@@ -79,20 +72,15 @@ class EdgeTable {
   }
   // Every point of the segment (xa, ya)-(xb, yb), by Bresenham with ties to the major axis.
   void WalkEdge(std::int16_t xa, std::int16_t ya, std::int16_t xb, std::int16_t yb);
-  // Each row with a point, at the map's unzoomed placement (x - clipXMin + originX,
-  // y - clipYMin + originY), clamped to columns 0..639, drawn as RasterLine draws the row
-  // (RasterSpans). The ZoomTable is not consulted: at a zoom divisor above 1 a scan-converted body
-  // keeps its unzoomed place and size, while every other form of track and the round ends go
-  // through the full pipeline. The host draws such bodies at zoom 1; this keeps the table's rows
-  // simple and its bounds fixed.
+  // Each row with a point at the map's unzoomed placement, clamped to columns 0..639. The
+  // ZoomTable is not consulted: a scan-converted body keeps its unzoomed place and size at any
+  // divisor (the host draws such bodies at zoom 1), which keeps the table's rows and bounds fixed.
   void DrawSpans();
 
  private:
-  // A signed word of an entry, little-endian as the host reads it (one load or store where the
-  // processor is little-endian too), and a whole entry's four bytes. The real-mode image reaches
-  // the WorkBuffer a byte at a time through its segment.
+  // An entry's words are little-endian as the host reads them; the real-mode image reaches the
+  // WorkBuffer a byte at a time through its segment.
 #if defined(T2K_REAL_MODE)
-  // Entry i of the table's bytes (i >= 0).
   static BlockBytes EntryAt(BlockBytes bytes, std::int32_t i) {
     return bytes + static_cast<std::uint32_t>(i) * 4u;
   }
@@ -131,8 +119,8 @@ class EdgeTable {
 #endif
   Driver& driver_;
   const ScreenMap& map_;
-  // The entries' words, read and written little-endian through the WorkBuffer's own bytes: the
-  // constructor has checked that all Rows() entries lie inside it.
+  // Word `half` (0 minX, 1 maxX) of entry i; the constructor checked that every entry lies
+  // inside the WorkBuffer.
   std::int16_t Word(std::int32_t i, int half) const;
   void SetWord(std::int32_t i, int half, std::int16_t value);
 

@@ -93,7 +93,7 @@ void DrawGridOffset(Driver& driver, std::uint16_t spacing, std::uint16_t offsetX
     return;
   }
 
-  if (kFastPaths) {
+  if (kNativeFastPaths) {
     DrawDotRows(driver, across, down, step);
     return;
   }

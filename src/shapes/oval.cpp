@@ -75,18 +75,14 @@ void OutlineOffsets(Kind kind, std::int16_t d, std::int16_t r, Plot plot) {
   });
 }
 
-// The filled circle's spans as span(half, dy): the row dy below the centre from half left of it
-// to half right, in the order they are drawn (two per step, two more before a south-east step).
-// Rows repeat, which matters in XOR mode.
-template <class Span>
-void FilledCircleSpans(std::int16_t r, Span span) {
+// The filled circle's spans as pair(half, dy): the rows dy below and then dy above the centre,
+// each from half left of it to half right, in the order they are drawn (one pair per step, one
+// more before a south-east step). Rows repeat, which matters in XOR mode.
+template <class Pair>
+void FilledCircleSpans(std::int16_t r, Pair pair) {
   WalkOctant(r, [&](std::int32_t px, std::int32_t py, bool southEast) {
-    span(py, px);
-    span(py, -px);
-    if (southEast) {
-      span(px, py);
-      span(px, -py);
-    }
+    pair(py, px);
+    if (southEast) pair(px, py);
   });
 }
 
@@ -107,7 +103,7 @@ void DrawOutline(Driver& driver, const ScreenMap& map, std::int16_t x, std::int1
   s.currentX = x;
   s.currentY = y;
 
-  if (kFastPaths && map.HoldsAtZoomOne(x, y, rx, ry)) {
+  if (kNativeFastPaths && map.HoldsAtZoomOne(x, y, rx, ry)) {
     const ScreenPoint c = map.Map(x, y);
     RasterPointsAround(driver, c.x, c.y, [&](auto plot) { OutlineOffsets(kind, d, r, plot); });
     return;
@@ -121,18 +117,19 @@ void DrawOutline(Driver& driver, const ScreenMap& map, std::int16_t x, std::int1
 // divides by it, so the filled circle keeps r pixels of radius on the screen at every zoom; the
 // CurrentPosition ends at the last span's right end. When the whole circle is inside the window
 // at zoom 1 each span is a row that nothing clips, mapping to the mapped centre's row and columns
-// plus its offsets, so the spans go to the raster at once, as RasterLine's row path draws them.
+// plus its offsets, so the spans go to the raster at once, as RasterLine's row path draws them,
+// a pair of rows with the same columns at a time.
 void DrawFilledCircle(Driver& driver, const ScreenMap& map, std::int16_t x, std::int16_t y,
                       std::int16_t r) {
   if (kFastPaths && map.HoldsAtZoomOne(x, y, r, r)) {
     const ScreenPoint c = map.Map(x, y);
     std::int32_t lastHalf = 0;
     std::int32_t lastDy = 0;
-    RasterSpans(driver, [&](auto put) {
+    RasterSpanPairs(driver, [&](auto put) {
       FilledCircleSpans(r, [&](std::int32_t half, std::int32_t dy) {
-        put(c.y + dy, c.x - half, c.x + half);
+        put(c.y + dy, c.y - dy, c.x - half, c.x + half);
         lastHalf = half;
-        lastDy = dy;
+        lastDy = -dy;
       });
     });
     driver.state.currentX = Add16(x, lastHalf);
@@ -144,6 +141,7 @@ void DrawFilledCircle(Driver& driver, const ScreenMap& map, std::int16_t x, std:
     const std::int16_t a = Mul16(dy, z);
     const std::int16_t b = Mul16(half, z);
     DrawLineWith(driver, map, Sub16(x, b), Add16(y, a), Add16(x, b), Add16(y, a));
+    DrawLineWith(driver, map, Sub16(x, b), Sub16(y, a), Add16(x, b), Sub16(y, a));
   });
 }
 

@@ -6,7 +6,7 @@
 //                                      PlotRelativePoint (eight per midpoint step), or
 //                                      RasterPointsAround when nothing is clipped
 //                          -> filled circle: DrawLine (two or four spans per midpoint step), or
-//                                            RasterSpans when nothing is clipped
+//                                            RasterSpanPairs when nothing is clipped
 //                          -> filled stadium: DrawTrackStyled (round ends)
 #pragma once
 

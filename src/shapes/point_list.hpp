@@ -15,10 +15,8 @@ namespace t2k {
 // A point list holds at most this many pairs: the 64 KB of one segment, 4 bytes a pair.
 inline constexpr std::int32_t kMaxPointPairs = 16384;
 
-// Plots the host point CurrentPosition + (dx, dy) (16-bit sums) with PlotPoint, which drops it
-// when it lies outside the drawable window. `map` is built once by the caller's loop: for a host
-// that keeps its view on the screen its window is the ClipWindow itself, and for any other host
-// it keeps every point on the screen.
+// Plots the host point CurrentPosition + (dx, dy) (16-bit sums) with PlotPoint; `map` is built
+// once by the caller's loop.
 void PlotRelativePoint(Driver& driver, const ScreenMap& map, std::int16_t dx, std::int16_t dy);
 
 // The list at `points` in host memory: pair 0 is the anchor, an absolute host point that is

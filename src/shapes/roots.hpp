@@ -1,10 +1,6 @@
-// The integer square roots of the shapes. There are two because the shapes that use them round
-// differently, and each must give exactly the values its shape is defined with:
-//  - TrackLength serves the band of a track: a Newton iteration on 16-bit sums from the larger of
-//    |dx| and |dy|, capped at 8 steps, whose quotients round to nearest;
-//  - IntSqrt serves the arcs: the root rounded to nearest (IntSqrt(0) = 1), by a Newton iteration
-//    of at most 14 steps from a start chosen by the size of n, with a bitwise root for the values
-//    past 2^30 whose first quotient no longer fits 16 bits.
+// The integer square roots of the shapes: TrackLength for a track's band, IntSqrt for the arcs.
+// There are two because each must give exactly the values its shape is defined with, and the
+// two iterations start, round and stop differently.
 #pragma once
 
 #include <algorithm>
@@ -18,9 +14,8 @@ namespace detail {
 // From this value on the first quotient of the Newton step no longer fits 16 bits.
 constexpr std::uint32_t kNewtonLimit = 1073709056u;
 
-// The rounded root by bits, for the large values the Newton step cannot take (only the length
-// of a ray longer than 32767 units gets here): floor(sqrt(n)) in 16 fixed steps, then one up
-// when n >= s * (s + 1).
+// The rounded root by bits, for the values the Newton step cannot take (only a ray longer than
+// 32767 units gets here).
 inline std::uint16_t WideSqrt(std::uint32_t n) {
   std::uint64_t s = 0;
   for (std::uint64_t bit = 0x8000; bit != 0; bit >>= 1) {
@@ -32,10 +27,10 @@ inline std::uint16_t WideSqrt(std::uint32_t n) {
 
 }  // namespace detail
 
-// The length of (dx, dy) as the track's band reckons it; 1 when the iteration would reach 0.
-// Newton's iteration for sqrt(dx^2 + dy^2), started at max(|dx|, |dy|) and capped at 8 steps.
-// Quotients round to nearest, sums are 16-bit. A sum that wraps to 0 or 1 (far beyond the
-// lengths the host draws) stops the iteration rather than divide by zero.
+// The length of (dx, dy) as the track's band reckons it: Newton's iteration from
+// max(|dx|, |dy|), at most 8 steps, quotients rounded to nearest, 16-bit sums. A sum that wraps
+// to 0 or 1 (far beyond the lengths the host draws) stops it rather than divide by zero, and
+// gives 1.
 inline std::uint16_t TrackLength(std::int16_t dx, std::int16_t dy) {
   const auto adx = static_cast<std::uint16_t>(Abs16(dx));
   const auto ady = static_cast<std::uint16_t>(Abs16(dy));
@@ -53,8 +48,7 @@ inline std::uint16_t TrackLength(std::int16_t dx, std::int16_t dy) {
 }
 
 // sqrt(n) rounded to nearest: the g >= 1 with g * (g - 1) <= n < g * (g + 1), so IntSqrt(0) = 1.
-// A Newton iteration of at most 14 steps from a starting value chosen by the size of n; the sum
-// and the halving are 16-bit.
+// At most 14 Newton steps from a start chosen by the size of n, the sum and halving 16-bit.
 inline std::uint16_t IntSqrt(std::uint32_t n) {
   if (n >= detail::kNewtonLimit) return detail::WideSqrt(n);
   std::uint32_t g = n >= 65536u   ? 32768u

@@ -24,8 +24,8 @@ constexpr TrackStyle TrackStyleOf(std::uint8_t flags) {
                     : (flags == 2 ? TrackStyle::RoundEnds : TrackStyle::SquareEnds);
 }
 
-// The track from (x1, y1) to (x2, y2) of `width` (its lowest bit set first) in `style`. The
-// CurrentPosition ends at (x2, y2).
+// The track from (x1, y1) to (x2, y2) of `width | 1` in `style`; the CurrentPosition ends at
+// (x2, y2).
 void DrawTrackStyled(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2,
                      std::int16_t y2, std::int16_t width, TrackStyle style);
 

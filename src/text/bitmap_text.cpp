@@ -83,12 +83,12 @@ void DrawBitmapText(Driver& driver, CountedText text, std::int16_t x, std::int16
   // bit 7 lies two rows above the cell and is not tested against the window; the glyph run
   // leaves it out when that row is above the screen. The run draws what DrawFontCell draws for
   // each of its cells in turn (see RasterGlyphRun).
+  const auto count = static_cast<std::size_t>(end - first);
+  std::array<std::uint8_t, kMaxCells> codes;
+  text.Characters(static_cast<unsigned>(first), static_cast<unsigned>(count), codes.data());
   std::array<GlyphCell, kMaxCells> cells;
-  for (std::int32_t k = first; k < end; ++k) {
-    cells[static_cast<std::size_t>(k - first)] = FontCell(text.Character(static_cast<unsigned>(k)));
-  }
-  RasterGlyphRun(driver,
-                 std::span<const GlyphCell>(cells.data(), static_cast<std::size_t>(end - first)),
+  for (std::size_t k = 0; k < count; ++k) cells[k] = FontCell(codes[k]);
+  RasterGlyphRun(driver, std::span<const GlyphCell>(cells.data(), count),
                  Add16(sx, kCellWidth * first), sy);
 }
 

@@ -33,6 +33,15 @@ class CountedText {
   std::uint8_t Length() const { return Byte(0); }
   // Character k, 0..254.
   std::uint8_t Character(unsigned k) const { return Byte(static_cast<std::uint16_t>(k + 1)); }
+  // Characters first..first + count - 1 (first + count <= 255) into `out`, read at once.
+  void Characters(unsigned first, unsigned count, std::uint8_t* out) const {
+    if (local_ != nullptr) {
+      for (unsigned i = 0; i < count; ++i) out[i] = local_[first + 1 + i];
+    } else {
+      host_.ReadBytes(Advance(at_, static_cast<std::uint16_t>(first + 1)), out,
+                      static_cast<std::uint16_t>(count));
+    }
+  }
 
  private:
   CountedText(HostMemory host, FarPtr at, const std::uint8_t* local)

@@ -129,7 +129,7 @@ void DrawStrokes(Driver& driver, CountedText text, std::int16_t size) {
   const std::uint8_t n = text.Length();
   if (n != 0 && size != 0) {
     const ScreenMap map(driver);
-    if (kFastPaths && size > 0 && map.Divisor() == 1 && !map.Window().Empty() &&
+    if (kNativeFastPaths && size > 0 && map.Divisor() == 1 && !map.Window().Empty() &&
         StringInside(driver, map.Window(), text, size)) {
       DrawStringOnScreen(driver, map, text, size);
       s.altGlyphPending = 0;
