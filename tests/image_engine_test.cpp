@@ -526,6 +526,34 @@ TEST(ImageEngine, EdgesAtAWindowsBottomMatchTheGeneralPaths) {
   }
 }
 
+// x-major lines whose runs are at most 8 pixels, which the image steps row by row in its own
+// loop: every quotient of the slope, start bit and remainder, down and up the screen, in both
+// write modes, one row to many.
+TEST(ImageEngine, ShortRunLinesMatchTheNativeDriver) {
+  Pair pair;
+  ASSERT_NO_FATAL_FAILURE(pair.Load(1));
+  ASSERT_NO_FATAL_FAILURE(pair.Call(0, Words({kCells, 0, 4, kCells, 8})));  // OpenDisplay
+  ASSERT_NO_FATAL_FAILURE(pair.Call(11, Words({0, 0, 639, 399})));
+  for (const unsigned mode : {47u, 46u}) {  // SetOrMode, SetXorMode
+    ASSERT_NO_FATAL_FAILURE(pair.Call(mode, {}));
+    for (const int ady : {1, 2, 13}) {
+      for (int q = 1; q < 8; ++q) {
+        for (const int r : {0, 1, ady - 1}) {
+          if (r >= ady) continue;
+          for (int bit = 0; bit < 8; ++bit) {
+            for (const int dy : {ady, -ady}) {
+              const int x1 = 16 * q + bit, y1 = 200 + 3 * bit, adx = q * ady + r;
+              SCOPED_TRACE(std::to_string(x1) + "," + std::to_string(y1) + " by " +
+                           std::to_string(adx) + "," + std::to_string(dy));
+              ASSERT_NO_FATAL_FAILURE(pair.Call(28, Words({x1, y1, x1 + adx, y1 + dy})));
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(ImageEngine, RandomSessionsMatchTheNativeDriver) {
   for (unsigned seed = 1; seed <= 8; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));

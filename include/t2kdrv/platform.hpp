@@ -179,6 +179,54 @@ inline void FillFrame(FrameByte* p, std::uint16_t n, std::uint8_t v) {
       : "memory");
 }
 
+// The rows of a line's runs of at most 8 pixels (raster/raster_line.cpp), with the walk's state
+// in registers. A run is index = k << 3 | first: k more pixels after the first, at bit `first` of
+// the byte at p. `rows` times: the pair of frame bytes at p is combined (XOR when Xor, else OR)
+// with Masks[index]; p moves on by Carries[index] bytes and rowStep; the first bit becomes
+// Firsts[index]; then k becomes q - 1 when d < 0, d gaining r, and q otherwise, d gaining
+// r - s (shorter.q8 = (q - 1) << 3, longer.q8 = q << 3, their r the gain). The tables are the
+// caller's constants: the loop reads them at fixed addresses. Returns p past the last row, and
+// index for the row after it. rows >= 1.
+struct RunRowChoice {
+  std::uint8_t q8;
+  std::int16_t r;
+};
+template <bool Xor, const auto& Masks, const auto& Carries, const auto& Firsts>
+inline FrameByte* CombineRunRows(FrameByte* p, std::uint32_t& index, std::uint16_t rows,
+                                 std::int16_t rowStep, std::int16_t d, RunRowChoice shorter,
+                                 RunRowChoice longer) {
+  std::uint16_t di = FrameOffset(p);
+#define T2K_RUN_ROWS(combine)                                                                   \
+  asm volatile("1:\n\t"                                                                         \
+               "movw %c[masks](,%%ebx,2), %%ax\n\t" combine " %%ax, %%gs:(%%di)\n\t"            \
+               "addw %c[carries](,%%ebx,2), %%di\n\t"                                            \
+               "addw %[step], %%di\n\t"                                                         \
+               "movb %c[firsts](%%ebx), %%bl\n\t"                                               \
+               "testw %%dx, %%dx\n\t"                                                           \
+               "js 2f\n\t"                                                                      \
+               "orb %[longQ8], %%bl\n\t"                                                        \
+               "addw %[longR], %%dx\n\t"                                                        \
+               "loop 1b\n\t"                                                                    \
+               "jmp 3f\n"                                                                        \
+               "2:\n\t"                                                                         \
+               "orb %[shortQ8], %%bl\n\t"                                                       \
+               "addw %[shortR], %%dx\n\t"                                                       \
+               "loop 1b\n"                                                                       \
+               "3:"                                                                             \
+               : "+D"(di), "+b"(index), "+c"(rows), "+d"(d)                                     \
+               : [masks] "i"(&Masks[0]), [carries] "i"(&Carries[0]), [firsts] "i"(&Firsts[0]), \
+                 [step] "r"(rowStep), [longQ8] "m"(longer.q8), [longR] "m"(longer.r),          \
+                 [shortQ8] "m"(shorter.q8), [shortR] "m"(shorter.r)                             \
+               : "ax", "cc", "memory")
+  if constexpr (Xor) {
+    T2K_RUN_ROWS("xorw");
+  } else {
+    T2K_RUN_ROWS("orw");
+  }
+#undef T2K_RUN_ROWS
+  return reinterpret_cast<FrameByte*>(std::uintptr_t{di});
+}
+
 // n bytes from the normalised far address `from` into the driver's own memory at `to`.
 inline void ReadFar(std::uint8_t* to, FarPtr from, std::uint16_t n) {
   std::uint16_t si = from.offset;

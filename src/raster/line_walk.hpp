@@ -93,6 +93,11 @@ class XMajorRunSteps {
   std::int32_t Extra() const { return k_; }
   // Q: no row's run but the first has more than Q + 1 points.
   std::int32_t Quotient() const { return q_; }
+  // NextRow's state, for a loop that carries it itself: d, and what d gains when the next row
+  // has Q + 1 points (R - s) or Q (R).
+  std::int32_t Error() const { return d_; }
+  std::int32_t LongGain() const { return rMinusS_; }
+  std::int32_t ShortGain() const { return rMinusS_ + s_; }
   void NextRow() {
     const std::int32_t shorter = d_ >> 31;  // all ones when f > R
     k_ = q_ + shorter;

@@ -60,6 +60,23 @@ constexpr std::array<std::uint16_t, 64> MakeRunPairs() {
 constexpr std::array<std::uint16_t, 64> RunPairs = MakeRunPairs();
 static_assert(RunPairs[0] == 0x0080 && RunPairs[(7 << 3) | 7] == 0xFE01);
 
+#if defined(T2K_REAL_MODE)
+// For the image's row loop (realmode::CombineRunRows), by the same index: the first bit after
+// the run, and how many bytes on it lies (0 or 1).
+constexpr std::array<std::uint8_t, 64> MakeRunFirsts() {
+  std::array<std::uint8_t, 64> table{};
+  for (unsigned i = 0; i < 64; ++i) table[i] = static_cast<std::uint8_t>(((i & 7) + (i >> 3) + 1) & 7);
+  return table;
+}
+constexpr std::array<std::uint16_t, 64> MakeRunCarries() {
+  std::array<std::uint16_t, 64> table{};
+  for (unsigned i = 0; i < 64; ++i) table[i] = static_cast<std::uint16_t>(((i & 7) + (i >> 3) + 1) >> 3);
+  return table;
+}
+constexpr std::array<std::uint8_t, 64> RunFirsts = MakeRunFirsts();
+constexpr std::array<std::uint16_t, 64> RunCarries = MakeRunCarries();
+#endif
+
 Ends Widen(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
   return {x1, y1, x2, y2};
 }
@@ -196,7 +213,21 @@ void XMajorRuns(FrameBytes frame, Ends e, std::uint8_t columns = 0xFF) {
     if ((x2 >> 3) == kRowBytes - 1) {
       runs(std::true_type{});
     } else {
+#if defined(T2K_REAL_MODE)
+      // The same rows with the walk's state in registers: the run's byte and first bit, its k and
+      // d, as NextRow steps them.
+      std::uint32_t index = (static_cast<std::uint32_t>(steps.Extra()) << 3) | (x & 7);
+      FrameByte* const end =
+          realmode::CombineRunRows<Op == CombineOp::Xor, RunPairs, RunCarries, RunFirsts>(
+              row + (x >> 3), index, static_cast<std::uint16_t>(ady),
+              static_cast<std::int16_t>(rowStep), static_cast<std::int16_t>(steps.Error()),
+              {static_cast<std::uint8_t>((q - 1) << 3), static_cast<std::int16_t>(steps.ShortGain())},
+              {static_cast<std::uint8_t>(q << 3), static_cast<std::int16_t>(steps.LongGain())});
+      row = frame.data() + RowTable[static_cast<unsigned>(e.y2)];
+      x = static_cast<unsigned>(end - row) * 8 + (index & 7);
+#else
       runs(std::false_type{});
+#endif
     }
     const unsigned b = x >> 3;
     const unsigned stop = x2 - (x & ~7u);  // the last run's last pixel in the window, 0..14
