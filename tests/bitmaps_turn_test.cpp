@@ -36,9 +36,10 @@ Turned Turn(const std::vector<std::uint8_t>& stored, FarPtr at, int lastRow, int
   const std::uint32_t work = std::uint32_t{driver.state.workBuffer.segment} << 4;
   std::memset(memory + work, 0xEE, kWorkBufferSize);
   Turned out{};
-  out.taken = TransformBitmapWith(driver, at, static_cast<std::int16_t>(lastRow),
-                                  static_cast<std::int16_t>(lastColumn),
-                                  static_cast<std::uint8_t>(transform), out.image, byBlocks);
+  const auto turn = byBlocks ? &TransformBitmap : &TransformBitmapByPixels;
+  out.taken =
+      turn(driver, at, static_cast<std::int16_t>(lastRow), static_cast<std::int16_t>(lastColumn),
+           static_cast<std::uint8_t>(transform), out.image);
   out.work.assign(memory + work, memory + work + kWorkBufferSize);
   return out;
 }

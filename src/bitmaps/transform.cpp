@@ -53,9 +53,10 @@ std::uint16_t TransformedImageOffset(std::uint8_t transform) {
 // its turned form within the 8 KB of one half (rows of any byte count up to that). A transform
 // asked for while no WorkBuffer exists, or for an image beyond these sizes, is refused: the
 // caller then draws nothing, and nothing outside the two halves is ever written.
-bool TransformBitmapWith(Driver& driver, FarPtr source, std::int16_t lastRow,
-                         std::int16_t lastColumn, std::uint8_t transform, FarPtr& image,
-                         bool byBlocks) {
+// Both entries get their own copy, so the image keeps only TransformBitmap's, with no block turn.
+[[gnu::always_inline]] inline bool Transform(Driver& driver, FarPtr source, std::int16_t lastRow,
+                                             std::int16_t lastColumn, std::uint8_t transform,
+                                             FarPtr& image, bool byBlocks) {
   const DriverState& s = driver.state;
   if (lastRow < 0 || lastColumn < 0) return false;
   const BlockView work = WorkBufferView(driver);
@@ -138,6 +139,16 @@ bool TransformBitmapWith(Driver& driver, FarPtr source, std::int16_t lastRow,
   }
   image = s.workBuffer;
   return true;
+}
+
+bool TransformBitmap(Driver& driver, FarPtr source, std::int16_t lastRow, std::int16_t lastColumn,
+                     std::uint8_t transform, FarPtr& image) {
+  return Transform(driver, source, lastRow, lastColumn, transform, image, kNativeFastPaths);
+}
+
+bool TransformBitmapByPixels(Driver& driver, FarPtr source, std::int16_t lastRow,
+                             std::int16_t lastColumn, std::uint8_t transform, FarPtr& image) {
+  return Transform(driver, source, lastRow, lastColumn, transform, image, false);
 }
 
 }  // namespace t2k

@@ -60,9 +60,11 @@ BoldClass ClassOf(std::int16_t x, std::int16_t y, std::int16_t x2, std::int16_t 
 // lie inside the window. The side strokes are then the centre line moved by one row (shallow) or
 // one column (steep), none of the three is clipped, and the map moves them alike, so
 // RasterLineTriple draws exactly their pixels. True when it drew them.
-bool DrawThreeAsOne(Driver& driver, const ScreenMap& map, BoldClass cls, std::int16_t x,
-                    std::int16_t y, std::int16_t x2, std::int16_t y2) {
-  if (map.Divisor() != 1 || (cls != kShallow && cls != kSteep)) return false;
+bool DrawThreeAsOne(Driver& driver, BoldClass cls, std::int16_t x, std::int16_t y, std::int16_t x2,
+                    std::int16_t y2) {
+  if (cls != kShallow && cls != kSteep) return false;
+  const ScreenMap map(driver);
+  if (map.Divisor() != 1) return false;
   const HostRect& w = map.Window();
   const std::int32_t ox = cls == kSteep ? 1 : 0;
   const std::int32_t oy = cls == kShallow ? 1 : 0;
@@ -98,9 +100,6 @@ void DrawBoldLineRel(Driver& driver, std::int16_t dx, std::int16_t dy) {
     DrawLineRel(driver, dx, dy);
     return;
   }
-  // The three strokes change only the CurrentPosition, which the screen map does not read: one
-  // map serves them all.
-  const ScreenMap map(driver);
   const std::int16_t x = s.currentX;
   const std::int16_t y = s.currentY;
   const auto back = static_cast<std::int16_t>(-dx);
@@ -109,33 +108,32 @@ void DrawBoldLineRel(Driver& driver, std::int16_t dx, std::int16_t dy) {
   // the CurrentPosition moved between the strokes so the centre stroke comes last.
   if (dx == 0) {
     s.currentX = Sub16(x, z);
-    DrawLineRelWith(driver, map, 0, dy);
+    DrawLineRel(driver, 0, dy);
     s.currentX = Add16(s.currentX, 2 * z);
-    DrawLineRelWith(driver, map, 0, up);
+    DrawLineRel(driver, 0, up);
     s.currentX = Sub16(s.currentX, z);
-    DrawLineRelWith(driver, map, 0, dy);
+    DrawLineRel(driver, 0, dy);
     return;
   }
   if (dy == 0) {
     s.currentY = Sub16(y, z);
-    DrawLineRelWith(driver, map, dx, 0);
+    DrawLineRel(driver, dx, 0);
     s.currentY = Add16(s.currentY, 2 * z);
-    DrawLineRelWith(driver, map, back, 0);
+    DrawLineRel(driver, back, 0);
     s.currentY = Sub16(s.currentY, z);
-    DrawLineRelWith(driver, map, dx, 0);
+    DrawLineRel(driver, dx, 0);
     return;
   }
   const std::int16_t x2 = Add16(x, dx);
   const std::int16_t y2 = Add16(y, dy);
   const BoldClass cls = ClassOf(x, y, x2, y2);
-  if (kNativeFastPaths && DrawThreeAsOne(driver, map, cls, x, y, x2, y2)) return;
+  if (kNativeFastPaths && DrawThreeAsOne(driver, cls, x, y, x2, y2)) return;
   const BoldRow& row = BoldOffsetTable[cls + (z != 1 ? 4u : 0u)];
-  DrawLineWith(driver, map, Add16(x, row[0].x), Add16(y, row[0].y), Add16(x2, row[1].x),
-               Add16(y2, row[1].y));
-  DrawLineWith(driver, map, Add16(x, row[2].x), Add16(y, row[2].y), Add16(x2, row[3].x),
-               Add16(y2, row[3].y));
-  // The centre line last: the CurrentPosition ends at (x2, y2).
-  DrawLineWith(driver, map, x, y, x2, y2);
+  DrawLine(driver, Add16(x, row[0].x), Add16(y, row[0].y), Add16(x2, row[1].x),
+           Add16(y2, row[1].y));
+  DrawLine(driver, Add16(x, row[2].x), Add16(y, row[2].y), Add16(x2, row[3].x),
+           Add16(y2, row[3].y));
+  DrawLine(driver, x, y, x2, y2);  // the centre line last: the CurrentPosition ends at (x2, y2)
 }
 
 }  // namespace t2k

@@ -85,6 +85,9 @@ class ArcTable {
           g = IntSqrt(n);
           lo = g * (g - 1);
           hi = g * (g + 1);
+        } else if constexpr (!kNativeFastPaths) {  // the image: fewer bytes, a multiply a step
+          while (g * (g - 1) > n) --g;
+          while (n >= g * (g + 1)) ++g;
         } else {
           while (lo > n) {
             --g;
