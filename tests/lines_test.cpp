@@ -1,6 +1,8 @@
 // Clipped solid and dashed lines, and bold lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -360,6 +362,46 @@ TEST(DrawBoldLine, StrokesShareNoPixelAndXorTwiceRestores) {
     host.Call("DrawBoldLine", {5, 5, 300, 80});
     host.Call("DrawBoldLine", {5, 5, 300, 80});
     EXPECT_EQ(SetPixels(host.frame()), std::vector<Pixel>{});
+  }
+}
+
+// Random shallow and steep bold lines, short and long, in both modes over pixels already on the
+// screen, against their three strokes drawn as DrawLine calls: lines inside the window, lines
+// whose side strokes touch or cross its edges, and lines at the screen's first and last rows,
+// columns and bytes.
+TEST(DrawBoldLine, IsItsThreeStrokesOnRandomLines) {
+  std::mt19937 random(19);
+  const auto pick = [&](int lo, int hi) {
+    return std::uniform_int_distribution<int>(lo, hi)(random);
+  };
+  for (const bool xorMode : {false, true}) {
+    SCOPED_TRACE(xorMode ? "XOR" : "OR");
+    const View view{0, 0, 639, 399};
+    HostSession bold;
+    HostSession strokes;
+    for (HostSession* host : {&bold, &strokes}) {
+      OpenView(*host, view);
+      host->Call("FillRect", {0, 0, 319, 199});
+      if (xorMode) host->Call("SetXorMode", {});
+    }
+    for (int i = 0; i < 400; ++i) {
+      const int reach = i % 4 == 0 ? 12 : 639;
+      int x1 = pick(0, 639), y1 = pick(0, 399);
+      if (i % 5 == 1) x1 = pick(630, 639);
+      if (i % 5 == 2) y1 = pick(0, 2);
+      const int x2 = std::clamp(x1 + pick(-reach, reach), 0, 639);
+      const int y2 = std::clamp(y1 + pick(-reach, reach), 0, 399);
+      const int dx = x2 - x1, dy = y2 - y1;
+      if (dx == 0 || dy == 0 || std::abs(dx) == std::abs(dy)) continue;
+      const bool shallow = std::abs(dx) > std::abs(dy);
+      const int ox = shallow ? 0 : 1, oy = shallow ? 1 : 0;
+      bold.Call("DrawBoldLine", {x1, y1, x2, y2});
+      strokes.Call("DrawLine", {x1 - ox, y1 - oy, x2 - ox, y2 - oy});
+      strokes.Call("DrawLine", {x1 + ox, y1 + oy, x2 + ox, y2 + oy});
+      strokes.Call("DrawLine", {x1, y1, x2, y2});
+      ASSERT_EQ(CurrentPosition(bold), (Pixel{x2, y2}));
+    }
+    EXPECT_EQ(FrameDiff(bold.frame(), strokes.frame()), "");
   }
 }
 

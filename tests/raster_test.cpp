@@ -394,6 +394,27 @@ TEST(RasterDashedLine, PhaseStartsAtTheLowEndOfEachCall) {
   }
 }
 
+// Flat lines, whose runs pass eight bytes (the masked span's byte loop) or fill a few bytes of
+// one word, and steep ones, from every phase of the pattern and up to the screen's last byte.
+TEST(RasterDashedLine, MatchesReferenceOnFlatAndSteepLines) {
+  for (const CombineOp op : kBothModes) {
+    DirectDriver d;
+    d.Scribble(77);
+    d.SetMode(op);
+    ReferenceScreen reference(d.frame());
+    int y = 0;
+    for (const int x1 : {0, 1, 2, 3, 5, 8, 13}) {
+      for (const Ends e : {Ends{x1, y, 639, y + 1}, Ends{639 - x1, y + 3, x1 + 100, y + 5},
+                           Ends{x1, y + 8, x1 + 70, y + 9}, Ends{x1 + 9, y + 10, x1 + 3, y + 30}}) {
+        DashedLine(d, e.x1, e.y1, e.x2, e.y2);
+        reference.DashedLine(op, e.x1, e.y1, e.x2, e.y2);
+      }
+      y += 32;
+    }
+    ASSERT_EQ(reference.Diff(d.frame()), "");
+  }
+}
+
 TEST(RasterDashedLine, MatchesReferenceOnRandomLines) {
   for (const CombineOp op : kBothModes) {
     const std::uint32_t seed = 500 + static_cast<std::uint32_t>(op);

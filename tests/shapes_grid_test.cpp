@@ -30,8 +30,7 @@ std::vector<Pixel> Dots(const std::vector<int>& xs, const std::vector<int>& ys) 
 }
 
 // Everything but the frame buffer is the same in both copies of the 1 MiB.
-void ExpectOutsideFrameUnchanged(const HostSession& host,
-                                 const std::vector<std::uint8_t>& before) {
+void ExpectOutsideFrameUnchanged(const HostSession& host, const std::vector<std::uint8_t>& before) {
   EXPECT_EQ(ChangedOutside(host.memory(), before,
                            {kFrameRegion, DriverDataRegion(host.driver(), host.memory())}),
             "");
@@ -163,6 +162,40 @@ TEST(DrawGrid, SkipsDotsOffTheScreenAndWritesNothingElse) {
     }
     ExpectOutsideFrameUnchanged(host, before);
     EXPECT_EQ(SetPixels(host.frame()), c.dots);
+  }
+}
+
+// Grids over pixels already on the screen, in both modes, against each dot combined on its own:
+// first dots at every bit of a byte, steps below, at and above a byte and a word, rows ending at
+// the screen's last byte, one dot and one row.
+TEST(DrawGrid, CombinesEachDotOnceOverWhatTheScreenHolds) {
+  struct Case {
+    int originX, originY, xMax, yMax, spacing;
+  };
+  const Case cases[] = {{0, 0, 639, 399, 1},  {1, 2, 638, 397, 2},  {3, 0, 600, 30, 3},
+                        {5, 7, 300, 392, 7},  {6, 1, 633, 80, 8},   {7, 9, 632, 100, 9},
+                        {2, 3, 637, 396, 13}, {4, 0, 560, 399, 64}, {9, 5, 630, 394, 70},
+                        {639, 0, 0, 0, 5},    {0, 399, 639, 0, 1},  {100, 100, 0, 200, 3}};
+  for (const Case& c : cases) {
+    for (const bool xorMode : {false, true}) {
+      SCOPED_TRACE("origin " + std::to_string(c.originX) + ", spacing " +
+                   std::to_string(c.spacing) + (xorMode ? ", XOR" : ", OR"));
+      HostSession host;
+      OpenView(host, {0, 0, c.xMax, c.yMax, c.originX, c.originY});
+      host.Call("FillRect", {0, 0, 319, 399});
+      host.Call("FillRect", {330, 100, 639, 200});
+      std::vector<std::uint8_t> expected(host.frame(), host.frame() + 32000);
+      for (int y = c.originY; y <= c.originY + c.yMax; y += c.spacing) {
+        for (int x = c.originX; x <= c.originX + c.xMax; x += c.spacing) {
+          const auto bit = static_cast<std::uint8_t>(0x80 >> (x & 7));
+          std::uint8_t& byte = expected[static_cast<std::size_t>(y * 80 + x / 8)];
+          byte = static_cast<std::uint8_t>(xorMode ? byte ^ bit : byte | bit);
+        }
+      }
+      if (xorMode) host.Call("SetXorMode", {});
+      host.Call("DrawGrid", {c.spacing});
+      EXPECT_EQ(FrameDiff(host.frame(), expected.data()), "");
+    }
   }
 }
 

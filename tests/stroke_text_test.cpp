@@ -13,6 +13,7 @@
 #include "support/memory_check.hpp"
 #include "support/picture.hpp"
 #include "t2kdrv/platform.hpp"
+#include "text/stroke_font.hpp"
 
 namespace t2k::test {
 namespace {
@@ -131,6 +132,68 @@ TEST(StrokeText, CapitalAAtSize2) {
 }
 
 // In XOR mode the pixel where two strokes meet is toggled by both lines and keeps its old value.
+// Every glyph, its bar, the alternates and the symbols' own advances, against the glyph's words
+// drawn as DrawLineRel and MoveRel from the pen: a grid of characters whose last column and row
+// the window cuts, in both modes and at two sizes, over pixels already on the screen.
+TEST(StrokeText, EveryGlyphIsItsWordsAsLinesInsideAndAcrossTheWindow) {
+  const auto at = [](int code) {
+    return std::pair{20 + (code % 16) * 38, 20 + (code / 16 % 16) * 24};
+  };
+  for (const int size : {2, 3}) {
+    for (const bool xorMode : {false, true}) {
+      SCOPED_TRACE("size " + std::to_string(size) + (xorMode ? ", XOR" : ", OR"));
+      const View view{0, 0, 20 + 15 * 38 + 5, 20 + 15 * 24 - 3};
+      const auto setUp = [&](Session& s) {
+        s.host.Call("FillRect", {0, 0, 200, 399});
+        if (xorMode) s.host.Call("SetXorMode", {});
+      };
+      // From the pen where the last glyph left it, or from (x, y).
+      const auto glyphAsLines = [&](Session& s, std::uint16_t start, int x = -1, int y = -1) {
+        if (x >= 0) s.host.Call("MoveTo", {x, y});
+        for (std::size_t k = start; StrokeData[k] != kStrokeEnd; ++k) {
+          const StrokeStep step = DecodeStrokeWord(StrokeData[k]);
+          s.host.Call(step.penDown ? "DrawLineRel" : "MoveRel", {step.dx * size, step.dy * size});
+        }
+      };
+      EXPECT_EQ(
+          SameScreen(
+              view,
+              [&](Session& s) {
+                setUp(s);
+                for (int code = 0; code < 256; ++code) {
+                  const auto [x, y] = at(code);
+                  s.Stroke(std::string(1, static_cast<char>(code)), x, y, size);
+                }
+                for (int code = 0; code < 32; ++code) {
+                  const auto [x, y] = at(code + 128);
+                  s.AskForAltGlyph();
+                  s.Stroke(std::string(1, static_cast<char>(code)), x + 19, y, size);
+                }
+                s.Stroke(std::string("\x01\x05\x0B\x0D\x13\x15\x03", 7), 300, 180, size);
+              },
+              [&](Session& s) {
+                setUp(s);
+                for (int code = 0; code < 256; ++code) {
+                  const auto [x, y] = at(code);
+                  if (code >= 128) {
+                    s.host.Call("MoveTo", {x, y - 8 * size});
+                    s.host.Call("DrawLineRel", {8 * size, 0});
+                  }
+                  glyphAsLines(s, StrokeGlyphTable[static_cast<std::size_t>(code & 0x7F)], x, y);
+                }
+                for (int code = 0; code < 32; ++code) {
+                  const auto [x, y] = at(code + 128);
+                  glyphAsLines(s, AltStrokeGlyphTable[static_cast<std::size_t>(code)], x + 19, y);
+                }
+                s.host.Call("MoveTo", {300, 180});
+                for (const int code : {0x01, 0x05, 0x0B, 0x0D, 0x13, 0x15, 0x03})
+                  glyphAsLines(s, StrokeGlyphTable[static_cast<std::size_t>(code)]);
+              }),
+          "");
+    }
+  }
+}
+
 TEST(StrokeText, XorStrokesCancelWhereTheyMeet) {
   Session s(View{});
   s.host.Call("SetXorMode", {});

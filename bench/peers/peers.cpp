@@ -38,7 +38,8 @@
 #include <string>
 #include <vector>
 
-#include "t2kdrv/t2kdrv.h"
+#include "host.hpp"
+#include "slot_rows.hpp"
 
 // --- Allocation count ---------------------------------------------------------------------------
 // The statically linked objects (the driver and this program) reach malloc through these wrappers
@@ -80,70 +81,14 @@ void operator delete(void* p, std::size_t) noexcept { __real_free(p); }
 
 namespace {
 
+using namespace peers;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 400;
 constexpr int kStride = 80;
 constexpr std::size_t kFrameBytes = 32000;
-constexpr std::uint16_t kHost = 0xB000;        // the host's data segment, above the DOS arena
-constexpr std::uint16_t kTextOffset = 0x0000;  // the counted string
-constexpr std::uint16_t kBitmapOffset = 0x0200;
 constexpr std::size_t kParams = 4096;  // random cases per workload, cycled
-
-// Slots.
-enum : unsigned {
-  kOpenDisplay = 0,
-  kSetClipWindow = 11,
-  kDrawArc = 17,
-  kReserved = 18,
-  kDrawOval = 21,
-  kDrawLine = 28,
-  kMoveTo = 30,
-  kDrawBitmap = 32,
-  kDrawCountedText = 37,
-  kDrawTrack = 41,
-  kClearRect = 43,
-  kFillRect = 44,
-  kInvertRect = 45,
-  kSetXorMode = 46,
-  kSetOrMode = 47,
-};
-
-// --- The driver, as a host drives it ------------------------------------------------------------
-
-struct Host {
-  Host() {
-    pc = t2k_pc_new(0, 0);
-    drv = t2k_load(pc);
-    if (pc == nullptr || drv == nullptr) {
-      std::fprintf(stderr, "t2k_peers: cannot make the PC or load the driver\n");
-      std::exit(1);
-    }
-    Call(kOpenDisplay, {kHost, 0x0F00, 1, kHost, 0x0F02});
-    Call(kSetClipWindow, {0, 0, 639, 399});
-  }
-  ~Host() {
-    t2k_unload(drv);
-    t2k_pc_free(pc);
-  }
-  Host(const Host&) = delete;
-  Host& operator=(const Host&) = delete;
-
-  void Call(unsigned slot, std::initializer_list<std::uint16_t> words) {
-    std::array<std::uint16_t, 12> w{};
-    std::copy(words.begin(), words.end(), w.begin());
-    t2k_call(drv, slot, w.data(), words.size(), nullptr);
-  }
-  std::uint8_t* Memory() { return t2k_pc_memory(pc); }
-  std::uint8_t* Frame() { return Memory() + 0xE0000; }
-  std::uint8_t* HostBytes(std::uint16_t offset) {
-    return Memory() + (std::size_t{kHost} << 4) + offset;
-  }
-
-  t2k_pc* pc = nullptr;
-  t2k_driver* drv = nullptr;
-};
 
 // --- The peers' surfaces
 // --------------------------------------------------------------------------
@@ -287,8 +232,6 @@ std::vector<Point> RandomCentres(std::size_t n, int margin) {
   return out;
 }
 
-std::uint16_t U(int v) { return static_cast<std::uint16_t>(v); }
-
 // The glyphs the text workloads draw: 8 x 8 cells of a plain pattern (the driver has its own font;
 // the peers get cells of the same size and a similar density).
 std::vector<std::uint8_t> GlyphBytes(int code) {
@@ -312,6 +255,19 @@ struct ScaleRow {
   Batch batch;
   double best = 1e300;
   std::size_t perBatch = 0;
+};
+
+// One slot row in its four columns: zoom 1 and kSlotZoom, each in OR and in XOR mode.
+constexpr int kSlotColumns = 4;
+constexpr const char* kSlotColumnIds[kSlotColumns] = {"z1_or", "z1_xor", "zoom_or", "zoom_xor"};
+int ColumnZoom(int column) { return column < 2 ? 1 : kSlotZoom; }
+bool ColumnXor(int column) { return (column & 1) != 0; }
+
+struct SlotBench {
+  SlotRow row;
+  std::array<Batch, kSlotColumns> batch;
+  std::array<double, kSlotColumns> best;
+  std::array<std::size_t, kSlotColumns> perBatch{};
 };
 
 struct Fit {
@@ -711,6 +667,22 @@ int main(int argc, char** argv) {
       },
       nullptr, nullptr, nullptr);
 
+  // --- Every slot, zoomed and not, in both modes ---
+  std::vector<SlotBench> slots;
+  for (SlotRow& r : SlotRows(host)) {
+    SlotBench b{std::move(r), {}, {}, {}};
+    b.best.fill(1e300);
+    for (int c = 0; c < kSlotColumns; ++c) {
+      b.batch[static_cast<std::size_t>(c)] = [&host, calls = b.row.calls, c](std::size_t i,
+                                                                             std::size_t n) {
+        EnterSlotState(host, ColumnZoom(c), ColumnXor(c));
+        calls(i, n, ColumnZoom(c));
+        LeaveSlotState(host);
+      };
+    }
+    slots.push_back(std::move(b));
+  }
+
   // --- The scaling rows ---
   std::vector<ScaleRow> scale;
   for (const int length : {10, 100, 600}) {
@@ -813,6 +785,24 @@ int main(int argc, char** argv) {
       std::printf("%s: %s ns\n", w.id.c_str(), Fmt(w.best[kT2k]).c_str());
       return 0;
     }
+    // A slot row: ID for zoom 1 in OR mode, ID.COLUMN for another column (z1_xor, zoom_or,
+    // zoom_xor).
+    for (SlotBench& b : slots) {
+      for (int c = 0; c < kSlotColumns; ++c) {
+        const auto u = static_cast<std::size_t>(c);
+        if (only != b.row.id + "." + kSlotColumnIds[c] && !(c == 0 && only == b.row.id)) continue;
+        if (ops != 0) {
+          b.batch[u](0, ops);
+          return 0;
+        }
+        const std::size_t n = Calibrate(b.batch[u], target);
+        std::size_t cursor = 0;
+        for (int round = 0; round < rounds; ++round)
+          b.best[u] = std::min(b.best[u], TimeBatch(b.batch[u], cursor, n, true));
+        std::printf("%s: %s ns\n", only.c_str(), Fmt(b.best[u]).c_str());
+        return 0;
+      }
+    }
     std::fprintf(stderr, "t2k_peers: no workload %s\n", only.c_str());
     return 2;
   }
@@ -825,6 +815,12 @@ int main(int argc, char** argv) {
     }
   }
   for (ScaleRow& r : scale) r.perBatch = Calibrate(r.batch, target);
+  for (SlotBench& b : slots) {
+    for (int c = 0; c < kSlotColumns; ++c) {
+      const auto u = static_cast<std::size_t>(c);
+      b.perBatch[u] = Calibrate(b.batch[u], target);
+    }
+  }
   g_allocations = 0;
   for (int round = 0; round < rounds; ++round) {
     for (Workload& w : work) {
@@ -838,6 +834,13 @@ int main(int argc, char** argv) {
     for (ScaleRow& r : scale) {
       std::size_t c = static_cast<std::size_t>(round) * 997;
       r.best = std::min(r.best, TimeBatch(r.batch, c, r.perBatch, true));
+    }
+    for (SlotBench& b : slots) {
+      for (int c = 0; c < kSlotColumns; ++c) {
+        const auto u = static_cast<std::size_t>(c);
+        std::size_t cursor = static_cast<std::size_t>(round) * 997;
+        b.best[u] = std::min(b.best[u], TimeBatch(b.batch[u], cursor, b.perBatch[u], true));
+      }
     }
     std::fprintf(stderr, "round %d of %d\r", round + 1, rounds);
   }
@@ -861,6 +864,64 @@ int main(int argc, char** argv) {
         ratio(w.best[kT2k], w.best[kMemset]).c_str());
   }
   std::printf("\nHeap allocations inside the driver's batches: %lu\n", g_allocations);
+
+  // The floor the goals are measured against: the fastest memset of the frame buffer's bytes.
+  double memsetNs = 1e300;
+  for (const Workload& w : work) memsetNs = std::min(memsetNs, w.best[kMemset]);
+  std::printf(
+      "\nEvery slot (t2kdrv), ns per call; zoomed columns at divisor %d with positions and "
+      "sizes %d times as large\n\n",
+      kSlotZoom, kSlotZoom);
+  std::printf(
+      "| Slot | Call | zoom 1, OR | zoom 1, XOR | zoom %d, OR | zoom %d, XOR | zoom 1 OR / "
+      "memset |\n|---|---|---|---|---|---|---|\n",
+      kSlotZoom, kSlotZoom);
+  for (const SlotBench& b : slots) {
+    std::printf("| %u | %s | %s | %s | %s | %s | %s |\n", b.row.slot, b.row.label.c_str(),
+                Fmt(b.best[0]).c_str(), Fmt(b.best[1]).c_str(), Fmt(b.best[2]).c_str(),
+                Fmt(b.best[3]).c_str(), Fmt(b.best[0] / memsetNs).c_str());
+  }
+  const auto slotNs = [&slots](const std::string& id) {
+    for (const SlotBench& b : slots) {
+      if (b.row.id == id) return b.best[0];
+    }
+    return 1e300;
+  };
+  const auto workNs = [&work](const std::string& id) {
+    for (const Workload& w : work) {
+      if (w.id == id) return w.best[kT2k];
+    }
+    return 1e300;
+  };
+  struct Goal {
+    std::string what;
+    double measured;
+    double limit;
+    std::string unit;
+  };
+  std::vector<Goal> goals;
+  for (int t = 1; t < 8; ++t) {
+    goals.push_back({"32 x 32 bitmap, transform " + std::to_string(t) + " / as stored",
+                     slotNs("bitmap_t" + std::to_string(t)) / slotNs("bitmap_t0"), 2.0, "x"});
+  }
+  goals.push_back({"Stroke text, 10 characters at size 2 / memset",
+                   slotNs("counted_stroke") / memsetNs, 2.5, "x"});
+  goals.push_back(
+      {"DrawGrid, spacing 8, whole screen / memset", slotNs("grid") / memsetNs, 2.0, "x"});
+  goals.push_back(
+      {"Dashed line / solid line, same ends", slotNs("dashed") / slotNs("line"), 1.2, "x"});
+  goals.push_back({"Bold line / solid line, same ends", slotNs("bold") / slotNs("line"), 1.8, "x"});
+  goals.push_back({"Arc ring, r = 30, width 9", workNs("arc30"), 800, "ns"});
+  goals.push_back({"Arc ring / memset", workNs("arc30") / memsetNs, 2.5, "x"});
+  goals.push_back({"Random line", workNs("line"), 150, "ns"});
+  goals.push_back({"Random line / memset", workNs("line") / memsetNs, 0.5, "x"});
+  std::printf("\nGoals (memset %s ns)\n\n| Goal | limit | measured | |\n|---|---|---|---|\n",
+              Fmt(memsetNs).c_str());
+  for (const Goal& g : goals) {
+    std::printf("| %s | %s %s | %s %s | %s |\n", g.what.c_str(), Fmt(g.limit).c_str(),
+                g.unit.c_str(), Fmt(g.measured).c_str(), g.unit.c_str(),
+                g.measured <= g.limit ? "met" : "missed");
+  }
 
   std::printf(
       "\nScaling (t2kdrv): time against the work drawn; overhead and cost per unit from a\n"
@@ -915,6 +976,24 @@ int main(int argc, char** argv) {
                  "\"ns\": %.2f}%s\n",
                  r.family.c_str(), r.size.c_str(), r.unit.c_str(), r.units, r.best,
                  i + 1 < scale.size() ? "," : "");
+  }
+  std::fprintf(json, "  ],\n  \"memset_ns\": %.2f,\n  \"slot_zoom\": %d,\n  \"slots\": [\n",
+               memsetNs, kSlotZoom);
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    const SlotBench& b = slots[i];
+    std::fprintf(json, "    {\"id\": \"%s\", \"slot\": %u, \"label\": \"%s\"", b.row.id.c_str(),
+                 b.row.slot, b.row.label.c_str());
+    for (int c = 0; c < kSlotColumns; ++c)
+      std::fprintf(json, ", \"%s\": %.2f", kSlotColumnIds[c], b.best[static_cast<std::size_t>(c)]);
+    std::fprintf(json, "}%s\n", i + 1 < slots.size() ? "," : "");
+  }
+  std::fprintf(json, "  ],\n  \"goals\": [\n");
+  for (std::size_t i = 0; i < goals.size(); ++i) {
+    std::fprintf(json,
+                 "    {\"goal\": \"%s\", \"limit\": %.2f, \"measured\": %.4f, \"unit\": "
+                 "\"%s\"}%s\n",
+                 goals[i].what.c_str(), goals[i].limit, goals[i].measured, goals[i].unit.c_str(),
+                 i + 1 < goals.size() ? "," : "");
   }
   std::fprintf(json, "  ],\n  \"fits\": [\n");
   for (std::size_t i = 0; i < fits.size(); ++i) {

@@ -8,6 +8,11 @@
 //   raster/raster_line  x-major lines by their rows' runs,   the Bresenham walk, point by point
 //                       y-major lines by each row's quotient
 //                       [native]
+//   raster/raster_line  dashed lines by those walks with     the dashed walk, point by point
+//                       the pattern as a mask; bold lines'
+//                       three strokes as one walk  [native]
+//   raster/raster_rows  a grid's dot rows eight bytes at a   byte by byte
+//                       time  [native]
 //   raster/raster_glyph_run  a row of cells eight rows at a  one RasterGlyph per cell
 //                       time  [native]
 //   raster/raster_bitmap  rows read through one flat         rows read through the host's memory
@@ -17,6 +22,22 @@
 //                       at most two bytes wide by columns
 //   raster/batches      a shape's points and row spans with  RasterPoint and RasterLine, one call
 //                       the write mode read once             per point or span
+//   lines/lines         a sloped line with both ends inside  ClipLine on every sloped line
+//                       the window passed on unclipped
+//                       [native, room]
+//   lines/bold_lines    a shallow or steep bold line inside  three DrawLine calls
+//                       the window at zoom 1 as one walk
+//                       writing three pixels a step  [native]
+//   text/stroke_text    a string inside the window at zoom   one DrawLineRel per stroke
+//                       1 drawn with the pen in screen
+//                       coordinates, no clipping  [native,
+//                       room]
+//   bitmaps/transform   a stored image in one piece turned   every pixel read through the host's
+//                       by 8 x 8 blocks or 64-bit rows       memory view and set on its own
+//                       [native]
+//   shapes/grid         one row's dots as a pattern          RasterPoint per dot
+//                       combined into every dot row
+//                       [native]
 //   shapes/oval         an oval inside the window at zoom 1  PlotRelativePoint and DrawLine per
 //                       drawn without clipping or mapping    point and span
 //                       (the outline [native, room])
@@ -30,8 +51,9 @@
 // kNativeFastPaths: the ones marked [native], which the real-mode image leaves out: most are
 // built on 64-bit words or flat host pointers, and there a 64-bit word is several 16-bit steps
 // and host memory is reached a segment at a time; those marked room would not fit its one 64 KB
-// segment within the 48 KB the image may take. The image takes every other fast path. A native build configured with T2K_FAST_PATHS=OFF (the `general`
-// preset) takes none, so the general paths run the whole test suite natively as well.
+// segment within the 48 KB the image may take. The image takes every other fast path. A native
+// build configured with T2K_FAST_PATHS=OFF (the `general` preset) takes none, so the general paths
+// run the whole test suite natively as well.
 #pragma once
 
 namespace t2k {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/fast_paths.hpp"
+#include "bitmaps/turn.hpp"
 #include "raster/work_buffer.hpp"
 
 namespace t2k {
@@ -22,8 +24,7 @@ struct SourceBytes {
   }
 };
 
-void SetBit(BlockBytes image, std::uint32_t row, std::uint32_t rowBytes,
-                      std::uint32_t column) {
+void SetBit(BlockBytes image, std::uint32_t row, std::uint32_t rowBytes, std::uint32_t column) {
   image[row * rowBytes + (column >> 3)] |= static_cast<std::uint8_t>(0x80u >> (column & 7));
 }
 
@@ -52,8 +53,10 @@ std::uint16_t TransformedImageOffset(std::uint8_t transform) {
 // its turned form within the 8 KB of one half (rows of any byte count up to that). A transform
 // asked for while no WorkBuffer exists, or for an image beyond these sizes, is refused: the
 // caller then draws nothing, and nothing outside the two halves is ever written.
-bool TransformBitmap(Driver& driver, FarPtr source, std::int16_t lastRow, std::int16_t lastColumn,
-                     std::uint8_t transform, FarPtr& image) {
+// Both entries get their own copy, so the image keeps only TransformBitmap's, with no block turn.
+[[gnu::always_inline]] inline bool Transform(Driver& driver, FarPtr source, std::int16_t lastRow,
+                                             std::int16_t lastColumn, std::uint8_t transform,
+                                             FarPtr& image, bool byBlocks) {
   const DriverState& s = driver.state;
   if (lastRow < 0 || lastColumn < 0) return false;
   const BlockView work = WorkBufferView(driver);
@@ -69,12 +72,25 @@ bool TransformBitmap(Driver& driver, FarPtr source, std::int16_t lastRow, std::i
   const BlockBytes upper = work.Data() + kWorkBufferHalf;
   SourceBytes from{driver.Host(), source, nullptr};
   unsigned t = transform;
+  // The stored image in one piece of its segment and below the 1 MiB end: the host view's reads
+  // are the consecutive bytes from its linear address, read here through one pointer.
+  const std::uint32_t stored = (p + 1) * srcBytes;
+  const std::uint32_t start = (std::uint32_t{source.segment} << 4) + source.offset;
+  const bool flat = kNativeFastPaths && byBlocks && source.offset + stored <= 0x10000u &&
+                    start + stored <= kMemorySize;
+  const std::uint8_t* const flatSource = driver.Host().Base() + start;
 
   if ((t & kMirrorBit) != 0) {
     // Row i of the copy is stored row P - i, whole bytes: the image upside down.
-    for (std::uint32_t i = 0; i <= p; ++i) {
-      const std::uint32_t stored = (p - i) * srcBytes;
-      for (std::uint32_t b = 0; b < srcBytes; ++b) upper[i * srcBytes + b] = from.At(stored + b);
+    if (flat) {
+      const std::uint8_t* row = flatSource + stored;
+      for (std::uint32_t i = 0; i <= p; ++i)
+        CopyRow(upper + i * srcBytes, row -= srcBytes, srcBytes);
+    } else {
+      for (std::uint32_t i = 0; i <= p; ++i) {
+        const std::uint32_t row = (p - i) * srcBytes;
+        for (std::uint32_t b = 0; b < srcBytes; ++b) upper[i * srcBytes + b] = from.At(row + b);
+      }
     }
     from.copy = upper;
     t = (t ^ 2) & 3;
@@ -84,7 +100,29 @@ bool TransformBitmap(Driver& driver, FarPtr source, std::int16_t lastRow, std::i
     }
   }
 
-  FillBytes(lower, 0, ClearBytes(p, q));
+  const std::uint32_t clear = ClearBytes(p, q);
+  if (kNativeFastPaths && byBlocks && (from.copy != nullptr || flat)) {
+    // The turn below stores every byte of the result, which starts the cleared bytes: only the
+    // cleared bytes past it are cleared first.
+    const std::uint32_t result = t == 1 || t == 3 ? (q + 1) * turnBytes : (p + 1) * srcBytes;
+    if (clear > result) ClearRow(lower + result, clear - result);
+    const auto turn = [&](auto at) {
+      const StoredImage<decltype(at)> picture{at, p, q, srcBytes};
+      if (t == 1 || t == 3) {
+        TurnQuarterByBlocks(picture, lower, t == 3);
+      } else {
+        TurnHalfByRows(picture, lower);
+      }
+    };
+    if (from.copy != nullptr) {
+      turn(from.copy);
+    } else {
+      turn(flatSource);
+    }
+    image = s.workBuffer;
+    return true;
+  }
+  FillBytes(lower, 0, clear);
   // Every set bit of columns 0..Q lands on its result pixel; the bits right of column Q in the
   // last byte of a row are not read, so the result rows end in clear bits.
   for (std::uint32_t r = 0; r <= p; ++r) {
@@ -101,6 +139,16 @@ bool TransformBitmap(Driver& driver, FarPtr source, std::int16_t lastRow, std::i
   }
   image = s.workBuffer;
   return true;
+}
+
+bool TransformBitmap(Driver& driver, FarPtr source, std::int16_t lastRow, std::int16_t lastColumn,
+                     std::uint8_t transform, FarPtr& image) {
+  return Transform(driver, source, lastRow, lastColumn, transform, image, kNativeFastPaths);
+}
+
+bool TransformBitmapByPixels(Driver& driver, FarPtr source, std::int16_t lastRow,
+                             std::int16_t lastColumn, std::uint8_t transform, FarPtr& image) {
+  return Transform(driver, source, lastRow, lastColumn, transform, image, false);
 }
 
 }  // namespace t2k

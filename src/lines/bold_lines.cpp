@@ -2,7 +2,9 @@
 // DrawLineRel so that they clip, zoom, combine and move the CurrentPosition like solid lines.
 #include <array>
 
+#include "base/fast_paths.hpp"
 #include "lines/lines.hpp"
+#include "raster/raster.hpp"
 #include "screen/word16.hpp"
 
 namespace t2k {
@@ -54,6 +56,33 @@ BoldClass ClassOf(std::int16_t x, std::int16_t y, std::int16_t x2, std::int16_t 
   return (dx < 0) != (dy < 0) ? kDiagonalOpposite : kDiagonalSame;
 }
 
+// The three strokes of a shallow or steep line at zoom 1 as one walk, when the ends of all three
+// lie inside the window. The side strokes are then the centre line moved by one row (shallow) or
+// one column (steep), none of the three is clipped, and the map moves them alike, so
+// RasterLineTriple draws exactly their pixels. True when it drew them.
+bool DrawThreeAsOne(Driver& driver, BoldClass cls, std::int16_t x, std::int16_t y, std::int16_t x2,
+                    std::int16_t y2) {
+  if (cls != kShallow && cls != kSteep) return false;
+  const ScreenMap map(driver);
+  if (map.Divisor() != 1) return false;
+  const HostRect& w = map.Window();
+  const std::int32_t ox = cls == kSteep ? 1 : 0;
+  const std::int32_t oy = cls == kShallow ? 1 : 0;
+  const auto inside = [&w](std::int32_t px, std::int32_t py) {
+    return px >= w.xMin && px <= w.xMax && py >= w.yMin && py <= w.yMax;
+  };
+  if (w.Empty() || !inside(x - ox, y - oy) || !inside(x + ox, y + oy) ||
+      !inside(x2 - ox, y2 - oy) || !inside(x2 + ox, y2 + oy)) {
+    return false;
+  }
+  const ScreenPoint a = map.Map(x, y);
+  const ScreenPoint b = map.Map(x2, y2);
+  RasterLineTriple(driver, a.x, a.y, b.x, b.y);
+  driver.state.currentX = x2;  // where the centre stroke, drawn last, leaves it
+  driver.state.currentY = y2;
+  return true;
+}
+
 }  // namespace
 
 void DrawBoldLine(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2,
@@ -97,7 +126,9 @@ void DrawBoldLineRel(Driver& driver, std::int16_t dx, std::int16_t dy) {
   }
   const std::int16_t x2 = Add16(x, dx);
   const std::int16_t y2 = Add16(y, dy);
-  const BoldRow& row = BoldOffsetTable[ClassOf(x, y, x2, y2) + (z != 1 ? 4u : 0u)];
+  const BoldClass cls = ClassOf(x, y, x2, y2);
+  if (kNativeFastPaths && DrawThreeAsOne(driver, cls, x, y, x2, y2)) return;
+  const BoldRow& row = BoldOffsetTable[cls + (z != 1 ? 4u : 0u)];
   DrawLine(driver, Add16(x, row[0].x), Add16(y, row[0].y), Add16(x2, row[1].x),
            Add16(y2, row[1].y));
   DrawLine(driver, Add16(x, row[2].x), Add16(y, row[2].y), Add16(x2, row[3].x),

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/fast_paths.hpp"
 #include "lines/clip_line.hpp"
 #include "raster/raster.hpp"
 #include "screen/screen_map.hpp"
@@ -39,6 +40,16 @@ bool ClampRun(std::int16_t fixed, std::int16_t fixedMin, std::int16_t fixedMax, 
   return true;
 }
 
+// Both ends inside the window (not empty), in one test: every difference to an edge is at least
+// 0, so no sign bit is set in any of them.
+bool BothInside(const HostRect& w, HostPoint a, HostPoint b) {
+  const std::int32_t signs = (std::int32_t{a.x} - w.xMin) | (std::int32_t{w.xMax} - a.x) |
+                             (std::int32_t{a.y} - w.yMin) | (std::int32_t{w.yMax} - a.y) |
+                             (std::int32_t{b.x} - w.xMin) | (std::int32_t{w.xMax} - b.x) |
+                             (std::int32_t{b.y} - w.yMin) | (std::int32_t{w.yMax} - b.y);
+  return signs >= 0;
+}
+
 }  // namespace
 
 void DrawLine(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
@@ -68,20 +79,12 @@ void DrawLineRelWith(Driver& driver, const ScreenMap& map, std::int16_t dx, std:
     if (!ClampRun(p1.x, window.xMin, window.xMax, p1.y, p2.y, window.yMin, window.yMax)) return;
   } else if (dy == 0) {
     if (!ClampRun(p1.y, window.yMin, window.yMax, p1.x, p2.x, window.xMin, window.xMax)) return;
-  } else if (!ClipLine(window, p1, p2)) {
+  } else if (!(kNativeFastPaths && BothInside(window, p1, p2)) && !ClipLine(window, p1, p2)) {
+    // A sloped line with both ends inside needs no clipping (ClipLine would leave it as it is):
+    // natively one test stands for the passes of ClipLine; the image clips every line.
     return;
   }
-  ScreenPoint a = map.Map(p1);
-  ScreenPoint b = map.Map(p2);
-  if (a == b) {
-    RasterPoint(driver, a.x, a.y);
-    return;
-  }
-  // RasterLine takes rows left to right and columns top to bottom. Clipping or zooming can turn a
-  // sloped line into either, so the order is settled on the mapped ends.
-  if (a.x == b.x && a.y > b.y) std::swap(a.y, b.y);
-  if (a.y == b.y && a.x > b.x) std::swap(a.x, b.x);
-  RasterLine(driver, a.x, a.y, b.x, b.y);
+  DrawScreenSegment(driver, map.Map(p1), map.Map(p2));
 }
 
 void DrawDashedLine(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2,
@@ -96,7 +99,11 @@ void DrawDashedLine(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16
 void DrawDashedLineRel(Driver& driver, std::int16_t dx, std::int16_t dy) {
   Segment line = StartRelative(driver.state, dx, dy);
   const ScreenMap map(driver);
-  if (map.Window().Empty() || !ClipLine(map.Window(), line.p1, line.p2)) return;
+  if (map.Window().Empty()) return;
+  if (!(kNativeFastPaths && BothInside(map.Window(), line.p1, line.p2)) &&
+      !ClipLine(map.Window(), line.p1, line.p2)) {
+    return;
+  }
   const ScreenPoint a = map.Map(line.p1);
   const ScreenPoint b = map.Map(line.p2);
   if (a == b) {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "screen/screen_map.hpp"
 #include "t2kdrv/driver.hpp"
@@ -31,5 +32,19 @@ void DrawDashedLineRel(Driver& driver, std::int16_t dx, std::int16_t dy);
 void DrawBoldLine(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2,
                   std::int16_t y2);
 void DrawBoldLineRel(Driver& driver, std::int16_t dx, std::int16_t dy);
+
+// The last step of every solid line: the mapped ends (both on the screen) to RasterPoint or, in
+// the order RasterLine takes, to RasterLine.
+inline void DrawScreenSegment(Driver& driver, ScreenPoint a, ScreenPoint b) {
+  if (a == b) {
+    RasterPoint(driver, a.x, a.y);
+    return;
+  }
+  // RasterLine takes rows left to right and columns top to bottom. Clipping or zooming can turn a
+  // sloped line into either, so the order is settled on the mapped ends.
+  if (a.x == b.x && a.y > b.y) std::swap(a.y, b.y);
+  if (a.y == b.y && a.x > b.x) std::swap(a.x, b.x);
+  RasterLine(driver, a.x, a.y, b.x, b.y);
+}
 
 }  // namespace t2k

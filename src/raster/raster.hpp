@@ -18,6 +18,11 @@ void RasterPoint(Driver& driver, std::int16_t x, std::int16_t y);
 // A solid line including both ends. A row comes with x1 <= x2, a column with y1 < y2; any other
 // line may come in either direction.
 void RasterLine(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2);
+// The sloped line x1,y1 - x2,y2 (neither a row, a column nor an exact diagonal) with its two
+// copies one pixel to either side across its major axis: one row above and one below an x-major
+// line, one column left and one right of a y-major one. Callers keep all three on the screen.
+void RasterLineTriple(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2,
+                      std::int16_t y2);
 // Two pixels on, two off, the phase starting at the end with the smaller major-axis coordinate.
 void RasterDashedLine(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2,
                       std::int16_t y2);
@@ -44,6 +49,12 @@ void RasterGlyphRun(Driver& driver, std::span<const GlyphCell> cells, std::int16
 // A non-aligned x touches one byte more at the right of each row; callers keep that on the screen.
 void RasterBitmap(Driver& driver, FarPtr source, std::int16_t rows, std::int16_t widthBytes,
                   std::int16_t x, std::int16_t y);
+
+// The pattern's bytes (the most significant bit leftmost) combined into `rows` rows from y,
+// `step` rows apart, from the byte-aligned column x. Callers keep every row and byte on the
+// screen: x + 8 * pattern.size() <= 640, y + (rows - 1) * step <= 399, step >= 1.
+void RasterRowPattern(Driver& driver, std::span<const std::uint8_t> pattern, std::int16_t x,
+                      std::int16_t y, std::int16_t rows, std::int16_t step);
 
 // Boxes with inclusive corners, x1 <= x2 and y1 <= y2.
 void RasterClearBox(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2,

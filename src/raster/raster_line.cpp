@@ -123,12 +123,41 @@ void Diagonal(FrameBytes frame, Ends e) {
   }
 }
 
+// Pixels x1..x2 of a row, those in the columns `columns` keeps (the same byte for every byte): the
+// bits of CombineSpan's masks that `columns` has, a byte at a time where the span passes eight
+// bytes.
+template <CombineOp Op>
+void CombineMaskedSpan(FrameByte* row, unsigned x1, unsigned x2, std::uint8_t columns) {
+  const unsigned b1 = x1 >> 3;
+  const unsigned b2 = x2 >> 3;
+  if (b2 - b1 <= 7 && b1 <= kRowBytes - 8u) {
+    const std::uint64_t mask = (~std::uint64_t{0} >> (x1 & 7)) &
+                               (~std::uint64_t{0} << (63 - (x2 - (x1 & ~7u)))) &
+                               (0x0101010101010101u * columns);
+    StoreFrameWord(row + b1, Combined<Op>(LoadFrameWord(row + b1), mask));
+    return;
+  }
+  for (unsigned b = b1; b <= b2; ++b) {
+    const unsigned first = b == b1 ? LeftMask[x1 & 7] : 0xFFu;
+    const unsigned last = b == b2 ? RightMask[x2 & 7] : 0xFFu;
+    Combine<Op>(row[b], static_cast<std::uint8_t>(first & last & columns));
+  }
+}
+
 // The x-major walk of WalkXMajor, one row's run of pixels at a time instead of one pixel: the runs
 // of XMajorRunSteps (line_walk.hpp), whose quotients are multiplies by HalfReciprocal here. A run
 // is combined with the masks of its bytes: the same bits as one pixel at a time, each once, so OR
 // and XOR give what the walk gives.
-template <CombineOp Op>
-void XMajorRuns(FrameBytes frame, Ends e) {
+//
+// `columns`, the same byte for every byte of the row, keeps only some of the runs' pixels: the
+// dashed line's, whose pattern repeats every 4 columns from its low end, so every 8 as well. With
+// Copies = 3 each run is combined into the rows above and below as well: the line and its copies
+// moved one row up and one row down. An x-major walk has one pixel per column, so the three share
+// no pixel and each is combined once, whatever the order.
+template <CombineOp Op, unsigned Copies = 1, bool Dashed = false>
+void XMajorRuns(FrameBytes frame, Ends e, std::uint8_t columns = 0xFF) {
+  static_assert(Copies == 1 || Copies == 3);
+  if constexpr (!Dashed) columns = 0xFF;
   if (e.x1 > e.x2) e = {e.x2, e.y2, e.x1, e.y1};
   const std::int32_t adx = e.x2 - e.x1;
   const std::int32_t ady = WalkAbs(e.y2 - e.y1);
@@ -147,6 +176,13 @@ void XMajorRuns(FrameBytes frame, Ends e) {
     row += rowStep;
     steps.NextRow();
   };
+  const auto columnPair = static_cast<std::uint16_t>(columns * 0x0101u);
+  // The rows each run is combined into, as offsets from the walk's row.
+  const auto copies = [](auto write) {
+    if constexpr (Copies == 3) write(-std::ptrdiff_t{kRowBytes});
+    write(std::ptrdiff_t{0});
+    if constexpr (Copies == 3) write(std::ptrdiff_t{kRowBytes});
+  };
   if (q < 8) {
     // Runs of at most 8 pixels (k <= q), so each lies in one byte or two: RunPairs' mask for the
     // run's length and first bit over the run's byte and the next, read and written as one pair.
@@ -156,14 +192,21 @@ void XMajorRuns(FrameBytes frame, Ends e) {
     const auto runs = [&](auto reachesLastByte) {
       // ady >= 1 rows here (a row is drawn as a span): the loop ends at the last row's start.
       const FrameByte* const lastRow = row + static_cast<std::ptrdiff_t>(ady) * rowStep;
+#if !defined(T2K_REAL_MODE)  // two runs a pass natively; the image keeps the loop short
+#pragma GCC unroll 2
+#endif
       do {
         const unsigned b = x >> 3;
-        const std::uint16_t m = RunPairs[(static_cast<unsigned>(steps.Extra()) << 3) | (x & 7)];
-        if (decltype(reachesLastByte)::value && b == kRowBytes - 1) {
-          Combine<Op>(row[b], static_cast<std::uint8_t>(m));
-        } else {
-          StoreFramePair(row + b, Combined<Op>(LoadFramePair(row + b), m));
-        }
+        const auto m = static_cast<std::uint16_t>(
+            RunPairs[(static_cast<unsigned>(steps.Extra()) << 3) | (x & 7)] & columnPair);
+        copies([&](std::ptrdiff_t at) {
+          FrameByte* const r = row + at;
+          if (decltype(reachesLastByte)::value && b == kRowBytes - 1) {
+            Combine<Op>(r[b], static_cast<std::uint8_t>(m));
+          } else {
+            StoreFramePair(r + b, Combined<Op>(LoadFramePair(r + b), m));
+          }
+        });
         next();
       } while (row != lastRow);
     };
@@ -188,17 +231,29 @@ void XMajorRuns(FrameBytes frame, Ends e) {
     }
     const unsigned b = x >> 3;
     const unsigned stop = x2 - (x & ~7u);  // the last run's last pixel in the window, 0..14
-    const unsigned m = (0xFFFFu >> (x & 7)) & (0xFFFF8000u >> stop);
-    Combine<Op>(row[b], static_cast<std::uint8_t>(m >> 8));
-    if (b != kRowBytes - 1) Combine<Op>(row[b + 1], static_cast<std::uint8_t>(m));
+    const unsigned m = (0xFFFFu >> (x & 7)) & (0xFFFF8000u >> stop) & columnPair;
+    copies([&](std::ptrdiff_t at) {
+      FrameByte* const r = row + at;
+      Combine<Op>(r[b], static_cast<std::uint8_t>(m >> 8));
+      if (b != kRowBytes - 1) Combine<Op>(r[b + 1], static_cast<std::uint8_t>(m));
+    });
     return;
   }
   // Longer runs: the span writer, a run within eight bytes as one 64-bit mask.
+  const auto span = [&](unsigned from, unsigned to) {
+    copies([&](std::ptrdiff_t at) {
+      if (!Dashed) {
+        CombineSpan<Op>(row + at, from, to);
+      } else {
+        CombineMaskedSpan<Op>(row + at, from, to, columns);
+      }
+    });
+  };
   for (std::int32_t rows = ady; rows != 0; --rows) {
-    CombineSpan<Op>(row, x, x + static_cast<unsigned>(steps.Extra()));
+    span(x, x + static_cast<unsigned>(steps.Extra()));
     next();
   }
-  CombineSpan<Op>(row, x, x2);
+  span(x, x2);
 }
 
 // The y-major walk of WalkYMajor with each pixel's column worked out on its own rather than
@@ -217,8 +272,13 @@ void XMajorRuns(FrameBytes frame, Ends e) {
 constexpr std::array<std::uint8_t, 8> MirroredBitMask = {0x01, 0x02, 0x04, 0x08,
                                                          0x10, 0x20, 0x40, 0x80};
 
-template <CombineOp Op>
+//
+// Dashed keeps rows 0 and 1 of every 4 from the low end, the dashed line's pixels. With Copies = 3
+// each row's pixel comes with its neighbours left and right: the line and its copies moved one
+// column to either side, which share no pixel (one per row each).
+template <CombineOp Op, bool Dashed = false, unsigned Copies = 1>
 void YMajorQuotients(FrameBytes frame, Ends e) {
+  static_assert(Copies == 1 || Copies == 3);
   if (e.y1 > e.y2) e = {e.x2, e.y2, e.x1, e.y1};
   const std::int32_t ady = e.y2 - e.y1;  // 2..399: adx < ady, adx >= 1
   const std::int32_t adx = WalkAbs(e.x2 - e.x1);
@@ -230,13 +290,24 @@ void YMajorQuotients(FrameBytes frame, Ends e) {
   std::uint64_t product = (x1 << kQuotientShift) + static_cast<std::uint64_t>(ady - 1) * r;
   FrameByte* row = frame.data() + RowTable[static_cast<unsigned>(e.y1)];
   FrameByte* const end = row + static_cast<std::ptrdiff_t>(ady + 1) * kRowBytes;
-  if (right) {
+  if constexpr (Dashed || Copies == 3) {
+    for (unsigned i = 0; row != end; row += kRowBytes, product += increment, ++i) {
+      if (Dashed && (i & 2) != 0) continue;
+      const auto m = static_cast<unsigned>(product >> kQuotientShift);
+      const unsigned x = right ? m : kScreenWidth - 1 - m;  // the column itself
+      if constexpr (Copies == 3) Combine<Op>(row[(x - 1) >> 3], BitMask[(x - 1) & 7]);
+      Combine<Op>(row[x >> 3], BitMask[x & 7]);
+      if constexpr (Copies == 3) Combine<Op>(row[(x + 1) >> 3], BitMask[(x + 1) & 7]);
+    }
+  } else if (right) {
+#pragma GCC unroll 4
     for (; row != end; row += kRowBytes, product += increment) {
       const auto x = static_cast<unsigned>(product >> kQuotientShift);
       Combine<Op>(row[x >> 3], BitMask[x & 7]);
     }
   } else {
     FrameByte* last = row + (kRowBytes - 1);
+#pragma GCC unroll 4
     for (; row != end; row += kRowBytes, last += kRowBytes, product += increment) {
       const auto x = static_cast<unsigned>(product >> kQuotientShift);
       Combine<Op>(*(last - (x >> 3)), MirroredBitMask[x & 7]);
@@ -275,10 +346,30 @@ void Line(FrameBytes frame, Ends e) {
   }
 }
 
-// No fast paths: ties, the exact diagonal and the single point included, go to the x-major walk.
-// The phase starts at 0 on every call, so the low end always begins with a drawn pair.
+// Column c of a byte (its most significant bit column 0) is drawn by an x-major dashed line whose
+// low end has x & 3 = p when (c - p) & 3 < 2: pixel i of its walk is column low x + i.
+constexpr std::array<std::uint8_t, 4> DashColumns = {0xCC, 0x66, 0x33, 0x99};
+
+// Ties, the exact diagonal and the single point included, go to the x-major walk. The phase starts
+// at 0 on every call, so the low end always begins with a drawn pair. The fast paths are the solid
+// line's with the pattern as a mask: an x-major walk has one pixel per column, pixel i in column
+// low x + i, so its pixels are the runs' pixels in the columns DashColumns keeps; a y-major walk
+// has one per row, pixel i on row low y + i. Ties, rows and columns take the walk.
 template <CombineOp Op>
 void DashedLine(FrameBytes frame, Ends e) {
+  if constexpr (kNativeFastPaths) {
+    const int adx = WalkAbs(e.x2 - e.x1);
+    const int ady = WalkAbs(e.y2 - e.y1);
+    if (adx > ady && ady >= 1) {
+      const auto low = static_cast<unsigned>(std::min(e.x1, e.x2));
+      XMajorRuns<Op, 1, true>(frame, e, DashColumns[low & 3]);
+      return;
+    }
+    if (ady > adx && adx >= 1) {
+      YMajorQuotients<Op, true>(frame, e);
+      return;
+    }
+  }
   unsigned phase = 0;
   const auto plot = [frame, &phase](int x, int y) {
     PlotPixel<Op>(frame, x, y, DashPattern[phase]);
@@ -310,6 +401,32 @@ void RasterLine(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x
   const Ends ends = Widen(x1, y1, x2, y2);
   WithCombineOp(driver.state.combineOp,
                 [&](auto op) { Line<decltype(op)::value>(driver.FrameBuffer(), ends); });
+}
+
+void RasterLineTriple(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2,
+                      std::int16_t y2) {
+  const Ends ends = Widen(x1, y1, x2, y2);
+  const bool xMajor = WalkAbs(ends.x2 - ends.x1) > WalkAbs(ends.y2 - ends.y1);
+  T2K_ASSERT(x1 != x2 && y1 != y2 && WalkAbs(ends.x2 - ends.x1) != WalkAbs(ends.y2 - ends.y1));
+  T2K_ASSERT(OnScreen(x1, y1) && OnScreen(x2, y2));
+  T2K_ASSERT(xMajor ? std::min(y1, y2) >= 1 && std::max(y1, y2) <= kMaxY - 1
+                    : std::min(x1, x2) >= 1 && std::max(x1, x2) <= kMaxX - 1);
+  WithCombineOp(driver.state.combineOp, [&](auto op) {
+    if constexpr (kNativeFastPaths) {
+      if (xMajor) {
+        XMajorRuns<decltype(op)::value, 3>(driver.FrameBuffer(), ends);
+      } else {
+        YMajorQuotients<decltype(op)::value, false, 3>(driver.FrameBuffer(), ends);
+      }
+    } else {
+      const int ox = xMajor ? 0 : 1;
+      const int oy = xMajor ? 1 : 0;
+      for (const int side : {-1, 1, 0}) {
+        Line<decltype(op)::value>(driver.FrameBuffer(), {ends.x1 + side * ox, ends.y1 + side * oy,
+                                                         ends.x2 + side * ox, ends.y2 + side * oy});
+      }
+    }
+  });
 }
 
 void RasterDashedLine(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2,

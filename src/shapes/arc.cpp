@@ -73,15 +73,32 @@ class ArcTable {
       from = std::max<std::int32_t>(from, 0);
       to = std::min(to, rows - 1);
       std::uint32_t g = 0;  // the root of the last row, 0 before the first
+      // g (g - 1) and g (g + 1), the bounds n must keep to, carried with g: a step of g moves them
+      // by 2g, so no step multiplies. n < 2^30 keeps g at most 32,768, so both fit 32 bits.
+      std::uint32_t lo = 0;
+      std::uint32_t hi = 0;
       for (std::int32_t i = from; i <= to; ++i) {
         const std::int32_t y = yOfZero + i;
         const auto y2 = static_cast<std::uint32_t>(y * y);
         const std::uint32_t n = rho2 - std::min(y2, rho2);
         if (g == 0) {
           g = IntSqrt(n);
+          lo = g * (g - 1);
+          hi = g * (g + 1);
+        } else if constexpr (!kNativeFastPaths) {  // the image: fewer bytes, a multiply a step
+          while (g * (g - 1) > n) --g;
+          while (n >= g * (g + 1)) ++g;
         } else {
-          while (std::uint64_t{g} * (g - 1) > n) --g;
-          while (std::uint64_t{n} >= std::uint64_t{g} * (g + 1)) ++g;
+          while (lo > n) {
+            --g;
+            hi = lo;
+            lo -= 2 * g;
+          }
+          while (n >= hi) {
+            ++g;
+            lo = hi;
+            hi += 2 * g;
+          }
         }
         table_.Record(static_cast<std::int16_t>(cx_ + side * static_cast<std::int32_t>(g)),
                       static_cast<std::int16_t>(table_.FirstRow() + i));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/fast_paths.hpp"
 #include "raster/raster.hpp"
 #include "screen/screen_map.hpp"
 
@@ -43,6 +44,22 @@ AxisRun OnScreenRun(AxisRun run, std::uint32_t step, std::int32_t screenMax) {
   return {first, std::min(fit, run.count - skip)};
 }
 
+// The same dots a row's pattern at a time: with a step of at least 1 no two dots of the grid
+// share a pixel, so each is combined once whichever order they come in, and one row's dots are
+// the same columns on every row. The pattern covers the bytes from the first dot's to the last's.
+void DrawDotRows(Driver& driver, AxisRun across, AxisRun down, std::uint32_t step) {
+  std::uint8_t pattern[kRowBytes] = {};
+  const auto firstByte = static_cast<std::uint32_t>(across.first) >> 3;
+  std::uint32_t x = static_cast<std::uint32_t>(across.first);
+  for (std::uint32_t dot = 0; dot < across.count; ++dot, x += step)
+    pattern[(x >> 3) - firstByte] |= static_cast<std::uint8_t>(0x80u >> (x & 7));
+  const std::uint32_t bytes = ((x - step) >> 3) - firstByte + 1;
+  RasterRowPattern(driver, std::span<const std::uint8_t>(pattern, bytes),
+                   static_cast<std::int16_t>(firstByte * 8), static_cast<std::int16_t>(down.first),
+                   static_cast<std::int16_t>(down.count),
+                   static_cast<std::int16_t>(down.count > 1 ? step : 1));  // one row: any step
+}
+
 }  // namespace
 
 void DrawGrid(Driver& driver, std::uint16_t spacing) { DrawGridOffset(driver, spacing, 0, 0); }
@@ -76,6 +93,10 @@ void DrawGridOffset(Driver& driver, std::uint16_t spacing, std::uint16_t offsetX
     return;
   }
 
+  if (kNativeFastPaths) {
+    DrawDotRows(driver, across, down, step);
+    return;
+  }
   // Rows top to bottom, each row's dots left to right, `step` pixels apart.
   std::int32_t y = down.first;
   for (std::uint32_t row = 0; row < down.count; ++row, y += static_cast<std::int32_t>(step)) {

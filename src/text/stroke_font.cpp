@@ -288,6 +288,40 @@ constexpr std::array<std::uint16_t, 32> AltStrokeGlyphTable = [] {
 
 namespace {
 
+// The walk of the glyph that starts at word `start`, as DrawGlyph walks it: up to the end word or
+// the end of the data.
+constexpr StrokeGlyphBox BoxOf(std::size_t start) {
+  StrokeGlyphBox box{0, 0, 0, 0, 0, 0};
+  int x = 0;
+  int y = 0;
+  for (std::size_t k = start; k < StrokeData.size() && StrokeData[k] != kStrokeEnd; ++k) {
+    const StrokeStep step = DecodeStrokeWord(StrokeData[k]);
+    x += step.dx;
+    y += step.dy;
+    if (x < box.minX) box.minX = static_cast<std::int16_t>(x);
+    if (x > box.maxX) box.maxX = static_cast<std::int16_t>(x);
+    if (y < box.minY) box.minY = static_cast<std::int16_t>(y);
+    if (y > box.maxY) box.maxY = static_cast<std::int16_t>(y);
+  }
+  box.endX = static_cast<std::int16_t>(x);
+  box.endY = static_cast<std::int16_t>(y);
+  return box;
+}
+
+template <std::size_t N>
+constexpr std::array<StrokeGlyphBox, N> BoxesOf(const std::array<std::uint16_t, N>& table) {
+  std::array<StrokeGlyphBox, N> boxes{};
+  for (std::size_t code = 0; code < N; ++code) boxes[code] = BoxOf(table[code]);
+  return boxes;
+}
+
+}  // namespace
+
+constexpr std::array<StrokeGlyphBox, 128> StrokeGlyphBoxes = BoxesOf(StrokeGlyphTable);
+constexpr std::array<StrokeGlyphBox, 32> AltStrokeGlyphBoxes = BoxesOf(AltStrokeGlyphTable);
+
+namespace {
+
 // The glyph that `table` gives `code`, from its first word up to and including its end word,
 // equals `words`.
 template <std::size_t N, typename... Words>

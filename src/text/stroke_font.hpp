@@ -54,4 +54,14 @@ extern const std::array<std::uint16_t, 128> StrokeGlyphTable;
 // (16h..1Ah); 1Bh..1Fh lead to the space.
 extern const std::array<std::uint16_t, 32> AltStrokeGlyphTable;
 
+// Where a glyph takes the pen, in glyph units from its origin: the least and greatest x and y of
+// every pen position its walk passes (the origin included), and where the walk leaves the pen.
+struct StrokeGlyphBox {
+  std::int16_t minX, maxX, minY, maxY, endX, endY;
+};
+
+// The boxes of the glyphs StrokeGlyphTable and AltStrokeGlyphTable give each code.
+extern const std::array<StrokeGlyphBox, 128> StrokeGlyphBoxes;
+extern const std::array<StrokeGlyphBox, 32> AltStrokeGlyphBoxes;
+
 }  // namespace t2k

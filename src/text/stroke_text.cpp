@@ -1,5 +1,6 @@
 #include "text/stroke_text.hpp"
 
+#include "base/fast_paths.hpp"
 #include "lines/lines.hpp"
 #include "screen/word16.hpp"
 #include "text/stroke_font.hpp"
@@ -22,8 +23,10 @@ bool HandsOverToBitmapFont(const Driver& driver, CountedText text, std::int16_t 
 }
 
 // One glyph from the pen, the CurrentPosition. The walk ends at the glyph's end word and in any
-// case at the end of the stroke data, so even a broken table could not make it run on.
-void DrawGlyph(Driver& driver, std::uint16_t start, std::int32_t scale) {
+// case at the end of the stroke data, so even a broken table could not make it run on. The
+// strokes move only the CurrentPosition, which the screen map does not read: the string's one
+// map serves every stroke.
+void DrawGlyph(Driver& driver, const ScreenMap& map, std::uint16_t start, std::int32_t scale) {
   DriverState& s = driver.state;
   for (std::size_t k = start; k < StrokeData.size(); ++k) {
     const StrokeWord word = StrokeData[k];
@@ -32,10 +35,85 @@ void DrawGlyph(Driver& driver, std::uint16_t start, std::int32_t scale) {
     const std::int16_t ddx = Mul16(step.dx, scale);
     const std::int16_t ddy = Mul16(step.dy, scale);
     if (step.penDown) {
-      DrawLineRel(driver, ddx, ddy);
+      DrawLineRelWith(driver, map, ddx, ddy);
     } else {
       s.currentX = Add16(s.currentX, ddx);
       s.currentY = Add16(s.currentY, ddy);
+    }
+  }
+}
+
+// The glyph that character c of the string takes: the alternate one for the first character while
+// the host has asked for it.
+struct GlyphChoice {
+  std::uint16_t start;
+  const StrokeGlyphBox* box;
+};
+GlyphChoice ChooseGlyph(std::uint8_t g, bool alternate) {
+  if (alternate && g < kAltCodes) return {AltStrokeGlyphTable[g], &AltStrokeGlyphBoxes[g]};
+  return {StrokeGlyphTable[g], &StrokeGlyphBoxes[g]};
+}
+
+// True when every pen position of a horizontal string (size > 0) at the CurrentPosition, its
+// bars included, lies inside the window. Reckoned in 64 bits from the glyphs' boxes, so no 16-bit
+// sum of the stroke path wraps either: then clipping leaves every stroke as it is.
+bool StringInside(const Driver& driver, const HostRect& w, CountedText text, std::int32_t scale) {
+  const DriverState& s = driver.state;
+  std::int64_t x = s.currentX;
+  std::int64_t y = s.currentY;
+  const auto inside = [&w](std::int64_t lx, std::int64_t hx, std::int64_t ly, std::int64_t hy) {
+    return lx >= w.xMin && hx <= w.xMax && ly >= w.yMin && hy <= w.yMax;
+  };
+  for (unsigned i = 0; i < text.Length(); ++i) {
+    const std::uint8_t c = text.Character(i);
+    if ((c & kBarBit) != 0 && !inside(x, x + kAdvance * scale, y - kBarRise * scale, y)) {
+      return false;
+    }
+    const StrokeGlyphBox& b =
+        *ChooseGlyph(static_cast<std::uint8_t>(c & 0x7F), i == 0 && s.altGlyphPending != 0).box;
+    if (!inside(x + b.minX * scale, x + b.maxX * scale, y + b.minY * scale, y + b.maxY * scale)) {
+      return false;
+    }
+    x += b.endX * scale;
+    y += b.endY * scale;
+  }
+  return true;
+}
+
+// The stroke path of a string StringInside passed, at zoom 1: the pen is kept in screen
+// coordinates (the map of a point inside the window is the plain offset), and each stroke goes
+// to the screen as the line of DrawLineRel would after its clip, which leaves it unchanged. Only
+// the CurrentPosition is not moved stroke by stroke; the stroke path puts it back at the end.
+void DrawStringOnScreen(Driver& driver, const ScreenMap& map, CountedText text,
+                        std::int32_t scale) {
+  DriverState& s = driver.state;
+  ScreenPoint pen = map.Map(s.currentX, s.currentY);
+  const auto line = [&](std::int16_t dx, std::int16_t dy) {
+    const ScreenPoint to{Add16(pen.x, dx), Add16(pen.y, dy)};
+    DrawScreenSegment(driver, pen, to);
+    pen = to;
+  };
+  for (unsigned i = 0; i < text.Length(); ++i) {
+    const std::uint8_t c = text.Character(i);
+    if ((c & kBarBit) != 0) {
+      const ScreenPoint at = pen;
+      pen.y = Sub16(pen.y, Mul16(kBarRise, scale));
+      line(Mul16(kAdvance, scale), 0);
+      pen = at;
+    }
+    const std::uint16_t start =
+        ChooseGlyph(static_cast<std::uint8_t>(c & 0x7F), i == 0 && s.altGlyphPending != 0).start;
+    for (std::size_t k = start; k < StrokeData.size(); ++k) {
+      const StrokeWord word = StrokeData[k];
+      if (word == kStrokeEnd) break;
+      const StrokeStep step = DecodeStrokeWord(word);
+      const std::int16_t ddx = Mul16(step.dx, scale);
+      const std::int16_t ddy = Mul16(step.dy, scale);
+      if (step.penDown) {
+        line(ddx, ddy);
+      } else {
+        pen = {Add16(pen.x, ddx), Add16(pen.y, ddy)};
+      }
     }
   }
 }
@@ -50,6 +128,13 @@ void DrawStrokes(Driver& driver, CountedText text, std::int16_t size) {
   const std::int16_t startY = s.currentY;
   const std::uint8_t n = text.Length();
   if (n != 0 && size != 0) {
+    const ScreenMap map(driver);
+    if (kNativeFastPaths && size > 0 && map.Divisor() == 1 && !map.Window().Empty() &&
+        StringInside(driver, map.Window(), text, size)) {
+      DrawStringOnScreen(driver, map, text, size);
+      s.altGlyphPending = 0;
+      return;
+    }
     // The scale is taken in 32 bits: -(-32,768) is 32,768, whose products have the same low 16
     // bits as those of the 16-bit value.
     const std::int32_t scale = size > 0 ? size : -std::int32_t{size};
@@ -71,7 +156,7 @@ void DrawStrokes(Driver& driver, CountedText text, std::int16_t size) {
       const std::int16_t py = s.currentY;
       if ((c & kBarBit) != 0) {
         s.currentY = Sub16(py, Mul16(kBarRise, scale));
-        DrawLineRel(driver, Mul16(kAdvance, scale), 0);
+        DrawLineRelWith(driver, map, Mul16(kAdvance, scale), 0);
         s.currentX = px;
         s.currentY = py;
       }
@@ -81,7 +166,7 @@ void DrawStrokes(Driver& driver, CountedText text, std::int16_t size) {
         s.altGlyphPending = 0;
         if (g < kAltCodes) start = AltStrokeGlyphTable[g];
       }
-      DrawGlyph(driver, start, scale);
+      DrawGlyph(driver, map, start, scale);
     }
   }
   s.currentX = startX;

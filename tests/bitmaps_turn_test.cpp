@@ -1,0 +1,78 @@
+// The block and row turns of a stored bitmap against the pixel-by-pixel turn they stand for:
+// every transform, sizes at and around the byte and block edges, stored bits right of the last
+// column that must not be read, and a stored image that wraps at its segment's end (which the
+// block turn leaves to the pixel turn). The whole WorkBuffer must come out byte for byte alike.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bitmaps/transform.hpp"
+#include "display/display.hpp"
+#include "support/direct_driver.hpp"
+#include "t2kdrv/geometry.hpp"
+
+namespace t2k::test {
+namespace {
+
+constexpr std::uint16_t kHostSegment = 0xB000;  // above the DOS arena
+
+struct Turned {
+  bool taken;
+  FarPtr image;
+  std::vector<std::uint8_t> work;
+};
+
+Turned Turn(const std::vector<std::uint8_t>& stored, FarPtr at, int lastRow, int lastColumn,
+            int transform, bool byBlocks) {
+  DirectDriver d;
+  Driver& driver = d.driver();
+  OpenWorkspace(driver, FarPtr{0x0F00, kHostSegment}, 1, FarPtr{0x0F02, kHostSegment});
+  std::uint8_t* memory = d.memory();
+  for (std::size_t i = 0; i < stored.size(); ++i)
+    memory[Linear(Advance(at, static_cast<std::uint16_t>(i)))] = stored[i];
+  const std::uint32_t work = std::uint32_t{driver.state.workBuffer.segment} << 4;
+  std::memset(memory + work, 0xEE, kWorkBufferSize);
+  Turned out{};
+  const auto turn = byBlocks ? &TransformBitmap : &TransformBitmapByPixels;
+  out.taken =
+      turn(driver, at, static_cast<std::int16_t>(lastRow), static_cast<std::int16_t>(lastColumn),
+           static_cast<std::uint8_t>(transform), out.image);
+  out.work.assign(memory + work, memory + work + kWorkBufferSize);
+  return out;
+}
+
+TEST(TransformBitmap, BlockAndRowTurnsWriteWhatThePixelTurnWrites) {
+  struct Size {
+    int lastRow, lastColumn;
+  };
+  const std::vector<Size> sizes = {{0, 0},  {0, 7},   {7, 0},   {7, 7},   {8, 8},    {6, 9},
+                                   {9, 6},  {15, 16}, {31, 31}, {31, 30}, {33, 65},  {70, 9},
+                                   {0, 70}, {70, 0},  {63, 63}, {64, 64}, {100, 77}, {248, 246}};
+  std::mt19937 random(17);
+  for (const Size& size : sizes) {
+    const auto bytes = static_cast<std::size_t>((size.lastColumn >> 3) + 1);
+    std::vector<std::uint8_t> stored(bytes * static_cast<std::size_t>(size.lastRow + 1));
+    for (std::uint8_t& b : stored) b = static_cast<std::uint8_t>(random());  // bits past Q too
+    for (int transform = 1; transform < 8; ++transform) {
+      // At a plain offset, and wrapping at the end of its segment.
+      for (const FarPtr at : {FarPtr{0x0100, kHostSegment}, FarPtr{0xFFF0, kHostSegment}}) {
+        SCOPED_TRACE(std::to_string(size.lastRow) + " x " + std::to_string(size.lastColumn) +
+                     ", transform " + std::to_string(transform) + ", offset " +
+                     std::to_string(at.offset));
+        const Turned pixels = Turn(stored, at, size.lastRow, size.lastColumn, transform, false);
+        const Turned blocks = Turn(stored, at, size.lastRow, size.lastColumn, transform, true);
+        ASSERT_TRUE(pixels.taken);
+        EXPECT_TRUE(blocks.taken);
+        EXPECT_EQ(blocks.image.segment, pixels.image.segment);
+        EXPECT_EQ(blocks.image.offset, pixels.image.offset);
+        EXPECT_EQ(blocks.work, pixels.work);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace t2k::test
