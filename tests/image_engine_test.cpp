@@ -526,6 +526,58 @@ TEST(ImageEngine, EdgesAtAWindowsBottomMatchTheGeneralPaths) {
   }
 }
 
+// Wide tracks, 1,000 to 32,767 pixels, whose bands cover only a corner of the window, a strip
+// through it or the whole of it, in every 45-degree direction, with either end style, in OR and then XOR: the same result on both engines, and the image's work bounded by
+// what is visible rather than by the width.
+TEST(ImageEngine, WideTracksMatchTheNativeDriverInBoundedWork) {
+  Pair pair;
+  ASSERT_NO_FATAL_FAILURE(pair.Load(1));
+  ASSERT_NO_FATAL_FAILURE(pair.Call(0, Words({kCells, 0, 4, kCells, 8})));  // OpenDisplay
+  ASSERT_NO_FATAL_FAILURE(pair.Call(11, Words({37, 21, 236, 140})));
+  struct Track {
+    int x1, y1, x2, y2;  // the segment, or with relative set, (x1, y1) by (x2, y2)
+    int width;
+    bool relative;
+  };
+  // The visible part takes the image a few million instructions, round ends some millions more;
+  // a 45-degree body whose work grew with its width would take
+  // a hundred million and more at these widths.
+  constexpr std::uint64_t kMostInstructions = 20'000'000;
+  const Track tracks[] = {
+      // Bands over one corner of the window, from far beyond the opposite one.
+      {-20000, -20000, 50, 50, 1000, false},
+      {20260, -20000, 220, 40, 24158, false},
+      {-20000, 20190, 60, 130, 32767, false},
+      {20200, 20110, 220, 130, 11410, false},
+      {220, 130, 20200, 20110, 32767, false},
+      // A band whose centre line misses the window and whose edge crosses it.
+      {-30000, -29400, 30000, 30600, 1001, false},
+      {-30000, 31000, 30000, -29000, 1000, false},
+      // Bands over the whole window, the ends wrapping in 16 bits, two of them a fuzzer's words.
+      {100, 60, 24158, 24158, 24158, true},
+      {24275, 24158, 24158, 24158, 24158, true},
+      {-13975, -13975, -27950, -27950, 11410, true},
+  };
+  for (const unsigned mode : {47u, 46u}) {  // SetOrMode, SetXorMode
+    ASSERT_NO_FATAL_FAILURE(pair.Call(mode, {}));
+    for (const int flags : {1, 2}) {  // square ends, round ends
+      for (const Track& t : tracks) {
+        SCOPED_TRACE("mode " + std::to_string(mode) + " flags " + std::to_string(flags) + ": " +
+                     std::to_string(t.x1) + "," + std::to_string(t.y1) + " " +
+                     std::to_string(t.x2) + "," + std::to_string(t.y2) + " width " +
+                     std::to_string(t.width));
+        if (t.relative) {
+          ASSERT_NO_FATAL_FAILURE(pair.Call(30, Words({t.x1, t.y1})));  // MoveTo
+          ASSERT_NO_FATAL_FAILURE(pair.Call(42, Words({t.x2, t.y2, t.width, flags})));
+        } else {
+          ASSERT_NO_FATAL_FAILURE(pair.Call(41, Words({t.x1, t.y1, t.x2, t.y2, t.width, flags})));
+        }
+        ASSERT_LE(t2k_last_instructions(pair.image.drv), kMostInstructions);
+      }
+    }
+  }
+}
+
 // x-major lines whose runs are at most 8 pixels, which the image steps row by row in its own
 // loop: every quotient of the slope, start bit and remainder, down and up the screen, in both
 // write modes, one row to many.

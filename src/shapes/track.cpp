@@ -27,20 +27,50 @@ struct Corners {
   HostPoint p0, p1, p2, p3;
 };
 
+// DrawLineWith, left out when the segment is a 45-degree diagonal (or a point) whose line has no
+// point in the window. Clipping such a segment moves its ends only to points of its own line (the
+// slope of +-1 makes every intersection exact), so it would be rejected and draw nothing; the
+// CurrentPosition it would have left is overwritten by the lines that follow.
+[[gnu::noinline]] void DrawDiagonalSide(Driver& driver, const ScreenMap& map, std::int16_t xa,
+                                        std::int16_t ya, std::int16_t xb, std::int16_t yb) {
+  const HostRect& w = map.Window();
+  const std::int32_t ex = xb - xa;
+  const std::int32_t ey = yb - ya;
+  // c = xa -+ ya against the least and greatest x -+ y of the window.
+  std::int32_t c = xa;
+  std::int32_t lo = w.xMin;
+  std::int32_t hi = w.xMax;
+  if (ex == ey) {
+    c -= ya;
+    lo -= w.yMax;
+    hi -= w.yMin;
+  } else if (ex == -ey) {
+    c += ya;
+    lo += w.yMin;
+    hi += w.yMax;
+  } else {
+    lo = c;
+    hi = c;
+  }
+  if (c < lo || c > hi) return;
+  DrawLineWith(driver, map, xa, ya, xb, yb);
+}
+
 void DrawDiagonalBody(Driver& driver, const ScreenMap& map, std::int16_t x1, std::int16_t y1,
                       std::int16_t x2, std::int16_t y2, std::int16_t ox, std::int16_t oy) {
   const std::int16_t sx = Sub16(0, Sign16(ox));
   const std::int16_t sy = Sub16(0, Sign16(oy));
   std::int16_t u = ox;
   std::int16_t v = oy;
-  // v starts at +-k and moves one unit towards 0 each pass: k passes, or one when k is 0.
+  // v starts at +-k and moves one unit towards 0 each pass: k passes, or one when k is 0. Only the
+  // sides that can meet the window are clipped and drawn.
   do {
-    DrawLineWith(driver, map, Sub16(x1, u), Sub16(Sub16(y1, v), sy), Sub16(Sub16(x2, u), sx),
-                 Sub16(y2, v));
-    DrawLineWith(driver, map, Sub16(x1, u), Sub16(y1, v), Sub16(x2, u), Sub16(y2, v));
-    DrawLineWith(driver, map, Add16(Add16(x1, u), sx), Add16(y1, v), Add16(x2, u),
-                 Add16(Add16(y2, v), sy));
-    DrawLineWith(driver, map, Add16(x1, u), Add16(y1, v), Add16(x2, u), Add16(y2, v));
+    DrawDiagonalSide(driver, map, Sub16(x1, u), Sub16(Sub16(y1, v), sy), Sub16(Sub16(x2, u), sx),
+                     Sub16(y2, v));
+    DrawDiagonalSide(driver, map, Sub16(x1, u), Sub16(y1, v), Sub16(x2, u), Sub16(y2, v));
+    DrawDiagonalSide(driver, map, Add16(Add16(x1, u), sx), Add16(y1, v), Add16(x2, u),
+                     Add16(Add16(y2, v), sy));
+    DrawDiagonalSide(driver, map, Add16(x1, u), Add16(y1, v), Add16(x2, u), Add16(y2, v));
     u = Add16(u, sx);
     v = Add16(v, sy);
   } while (v != 0);
