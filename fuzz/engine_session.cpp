@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "step_log.hpp"
 #include "t2kdrv/driver.hpp"
 #include "t2kdrv/t2kdrv.h"
 #include "target.hpp"
@@ -49,7 +50,6 @@ constexpr std::uint32_t kHostEnd = kHostStart + (std::uint32_t{kHostSegments} <<
 constexpr std::uint16_t kHandshakeSegment = kHostSegment;
 constexpr std::uint16_t kHandshakeOffset = 0xFFF0;
 constexpr std::size_t kMaxHostBlocks = 16;
-constexpr std::size_t kMaxWords = 24;
 // The engine's own default: a call past it ran away. (A track of width 11,410 drawn from far off
 // the screen takes 108 million instructions, so much less would not do.)
 constexpr std::uint64_t kBudget = 200'000'000;
@@ -214,11 +214,11 @@ class Session {
   bool CallSlot(unsigned slot) {
     const SlotDescription& description = *DescribeSlot(slot);
     Begin("slot", slot);
-    slotCall_ = true;
+    step_.slotCall = true;
     const std::string state = native_.State();
     for (const SlotArg& arg : description.Args()) {
       if (!IsFarPointer(arg.kind)) {
-        words_[wordCount_++] = in_.Word();
+        step_.words[step_.wordCount++] = in_.Word();
         continue;
       }
       const std::uint8_t mode = in_.Byte();
@@ -246,8 +246,8 @@ class Session {
           break;
         }
       }
-      words_[wordCount_++] = segment;
-      words_[wordCount_++] = offset;
+      step_.words[step_.wordCount++] = segment;
+      step_.words[step_.wordCount++] = offset;
       for (unsigned i = 0; i < writes; ++i) {
         const std::uint32_t at =
             Linear(FarPtr{static_cast<std::uint16_t>(offset + i), segment});
@@ -261,12 +261,12 @@ class Session {
     if (budget_ != 0) {
       t2k_set_instruction_budget(image_.drv, budget_);
       budget_ = 0;
-      const int status = t2k_call(image_.drv, slot, words_, wordCount_, &imageResult);
+      const int status = t2k_call(image_.drv, slot, step_.words, step_.wordCount, &imageResult);
       t2k_set_instruction_budget(image_.drv, kBudget);
       if (status == T2K_FAULT) return CutShort();
       if (status != T2K_OK) return Fail("the image refused the call");
     } else {
-      const int status = t2k_call(image_.drv, slot, words_, wordCount_, &imageResult);
+      const int status = t2k_call(image_.drv, slot, step_.words, step_.wordCount, &imageResult);
       if (status != T2K_OK) {
         return Fail((std::string("the image gave ") + std::to_string(status) + ": " +
                      t2k_last_error(image_.drv))
@@ -274,7 +274,7 @@ class Session {
       }
     }
     ++verdict_.calls;
-    if (t2k_call(native_.drv, slot, words_, wordCount_, &nativeResult) != T2K_OK) {
+    if (t2k_call(native_.drv, slot, step_.words, step_.wordCount, &nativeResult) != T2K_OK) {
       return Fail("the native driver refused the call");
     }
     if (imageResult != nativeResult) {
@@ -365,14 +365,14 @@ class Session {
   bool CallWrongCount() {
     const std::uint8_t slot = in_.Byte();
     Begin("refused call of slot", slot);
-    wordCount_ = in_.Byte() % 16;
+    step_.wordCount = in_.Byte() % 16;
     const int words = t2k_slot_words(slot);
-    if (words >= 0 && wordCount_ == static_cast<unsigned>(words)) ++wordCount_;
-    for (unsigned i = 0; i < wordCount_; ++i) words_[i] = in_.Word();
+    if (words >= 0 && step_.wordCount == static_cast<unsigned>(words)) ++step_.wordCount;
+    for (unsigned i = 0; i < step_.wordCount; ++i) step_.words[i] = in_.Word();
     const int expected = words < 0 ? T2K_BAD_OFFSET : T2K_BAD_WORD_COUNT;
     std::uint32_t result = 0xDEADBEEF;
-    if (t2k_call(native_.drv, slot, words_, wordCount_, &result) != expected ||
-        t2k_call(image_.drv, slot, words_, wordCount_, &result) != expected) {
+    if (t2k_call(native_.drv, slot, step_.words, step_.wordCount, &result) != expected ||
+        t2k_call(image_.drv, slot, step_.words, step_.wordCount, &result) != expected) {
       return Fail("the call was not refused as it should be");
     }
     if (result != 0xDEADBEEF) return Fail("a refused call gave a result");
@@ -483,7 +483,7 @@ class Session {
   // every block the driver held.
   bool CutShort() {
     cutShort_ = true;
-    Begin("unload after the call cut short", steps_);
+    Begin("unload after the call cut short", step_.count);
     return UnloadCheck();
   }
 
@@ -491,7 +491,7 @@ class Session {
   // as it was after loading; then the host frees its blocks, both drivers unload and every block
   // is free.
   void FinalCheck() {
-    Begin("end of session after step", steps_);
+    Begin("end of session after step", step_.count);
     std::vector<std::uint8_t> allowed(kMemorySize, 0);
     std::memset(allowed.data() + (kArenaFirst << 4), 1, (kArenaEnd - kArenaFirst) << 4);
     std::memset(allowed.data() + kFrameBufferLinear, 1, kFrameBufferSize);
@@ -532,35 +532,17 @@ class Session {
   }
 
   void Begin(const char* kind, unsigned number) {
-    if (std::getenv("T2K_FUZZ_TRACE") != nullptr && steps_ > 0) {
-      std::fprintf(stderr, "step %u %s %u:", steps_, stepKind_, stepNumber_);
-      for (unsigned i = 0; i < wordCount_; ++i) std::fprintf(stderr, " %04X", words_[i]);
+    if (std::getenv("T2K_FUZZ_TRACE") != nullptr && step_.count > 0) {
+      std::fprintf(stderr, "step %u %s %u:", step_.count, step_.kind, step_.number);
+      for (unsigned i = 0; i < step_.wordCount; ++i) std::fprintf(stderr, " %04X", step_.words[i]);
       std::fprintf(stderr, "\n");
     }
-    ++steps_;
-    stepKind_ = kind;
-    stepNumber_ = number;
-    wordCount_ = 0;
-    slotCall_ = false;
+    step_.Begin(kind, number);
   }
 
   bool Fail(const char* what) {
-    char text[96];
-    std::snprintf(text, sizeof text, "step %u (%s %u", steps_, stepKind_, stepNumber_);
-    std::string message = text;
-    if (slotCall_) message += std::string(" ") + DescribeSlot(stepNumber_)->name;
-    message += ")";
-    if (wordCount_ != 0) {
-      message += " words";
-      for (unsigned i = 0; i < wordCount_; ++i) {
-        std::snprintf(text, sizeof text, " %04X", words_[i]);
-        message += text;
-      }
-    }
-    message += ": ";
-    message += what;
     verdict_.ok = false;
-    verdict_.failure = message;
+    verdict_.failure = step_.Describe(what);
     return false;
   }
 
@@ -580,12 +562,7 @@ class Session {
   bool cutShort_ = false;
   Verdict verdict_;
 
-  unsigned steps_ = 0;
-  const char* stepKind_ = "setup";
-  unsigned stepNumber_ = 0;
-  bool slotCall_ = false;
-  std::uint16_t words_[kMaxWords]{};
-  unsigned wordCount_ = 0;
+  StepLog step_;  // the step under way, for the failure message
 };
 
 }  // namespace

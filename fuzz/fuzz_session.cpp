@@ -7,6 +7,7 @@
 
 #include "display/display.hpp"
 #include "driver/image.hpp"
+#include "step_log.hpp"
 #include "t2kdrv/driver.hpp"
 #include "t2kdrv/simulated_pc.hpp"
 
@@ -30,7 +31,6 @@ constexpr FarPtr kHandshakeBlock{0xFFF0, kHostSegment};
 constexpr std::uint16_t kHandshakeBytes = 10;
 
 constexpr std::size_t kMaxHostBlocks = 32;
-constexpr std::size_t kMaxWords = 24;
 
 // Forwards every service to the simulated PC and notes, after each DOS memory request, the
 // control blocks of the chain as it then stands: every header DOS writes is among them.
@@ -208,7 +208,7 @@ class Session {
   bool CallSlot(unsigned slot) {
     const SlotDescription& description = *DescribeSlot(slot);
     BeginStep("slot", slot);
-    slotCall_ = true;
+    step_.slotCall = true;
     struct Target {
       FarPtr at;
       unsigned bytes;
@@ -217,7 +217,7 @@ class Session {
     unsigned targetCount = 0;
     for (const SlotArg& arg : description.Args()) {
       if (!IsFarPointer(arg.kind)) {
-        words_[wordCount_++] = in_.Word();
+        step_.words[step_.wordCount++] = in_.Word();
         continue;
       }
       const unsigned writes = OutBytes(arg.kind);
@@ -235,14 +235,15 @@ class Session {
       } else if (!anywhere) {
         segment = static_cast<std::uint16_t>(kHostSegment + segment % kHostSegments);
       }
-      words_[wordCount_++] = segment;
-      words_[wordCount_++] = offset;
+      step_.words[step_.wordCount++] = segment;
+      step_.words[step_.wordCount++] = offset;
       if (writes != 0) targets[targetCount++] = {FarPtr{offset, segment}, writes};
     }
 
     return CheckedStep([&] {
       std::uint32_t result = 0xDEADBEEF;
-      const CallStatus status = t2k::CallSlot(driver_, slot, {words_, wordCount_}, &result);
+      const CallStatus status =
+          t2k::CallSlot(driver_, slot, {step_.words, step_.wordCount}, &result);
       ++verdict_.calls;
       if (status != CallStatus::Ok) return Fail("the call was refused");
       if (!CheckResult(slot, description.result, result)) return false;
@@ -282,13 +283,14 @@ class Session {
   bool CallWrongCount() {
     const std::uint8_t slot = in_.Byte();
     BeginStep("refused call of slot", slot);
-    wordCount_ = in_.Byte() % 16;
+    step_.wordCount = in_.Byte() % 16;
     const SlotDescription* description = DescribeSlot(slot);
-    if (description != nullptr && wordCount_ == description->words) ++wordCount_;
-    for (unsigned i = 0; i < wordCount_; ++i) words_[i] = in_.Word();
+    if (description != nullptr && step_.wordCount == description->words) ++step_.wordCount;
+    for (unsigned i = 0; i < step_.wordCount; ++i) step_.words[i] = in_.Word();
     return CheckedStep([&] {
       std::uint32_t result = 0xDEADBEEF;
-      const CallStatus status = t2k::CallSlot(driver_, slot, {words_, wordCount_}, &result);
+      const CallStatus status =
+          t2k::CallSlot(driver_, slot, {step_.words, step_.wordCount}, &result);
       const CallStatus expected =
           description == nullptr ? CallStatus::BadOffset : CallStatus::BadWordCount;
       if (status != expected) return Fail("the call was not refused as it should be");
@@ -355,13 +357,7 @@ class Session {
     std::memcpy(snapshot_.data() + linear, bytes.data(), bytes.size());
   }
 
-  void BeginStep(const char* kind, unsigned number) {
-    ++steps_;
-    stepKind_ = kind;
-    stepNumber_ = number;
-    wordCount_ = 0;
-    slotCall_ = false;
-  }
+  void BeginStep(const char* kind, unsigned number) { step_.Begin(kind, number); }
 
   // The driver's blocks at one moment: image, ZoomTable, WorkBuffer (empty when it has none).
   struct DriverBlocks {
@@ -422,7 +418,7 @@ class Session {
 
   // After the last step, all of memory but the driver's blocks and the frame buffer.
   void FinalCheck() {
-    BeginStep("end of session after step", steps_);
+    BeginStep("end of session after step", step_.count);
     platform_.headers.clear();
     AllowDriver(Blocks());
     Compare({&kAllMemory, 1});
@@ -501,22 +497,8 @@ class Session {
   }
 
   bool Fail(const char* what) {
-    char text[96];
-    std::snprintf(text, sizeof text, "step %u (%s %u", steps_, stepKind_, stepNumber_);
-    std::string message = text;
-    if (slotCall_) message += std::string(" ") + DescribeSlot(stepNumber_)->name;
-    message += ")";
-    if (wordCount_ != 0) {
-      message += " words";
-      for (unsigned i = 0; i < wordCount_; ++i) {
-        std::snprintf(text, sizeof text, " %04X", words_[i]);
-        message += text;
-      }
-    }
-    message += ": ";
-    message += what;
     verdict_.ok = false;
-    verdict_.failure = message;
+    verdict_.failure = step_.Describe(what);
     return false;
   }
 
@@ -537,13 +519,7 @@ class Session {
   bool thorough_;
   Verdict verdict_;
 
-  // The step under way, for the failure message.
-  unsigned steps_ = 0;
-  const char* stepKind_ = "setup";
-  unsigned stepNumber_ = 0;
-  bool slotCall_ = false;
-  std::uint16_t words_[kMaxWords]{};
-  unsigned wordCount_ = 0;
+  StepLog step_;  // the step under way, for the failure message
 };
 
 }  // namespace
