@@ -22,12 +22,11 @@ bool HandsOverToBitmapFont(const Driver& driver, CountedText text, std::int16_t 
   return text.Length() != 1 || text.Character(0) > 0x20;
 }
 
-// One glyph from the pen, the CurrentPosition. The walk ends at the glyph's end word and in any
-// case at the end of the stroke data, so even a broken table could not make it run on. The
-// strokes move only the CurrentPosition, which the screen map does not read: the string's one
-// map serves every stroke.
-void DrawGlyph(Driver& driver, const ScreenMap& map, std::uint16_t start, std::int32_t scale) {
-  DriverState& s = driver.state;
+// The strokes of the glyph at `start`, scaled: draw(dx, dy) for each the pen draws, move(dx, dy)
+// for each it only moves. The walk ends at the glyph's end word and in any case at the end of the
+// stroke data, so even a broken table could not make it run on.
+template <typename Draw, typename Move>
+void WalkGlyph(std::uint16_t start, std::int32_t scale, Draw draw, Move move) {
   for (std::size_t k = start; k < StrokeData.size(); ++k) {
     const StrokeWord word = StrokeData[k];
     if (word == kStrokeEnd) break;
@@ -35,12 +34,23 @@ void DrawGlyph(Driver& driver, const ScreenMap& map, std::uint16_t start, std::i
     const std::int16_t ddx = Mul16(step.dx, scale);
     const std::int16_t ddy = Mul16(step.dy, scale);
     if (step.penDown) {
-      DrawLineRelWith(driver, map, ddx, ddy);
+      draw(ddx, ddy);
     } else {
-      s.currentX = Add16(s.currentX, ddx);
-      s.currentY = Add16(s.currentY, ddy);
+      move(ddx, ddy);
     }
   }
+}
+
+// One glyph from the pen, the CurrentPosition. The strokes move only the CurrentPosition, which
+// the screen map does not read: the string's one map serves every stroke.
+void DrawGlyph(Driver& driver, const ScreenMap& map, std::uint16_t start, std::int32_t scale) {
+  DriverState& s = driver.state;
+  WalkGlyph(
+      start, scale, [&](std::int16_t dx, std::int16_t dy) { DrawLineRelWith(driver, map, dx, dy); },
+      [&](std::int16_t dx, std::int16_t dy) {
+        s.currentX = Add16(s.currentX, dx);
+        s.currentY = Add16(s.currentY, dy);
+      });
 }
 
 // The glyph that character c of the string takes: the alternate one for the first character while
@@ -103,18 +113,9 @@ void DrawStringOnScreen(Driver& driver, const ScreenMap& map, CountedText text,
     }
     const std::uint16_t start =
         ChooseGlyph(static_cast<std::uint8_t>(c & 0x7F), i == 0 && s.altGlyphPending != 0).start;
-    for (std::size_t k = start; k < StrokeData.size(); ++k) {
-      const StrokeWord word = StrokeData[k];
-      if (word == kStrokeEnd) break;
-      const StrokeStep step = DecodeStrokeWord(word);
-      const std::int16_t ddx = Mul16(step.dx, scale);
-      const std::int16_t ddy = Mul16(step.dy, scale);
-      if (step.penDown) {
-        line(ddx, ddy);
-      } else {
-        pen = {Add16(pen.x, ddx), Add16(pen.y, ddy)};
-      }
-    }
+    WalkGlyph(start, scale, line, [&](std::int16_t dx, std::int16_t dy) {
+      pen = {Add16(pen.x, dx), Add16(pen.y, dy)};
+    });
   }
 }
 
