@@ -24,14 +24,33 @@ struct Driver {
   // The paragraphs the handshake keeps when the image in memory is not this build's own layout
   // (a driver file an emulator loaded); 0 counts them from this build's layout.
   std::uint16_t residentParagraphs = 0;
+#if !defined(T2K_REAL_MODE)
+  // platform->Memory() and KeptParagraphs() as Attach took them, so that a call reaching host
+  // memory, a driver block or the frame buffer makes no virtual call for them: a platform's memory
+  // does not move, and the native build sets the three fields above only through Attach.
+  std::uint8_t* memory = nullptr;
+  std::uint16_t keptParagraphs = 0;
+
+  // The driver on `p`, its image loaded at `segment`, `resident` as residentParagraphs.
+  void Attach(Platform& p, std::uint16_t segment, std::uint16_t resident);
+#endif
 
   // The paragraphs of its block the driver keeps from the handshake on: its code, state and
   // stack.
   std::uint16_t KeptParagraphs() const;
+#if defined(T2K_REAL_MODE)
+  std::uint8_t* Memory() const { return platform->Memory(); }
   // Host memory as the driver reaches it through a host's pointers: its own kept block is spared,
   // so no cell a host names can overwrite the driver's code or state.
   HostMemory Host() const { return platform->Host().Sparing(imageSegment, KeptParagraphs()); }
   FrameBytes FrameBuffer() const { return platform->FrameBuffer(); }
+#else
+  std::uint8_t* Memory() const { return memory; }
+  HostMemory Host() const { return HostMemory{memory}.Sparing(imageSegment, keptParagraphs); }
+  FrameBytes FrameBuffer() const {
+    return FrameBytes(memory + kFrameBufferLinear, kFrameBufferSize);
+  }
+#endif
 };
 
 enum class ResultKind : std::uint8_t { None, Word, Byte, FarPointer };

@@ -7,10 +7,13 @@
 // them for segment-override loads and stores.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
+#include "base/fast_paths.hpp"
 #include "t2kdrv/geometry.hpp"
 
 namespace t2k {
@@ -196,28 +199,30 @@ inline FrameByte* CombineRunRows(FrameByte* p, std::uint32_t& index, std::uint16
                                  std::int16_t rowStep, std::int16_t d, RunRowChoice shorter,
                                  RunRowChoice longer) {
   std::uint16_t di = FrameOffset(p);
-#define T2K_RUN_ROWS(combine)                                                                   \
-  asm volatile("1:\n\t"                                                                         \
-               "movw %c[masks](,%%ebx,2), %%ax\n\t" combine " %%ax, %%gs:(%%di)\n\t"            \
-               "addw %c[carries](,%%ebx,2), %%di\n\t"                                            \
-               "addw %[step], %%di\n\t"                                                         \
-               "movb %c[firsts](%%ebx), %%bl\n\t"                                               \
-               "testw %%dx, %%dx\n\t"                                                           \
-               "js 2f\n\t"                                                                      \
-               "orb %[longQ8], %%bl\n\t"                                                        \
-               "addw %[longR], %%dx\n\t"                                                        \
-               "loop 1b\n\t"                                                                    \
-               "jmp 3f\n"                                                                        \
-               "2:\n\t"                                                                         \
-               "orb %[shortQ8], %%bl\n\t"                                                       \
-               "addw %[shortR], %%dx\n\t"                                                       \
-               "loop 1b\n"                                                                       \
-               "3:"                                                                             \
-               : "+D"(di), "+b"(index), "+c"(rows), "+d"(d)                                     \
-               : [masks] "i"(&Masks[0]), [carries] "i"(&Carries[0]), [firsts] "i"(&Firsts[0]), \
-                 [step] "r"(rowStep), [longQ8] "m"(longer.q8), [longR] "m"(longer.r),          \
-                 [shortQ8] "m"(shorter.q8), [shortR] "m"(shorter.r)                             \
-               : "ax", "cc", "memory")
+#define T2K_RUN_ROWS(combine)                                                         \
+  asm volatile(                                                                       \
+      "1:\n\t"                                                                        \
+      "movw %c[masks](,%%ebx,2), %%ax\n\t" combine                                    \
+      " %%ax, %%gs:(%%di)\n\t"                                                        \
+      "addw %c[carries](,%%ebx,2), %%di\n\t"                                          \
+      "addw %[step], %%di\n\t"                                                        \
+      "movb %c[firsts](%%ebx), %%bl\n\t"                                              \
+      "testw %%dx, %%dx\n\t"                                                          \
+      "js 2f\n\t"                                                                     \
+      "orb %[longQ8], %%bl\n\t"                                                       \
+      "addw %[longR], %%dx\n\t"                                                       \
+      "loop 1b\n\t"                                                                   \
+      "jmp 3f\n"                                                                      \
+      "2:\n\t"                                                                        \
+      "orb %[shortQ8], %%bl\n\t"                                                      \
+      "addw %[shortR], %%dx\n\t"                                                      \
+      "loop 1b\n"                                                                     \
+      "3:"                                                                            \
+      : "+D"(di), "+b"(index), "+c"(rows), "+d"(d)                                    \
+      : [masks] "i"(&Masks[0]), [carries] "i"(&Carries[0]), [firsts] "i"(&Firsts[0]), \
+        [step] "r"(rowStep), [longQ8] "m"(longer.q8), [longR] "m"(longer.r),          \
+        [shortQ8] "m"(shorter.q8), [shortR] "m"(shorter.r)                            \
+      : "ax", "cc", "memory")
   if constexpr (Xor) {
     T2K_RUN_ROWS("xorw");
   } else {
@@ -304,9 +309,25 @@ class HostMemory {
   // Words are little-endian; the high byte sits at offset + 1 of the same segment. Each byte is
   // spared or written on its own.
   std::uint16_t ReadWord(FarPtr p) const {
+    if constexpr (kNativeFastPaths && std::endian::native == std::endian::little) {
+      if (const std::uint32_t at = Linear(p); InOnePiece(p, at)) [[likely]] {
+        std::uint16_t value;
+        std::memcpy(&value, base_ + at, 2);
+        return value;
+      }
+    }
     return static_cast<std::uint16_t>(ReadByte(p) | (ReadByte(Advance(p, 1)) << 8));
   }
   void WriteWord(FarPtr p, std::uint16_t value) const {
+    if constexpr (kNativeFastPaths && std::endian::native == std::endian::little) {
+      // The word at `at` meets the spared block when at + 1 lies from its first byte to the
+      // byte after its last; a word that does not is one store.
+      const std::uint32_t at = Linear(p);
+      if (InOnePiece(p, at) && at + 1 - sparedStart_ > sparedBytes_) [[likely]] {
+        std::memcpy(base_ + at, &value, 2);
+        return;
+      }
+    }
     WriteByte(p, static_cast<std::uint8_t>(value));
     WriteByte(Advance(p, 1), static_cast<std::uint8_t>(value >> 8));
   }
@@ -342,6 +363,12 @@ class HostMemory {
   std::uint8_t* Base() const { return base_; }
 
  private:
+  // The word at p, linear address `at`, lies at at and at + 1: its offset does not wrap inside
+  // the segment and it does not run past the end of the 1 MiB.
+  static constexpr bool InOnePiece(FarPtr p, std::uint32_t at) {
+    return p.offset != 0xFFFF && at != kMemorySize - 1;
+  }
+
   std::uint8_t* base_;
   std::uint32_t sparedStart_ = 0;  // linear
   std::uint32_t sparedBytes_ = 0;

@@ -164,7 +164,7 @@ int t2k_call(t2k_driver* drv, unsigned slot, const uint16_t* words, size_t count
   if (slot >= t2k::kSlotCount) return T2K_BAD_OFFSET;
   if (words == nullptr && count != 0) return T2K_BAD_WORD_COUNT;
   return Guarded<int>(T2K_FAULT, [&] {
-    return static_cast<int>(drv->engine->CallSlot(slot, {words, count}, result));
+    return static_cast<int>(drv->engine->Call(slot, {words, count}, result));
   });
 }
 

@@ -19,8 +19,7 @@ bool LoadDriver(Platform& platform, Driver& driver) {
   const DosReply reply = platform.DosAllocate(kLoadParagraphs);
   if (reply.error != 0) return false;
   driver = Driver{};
-  driver.platform = &platform;
-  driver.imageSegment = reply.segment;
+  driver.Attach(platform, reply.segment, 0);
   LayImage(driver, kLoadParagraphs);
   return true;
 }
@@ -29,19 +28,14 @@ void UnloadDriver(Driver& driver) {
   if (driver.platform != nullptr && driver.imageSegment != 0) {
     driver.platform->DosFree(driver.imageSegment);
   }
-  driver.imageSegment = 0;
+  if (driver.platform != nullptr) driver.Attach(*driver.platform, 0, driver.residentParagraphs);
 }
 
 #endif
 
 CallStatus CallSlot(Driver& driver, unsigned slot, std::span<const std::uint16_t> words,
                     std::uint32_t* result) {
-  if (slot >= kSlotCount) return CallStatus::BadOffset;
-  const DispatchEntry& entry = DispatchTable[slot];
-  if (words.size() != entry.Words()) return CallStatus::BadWordCount;
-  const std::uint32_t value = entry.handler != nullptr ? entry.handler(driver, words.data()) : 0;
-  if (result != nullptr) *result = value;
-  return CallStatus::Ok;
+  return CallEntry(driver, slot, words, result);
 }
 
 CallStatus FarCall(Driver& driver, std::uint16_t offset, std::span<const std::uint16_t> words,

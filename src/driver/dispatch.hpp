@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "t2kdrv/driver.hpp"
 
@@ -41,5 +42,18 @@ extern const std::array<DispatchEntry, kSlotCount> DispatchTable;
 
 // The argument words the entry of `slot` removes; 0 past slot 51.
 std::uint8_t SlotWords(unsigned slot);
+
+// CallSlot's body, inline where a caller's every call goes through it (the native engine's C API
+// path): the handler is then called straight from there.
+[[gnu::always_inline]] inline CallStatus CallEntry(Driver& driver, unsigned slot,
+                                                   std::span<const std::uint16_t> words,
+                                                   std::uint32_t* result) {
+  if (slot >= kSlotCount) return CallStatus::BadOffset;
+  const DispatchEntry& entry = DispatchTable[slot];
+  if (words.size() != entry.Words()) return CallStatus::BadWordCount;
+  const std::uint32_t value = entry.handler != nullptr ? entry.handler(driver, words.data()) : 0;
+  if (result != nullptr) *result = value;
+  return CallStatus::Ok;
+}
 
 }  // namespace t2k

@@ -11,9 +11,9 @@ constexpr std::uint16_t kEntryStride = 4;
 #if !defined(T2K_REAL_MODE)
 namespace {
 
-constexpr std::uint8_t kFarReturn = 0xCB;          // RETF
-constexpr std::uint8_t kFarReturnRelease = 0xCA;   // RETF imm16
-constexpr std::uint8_t kBreakpoint = 0xCC;         // INT 3, filling the unused code area
+constexpr std::uint8_t kFarReturn = 0xCB;         // RETF
+constexpr std::uint8_t kFarReturnRelease = 0xCA;  // RETF imm16
+constexpr std::uint8_t kBreakpoint = 0xCC;        // INT 3, filling the unused code area
 
 // Each entry is a far return that releases the entry's argument words: a machine that calls the
 // image directly comes back with its stack as the convention leaves it. The driver's work is done
@@ -42,7 +42,7 @@ std::uint16_t EntryOffset(unsigned slot) {
 
 #if !defined(T2K_REAL_MODE)
 void LayImage(Driver& driver, std::uint16_t blockParagraphs) {
-  BlockView block(driver.platform->Memory(), driver.imageSegment, blockParagraphs);
+  BlockView block(driver.Memory(), driver.imageSegment, blockParagraphs);
   std::uint8_t* image = block.Data();
   const std::uint32_t codeEnd = std::uint32_t{kDataParagraph} * 16;
   std::memset(image, 0, block.Size());
@@ -81,6 +81,16 @@ void LayImage(Driver& driver, std::uint16_t blockParagraphs) {
 std::uint16_t Driver::KeptParagraphs() const {
   return residentParagraphs != 0 ? residentParagraphs : ResidentParagraphs();
 }
+
+#if !defined(T2K_REAL_MODE)
+void Driver::Attach(Platform& p, std::uint16_t segment, std::uint16_t resident) {
+  platform = &p;
+  imageSegment = segment;
+  residentParagraphs = resident;
+  memory = p.Memory();
+  keptParagraphs = KeptParagraphs();
+}
+#endif
 
 std::uint16_t DriverEntry(Driver& driver, FarPtr block) {
   constexpr std::uint16_t kMagicQuiet = 0xA55A;

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "driver/dispatch.hpp"
 #include "engines/image_file.hpp"
 #include "engines/owning_platform.hpp"
 #include "t2kdrv/driver.hpp"
@@ -25,6 +26,12 @@ class Engine {
   // The same through slot `slot` of the dispatch table.
   virtual CallStatus CallSlot(unsigned slot, std::span<const std::uint16_t> words,
                               std::uint32_t* result) = 0;
+  // CallSlot as the C API calls it: the native core's dispatch is inline here, with no virtual
+  // call in between; an emulated CPU's engine is called through CallSlot.
+  CallStatus Call(unsigned slot, std::span<const std::uint16_t> words, std::uint32_t* result) {
+    if (native_ != nullptr) return CallEntry(*native_, slot, words, result);
+    return CallSlot(slot, words, result);
+  }
   // Releases the image block (the platform frees whatever else the driver still owns).
   virtual void Unload() = 0;
 
@@ -38,6 +45,9 @@ class Engine {
   virtual std::uint64_t LastInstructions() const { return 0; }
   virtual void SetBudget(std::uint64_t) {}
   virtual std::uint64_t MostStackBytes() const { return 0; }
+
+ protected:
+  Driver* native_ = nullptr;  // the native core's Driver; nullptr for an emulated CPU
 };
 
 // The native core on `platform`; nothing when DOS has no block for the image.

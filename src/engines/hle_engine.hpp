@@ -17,9 +17,7 @@ class HleEngine {
   HleEngine(std::uint8_t* memory, std::uint16_t segment, std::uint16_t paragraphs,
             InterruptServices& services)
       : pc_(memory, services) {
-    driver_.platform = &pc_;
-    driver_.imageSegment = segment;
-    driver_.residentParagraphs = paragraphs;
+    driver_.Attach(pc_, segment, paragraphs);
   }
   HleEngine(const HleEngine&) = delete;
   HleEngine& operator=(const HleEngine&) = delete;

@@ -13,7 +13,7 @@ namespace {
 
 class NativeEngine final : public Engine {
  public:
-  explicit NativeEngine(const Driver& driver) : driver_(driver) {}
+  explicit NativeEngine(const Driver& driver) : driver_(driver) { native_ = &driver_; }
 
   CallStatus FarCall(std::uint16_t offset, std::span<const std::uint16_t> words,
                      std::uint32_t* result) override {

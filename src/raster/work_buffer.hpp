@@ -10,7 +10,7 @@ namespace t2k {
 inline BlockView WorkBufferView(const Driver& driver) {
   const std::uint16_t segment = driver.state.workBuffer.segment;
   if (segment == 0) return {};
-  return BlockView(driver.platform->Memory(), segment, kWorkBufferParagraphs);
+  return BlockView(driver.Memory(), segment, kWorkBufferParagraphs);
 }
 
 }  // namespace t2k

@@ -13,7 +13,7 @@ namespace t2k {
 inline BlockView ZoomTableView(const Driver& driver) {
   const DriverState& s = driver.state;
   if (s.zoomTableSegment == 0) return {};
-  return BlockView(driver.platform->Memory(), s.zoomTableSegment, s.zoomTableParagraphs);
+  return BlockView(driver.Memory(), s.zoomTableSegment, s.zoomTableParagraphs);
 }
 
 // How many distinct quotients SetZoom writes for `divisor` (2 or more): one per screen column,
