@@ -356,6 +356,14 @@ class HostMemory {
       n = static_cast<std::uint16_t>(n - count);
     }
 #else
+    if constexpr (kNativeFastPaths) {
+      // Neither the offset nor the linear address wraps: the bytes lie in one piece.
+      const std::uint32_t at = Linear(p);
+      if (p.offset + std::uint32_t{n} <= 0x10000u && at + n <= kMemorySize) [[likely]] {
+        std::memcpy(to, base_ + at, n);
+        return;
+      }
+    }
     for (std::uint16_t i = 0; i < n; ++i) to[i] = ReadByte(Advance(p, i));
 #endif
   }

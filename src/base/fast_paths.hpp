@@ -47,6 +47,10 @@
 //   shapes/edge_table   an edge whose rows all lie in the    the row test on every point
 //                       table walked without the row test
 //                       [native, room]
+//   t2kdrv/platform.hpp a host word that neither wraps nor   a byte at a time, each byte
+//                       meets the spared block as one        wrapped and spared on its own
+//                       access, host bytes in one piece as
+//                       one copy  [native]
 //
 // kNativeFastPaths: the ones marked [native], which the real-mode image leaves out: most are
 // built on 64-bit words or flat host pointers, and there a 64-bit word is several 16-bit steps
