@@ -48,9 +48,9 @@ TEST(HostMemory, WordsAndRunsAreTheirBytes) {
     const char* name;
     std::uint16_t segment, paragraphs;
   };
-  for (const Sparing sparing : {Sparing{"nothing spared", 0, 0},
-                                Sparing{"a block spared", kSpared >> 4, kSparedParagraphs},
-                                Sparing{"the bottom paragraph spared", 0, 1}}) {
+  for (const Sparing sparing :
+       {Sparing{"nothing spared", 0, 0}, Sparing{"a block spared", kSpared >> 4, kSparedParagraphs},
+        Sparing{"the bottom paragraph spared", 0, 1}}) {
     SCOPED_TRACE(sparing.name);
     for (const FarPtr p : EdgePointers()) {
       SCOPED_TRACE(testing::Message() << std::hex << p.segment << ":" << p.offset);
