@@ -17,6 +17,9 @@ namespace t2k {
 
 class Engine {
  public:
+  Engine() = default;
+  Engine(const Engine&) = delete;  // native_ points into the engine itself
+  Engine& operator=(const Engine&) = delete;
   virtual ~Engine() = default;
 
   // A far call to the image's segment:offset with the argument words in push order; DX:AX goes
