@@ -38,18 +38,18 @@ struct Driver {
   // The paragraphs of its block the driver keeps from the handshake on: its code, state and
   // stack.
   std::uint16_t KeptParagraphs() const;
-#if defined(T2K_REAL_MODE)
-  std::uint8_t* Memory() const { return platform->Memory(); }
   // Host memory as the driver reaches it through a host's pointers: its own kept block is spared,
   // so no cell a host names can overwrite the driver's code or state.
+#if defined(T2K_REAL_MODE)
+  std::uint8_t* Memory() const { return platform->Memory(); }
   HostMemory Host() const { return platform->Host().Sparing(imageSegment, KeptParagraphs()); }
   FrameBytes FrameBuffer() const { return platform->FrameBuffer(); }
 #else
   std::uint8_t* Memory() const { return memory; }
   HostMemory Host() const { return HostMemory{memory}.Sparing(imageSegment, keptParagraphs); }
-  FrameBytes FrameBuffer() const {
-    return FrameBytes(memory + kFrameBufferLinear, kFrameBufferSize);
-  }
+  // Out of line, a call as the platform's was: inline, it tips GCC's inlining in the largest
+  // shape functions (a filled oval ran 4 % more instructions), for a call's worth saved.
+  FrameBytes FrameBuffer() const;
 #endif
 };
 

@@ -90,6 +90,10 @@ void Driver::Attach(Platform& p, std::uint16_t segment, std::uint16_t resident) 
   memory = p.Memory();
   keptParagraphs = KeptParagraphs();
 }
+
+FrameBytes Driver::FrameBuffer() const {
+  return FrameBytes(memory + kFrameBufferLinear, kFrameBufferSize);
+}
 #endif
 
 std::uint16_t DriverEntry(Driver& driver, FarPtr block) {
