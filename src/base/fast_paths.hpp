@@ -47,6 +47,9 @@
 //   shapes/edge_table   an edge whose rows all lie in the    the row test on every point
 //                       table walked without the row test
 //                       [native, room]
+//   display/zoom        the ZoomTable's words written        the block view's WriteWord, its
+//                       through its bytes, tested once       bounds tested for every word
+//                       [native]
 //   t2kdrv/platform.hpp a host word that neither wraps nor   a byte at a time, each byte
 //                       meets the spared block as one        wrapped and spared on its own
 //                       access, host bytes in one piece as

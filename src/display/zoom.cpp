@@ -1,12 +1,14 @@
 #include "display/zoom.hpp"
 
+#include "base/fast_paths.hpp"
 #include "display/display.hpp"
 
 namespace t2k {
 
 std::uint16_t GetZoom(const Driver& driver) { return driver.state.zoomDivisor; }
 
-bool BuildZoomTable(Driver& driver, std::uint16_t divisor) {
+// Out of line, so that SetZoom's usual divisor 1 saves no registers for the table's loops.
+[[gnu::noinline]] bool BuildZoomTable(Driver& driver, std::uint16_t divisor) {
   const BlockView table = ZoomTableView(driver);
   if (divisor < 2 || table.Size() == 0) return false;
   const std::uint32_t count = ZoomQuotientCount(divisor);
@@ -14,10 +16,22 @@ bool BuildZoomTable(Driver& driver, std::uint16_t divisor) {
   // A divisor past 32,767 leaves no quotient at all; like one whose entries do not fit the table,
   // it is refused.
   if (count == 0 || entries * 2 > table.Size()) return false;
-  std::uint32_t entry = 0;
-  for (std::uint32_t value = 0; value < count; ++value) {
-    for (std::uint32_t run = 0; run < divisor; ++run, ++entry) {
-      table.WriteWord(entry * 2, static_cast<std::uint16_t>(value));
+  if constexpr (kNativeFastPaths) {
+    // Every entry lies in the table (tested above): the words go through its bytes without a
+    // test each, as the view's WriteWord would write them.
+    BlockBytes at = table.Data();
+    for (std::uint32_t value = 0; value < count; ++value) {
+      for (std::uint32_t run = 0; run < divisor; ++run, at += 2) {
+        at[0] = static_cast<std::uint8_t>(value);
+        at[1] = static_cast<std::uint8_t>(value >> 8);
+      }
+    }
+  } else {
+    std::uint32_t entry = 0;
+    for (std::uint32_t value = 0; value < count; ++value) {
+      for (std::uint32_t run = 0; run < divisor; ++run, ++entry) {
+        table.WriteWord(entry * 2, static_cast<std::uint16_t>(value));
+      }
     }
   }
   driver.state.zoomTableFor = divisor;
