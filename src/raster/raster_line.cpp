@@ -150,13 +150,9 @@ void CombineMaskedSpan(FrameByte* row, unsigned x1, unsigned x2, std::uint8_t co
 // and XOR give what the walk gives.
 //
 // `columns`, the same byte for every byte of the row, keeps only some of the runs' pixels: the
-// dashed line's, whose pattern repeats every 4 columns from its low end, so every 8 as well. With
-// Copies = 3 each run is combined into the rows above and below as well: the line and its copies
-// moved one row up and one row down. An x-major walk has one pixel per column, so the three share
-// no pixel and each is combined once, whatever the order.
-template <CombineOp Op, unsigned Copies = 1, bool Dashed = false>
+// dashed line's, whose pattern repeats every 4 columns from its low end, so every 8 as well.
+template <CombineOp Op, bool Dashed = false>
 void XMajorRuns(FrameBytes frame, Ends e, std::uint8_t columns = 0xFF) {
-  static_assert(Copies == 1 || Copies == 3);
   if constexpr (!Dashed) columns = 0xFF;
   if (e.x1 > e.x2) e = {e.x2, e.y2, e.x1, e.y1};
   const std::int32_t adx = e.x2 - e.x1;
@@ -177,12 +173,6 @@ void XMajorRuns(FrameBytes frame, Ends e, std::uint8_t columns = 0xFF) {
     steps.NextRow();
   };
   const auto columnPair = static_cast<std::uint16_t>(columns * 0x0101u);
-  // The rows each run is combined into, as offsets from the walk's row.
-  const auto copies = [](auto write) {
-    if constexpr (Copies == 3) write(-std::ptrdiff_t{kRowBytes});
-    write(std::ptrdiff_t{0});
-    if constexpr (Copies == 3) write(std::ptrdiff_t{kRowBytes});
-  };
   if (q < 8) {
     // Runs of at most 8 pixels (k <= q), so each lies in one byte or two: RunPairs' mask for the
     // run's length and first bit over the run's byte and the next, read and written as one pair.
@@ -199,14 +189,11 @@ void XMajorRuns(FrameBytes frame, Ends e, std::uint8_t columns = 0xFF) {
         const unsigned b = x >> 3;
         const auto m = static_cast<std::uint16_t>(
             RunPairs[(static_cast<unsigned>(steps.Extra()) << 3) | (x & 7)] & columnPair);
-        copies([&](std::ptrdiff_t at) {
-          FrameByte* const r = row + at;
-          if (decltype(reachesLastByte)::value && b == kRowBytes - 1) {
-            Combine<Op>(r[b], static_cast<std::uint8_t>(m));
-          } else {
-            StoreFramePair(r + b, Combined<Op>(LoadFramePair(r + b), m));
-          }
-        });
+        if (decltype(reachesLastByte)::value && b == kRowBytes - 1) {
+          Combine<Op>(row[b], static_cast<std::uint8_t>(m));
+        } else {
+          StoreFramePair(row + b, Combined<Op>(LoadFramePair(row + b), m));
+        }
         next();
       } while (row != lastRow);
     };
@@ -232,22 +219,17 @@ void XMajorRuns(FrameBytes frame, Ends e, std::uint8_t columns = 0xFF) {
     const unsigned b = x >> 3;
     const unsigned stop = x2 - (x & ~7u);  // the last run's last pixel in the window, 0..14
     const unsigned m = (0xFFFFu >> (x & 7)) & (0xFFFF8000u >> stop) & columnPair;
-    copies([&](std::ptrdiff_t at) {
-      FrameByte* const r = row + at;
-      Combine<Op>(r[b], static_cast<std::uint8_t>(m >> 8));
-      if (b != kRowBytes - 1) Combine<Op>(r[b + 1], static_cast<std::uint8_t>(m));
-    });
+    Combine<Op>(row[b], static_cast<std::uint8_t>(m >> 8));
+    if (b != kRowBytes - 1) Combine<Op>(row[b + 1], static_cast<std::uint8_t>(m));
     return;
   }
   // Longer runs: the span writer, a run within eight bytes as one 64-bit mask.
   const auto span = [&](unsigned from, unsigned to) {
-    copies([&](std::ptrdiff_t at) {
-      if (!Dashed) {
-        CombineSpan<Op>(row + at, from, to);
-      } else {
-        CombineMaskedSpan<Op>(row + at, from, to, columns);
-      }
-    });
+    if (!Dashed) {
+      CombineSpan<Op>(row, from, to);
+    } else {
+      CombineMaskedSpan<Op>(row, from, to, columns);
+    }
   };
   for (std::int32_t rows = ady; rows != 0; --rows) {
     span(x, x + static_cast<unsigned>(steps.Extra()));
@@ -273,12 +255,9 @@ constexpr std::array<std::uint8_t, 8> MirroredBitMask = {0x01, 0x02, 0x04, 0x08,
                                                          0x10, 0x20, 0x40, 0x80};
 
 //
-// Dashed keeps rows 0 and 1 of every 4 from the low end, the dashed line's pixels. With Copies = 3
-// each row's pixel comes with its neighbours left and right: the line and its copies moved one
-// column to either side, which share no pixel (one per row each).
-template <CombineOp Op, bool Dashed = false, unsigned Copies = 1>
+// Dashed keeps rows 0 and 1 of every 4 from the low end, the dashed line's pixels.
+template <CombineOp Op, bool Dashed = false>
 void YMajorQuotients(FrameBytes frame, Ends e) {
-  static_assert(Copies == 1 || Copies == 3);
   if (e.y1 > e.y2) e = {e.x2, e.y2, e.x1, e.y1};
   const std::int32_t ady = e.y2 - e.y1;  // 2..399: adx < ady, adx >= 1
   const std::int32_t adx = WalkAbs(e.x2 - e.x1);
@@ -290,14 +269,12 @@ void YMajorQuotients(FrameBytes frame, Ends e) {
   std::uint64_t product = (x1 << kQuotientShift) + static_cast<std::uint64_t>(ady - 1) * r;
   FrameByte* row = frame.data() + RowTable[static_cast<unsigned>(e.y1)];
   FrameByte* const end = row + static_cast<std::ptrdiff_t>(ady + 1) * kRowBytes;
-  if constexpr (Dashed || Copies == 3) {
+  if constexpr (Dashed) {
     for (unsigned i = 0; row != end; row += kRowBytes, product += increment, ++i) {
-      if (Dashed && (i & 2) != 0) continue;
+      if ((i & 2) != 0) continue;
       const auto m = static_cast<unsigned>(product >> kQuotientShift);
       const unsigned x = right ? m : kScreenWidth - 1 - m;  // the column itself
-      if constexpr (Copies == 3) Combine<Op>(row[(x - 1) >> 3], BitMask[(x - 1) & 7]);
       Combine<Op>(row[x >> 3], BitMask[x & 7]);
-      if constexpr (Copies == 3) Combine<Op>(row[(x + 1) >> 3], BitMask[(x + 1) & 7]);
     }
   } else if (right) {
 #pragma GCC unroll 4
@@ -311,6 +288,147 @@ void YMajorQuotients(FrameBytes frame, Ends e) {
     for (; row != end; row += kRowBytes, last += kRowBytes, product += increment) {
       const auto x = static_cast<unsigned>(product >> kQuotientShift);
       Combine<Op>(*(last - (x >> 3)), MirroredBitMask[x & 7]);
+    }
+  }
+}
+
+// Bold lines: the line and its copies moved one pixel to either side of its major axis, as one
+// walk. The copies share no pixel with the line or each other (each has one pixel per row, or
+// per column, and they are a pixel apart across it), so each row's pixels of the three are
+// combined once, as one mask: OR and XOR give what three lines give, in any order.
+
+// The integer whose bytes in LoadFrameQuad's order are those of `bits` from its top byte down:
+// a mask written with the leftmost pixel in bit 31, as four frame bytes.
+constexpr std::uint32_t QuadOf(std::uint32_t bits) {
+  return (bits >> 24) | ((bits >> 8) & 0xFF00u) | ((bits << 8) & 0xFF0000u) | (bits << 24);
+}
+
+// Entry ((n - 1) << 3) | first for n = 1..24: the pixels first..first + n - 1 of four bytes.
+constexpr int kQuadRunMax = 24;
+constexpr std::array<std::uint32_t, kQuadRunMax * 8> MakeRunQuads() {
+  std::array<std::uint32_t, kQuadRunMax * 8> table{};
+  for (unsigned n = 1; n <= kQuadRunMax; ++n) {
+    for (unsigned first = 0; first < 8; ++first) {
+      table[((n - 1) << 3) | first] = QuadOf((0xFFFFFFFFu << (32 - n)) >> first);
+    }
+  }
+  return table;
+}
+constexpr std::array<std::uint32_t, kQuadRunMax * 8> RunQuads = MakeRunQuads();
+static_assert(RunQuads[0] == 0x80 && RunQuads[(23 << 3) | 7] == 0xFEFFFF01u);
+
+// Entry k: pixel k of the second of four bytes with its neighbours left and right; the mirrored
+// table by the column counted from the right (pixel 7 - k).
+constexpr std::array<std::uint32_t, 8> MakeTripleQuads(bool mirrored) {
+  std::array<std::uint32_t, 8> table{};
+  for (unsigned k = 0; k < 8; ++k) {
+    table[k] = QuadOf(0xE0000000u >> (7 + (mirrored ? 7 - k : k)));
+  }
+  return table;
+}
+constexpr std::array<std::uint32_t, 8> TripleQuads = MakeTripleQuads(false);
+constexpr std::array<std::uint32_t, 8> MirroredTripleQuads = MakeTripleQuads(true);
+static_assert(TripleQuads[0] == 0xC001u && MirroredTripleQuads[0] == 0x800300u);
+
+// An x-major bold line: the runs of XMajorRuns' walk with its copies one row up and one down.
+// With the walk's rows 0..ady and the run of row j starting at column P(j) (P(ady + 1) = x2 + 1
+// and on), screen row j (-1..ady + 1, counted from y1 in the walk's direction) holds the line's
+// run j and the copies' runs j - 1 and j + 1, those that exist: the columns P(max(j - 1, 0)) to
+// P(j + 2) - 1, one span. Beyond row ady the walk's next start is held at x2 + 1: the walk runs
+// on its last row at least to x2, so the held value is where P stops. Runs of up to 8 pixels
+// (Q < 8) make spans of up to 24, one RunQuads mask over the span's first byte and the three
+// after it (inside the row up to byte 76; from byte 77 on, the span writer).
+template <CombineOp Op>
+void XMajorTriple(FrameBytes frame, Ends e) {
+  if (e.x1 > e.x2) e = {e.x2, e.y2, e.x1, e.y1};
+  const std::int32_t adx = e.x2 - e.x1;
+  const std::int32_t ady = WalkAbs(e.y2 - e.y1);
+  XMajorRunSteps steps(adx, ady, [ady](std::uint32_t n) { return DivideByTwice(n, ady); });
+  const std::ptrdiff_t rowStep = e.y1 <= e.y2 ? kRowBytes : -std::ptrdiff_t{kRowBytes};
+  FrameByte* row = frame.data() + RowTable[static_cast<unsigned>(e.y1)] - rowStep;
+  const auto stop = static_cast<unsigned>(e.x2) + 1;
+  const auto next = [&](unsigned p) __attribute__((always_inline)) {
+    const unsigned n = std::min(p + static_cast<unsigned>(steps.Extra()) + 1, stop);
+    steps.NextRow();
+    return n;
+  };
+  const auto rows = [&](auto span) __attribute__((always_inline)) {
+    unsigned p0 = static_cast<unsigned>(e.x1);  // P(j - 1), or P(0) up to row 1
+    unsigned p1 = next(p0);                     // P(j)
+    span(p0, p1);                               // row -1: the lower copy's run 0
+    row += rowStep;
+    unsigned p2 = next(p1);                     // P(j + 1)
+    span(p0, p2);                               // row 0: runs 0 and 1
+    row += rowStep;
+    for (std::int32_t j = ady + 1; j != 0; --j) {  // rows 1..ady + 1
+      const unsigned p3 = next(p2);
+      span(p0, p3);
+      row += rowStep;
+      p0 = p1;
+      p1 = p2;
+      p2 = p3;
+    }
+  };
+  if (steps.Quotient() < 8) {
+    rows([&](unsigned from, unsigned to) __attribute__((always_inline)) {
+      const unsigned b = from >> 3;
+      if (b <= kRowBytes - 4u) {
+        T2K_ASSERT(to - from <= kQuadRunMax);
+        const std::uint32_t m = RunQuads[((to - from - 1) << 3) | (from & 7)];
+        StoreFrameQuad(row + b, Combined<Op>(LoadFrameQuad(row + b), m));
+      } else {
+        CombineSpan<Op>(row, from, to - 1);
+      }
+    });
+  } else {
+    rows([&](unsigned from, unsigned to) { CombineSpan<Op>(row, from, to - 1); });
+  }
+}
+
+// A y-major bold line: each row's pixel and its neighbours left and right, one TripleQuads mask
+// over the four bytes from the one before the pixel's (inside the row while the pixel's byte is
+// 1..77; at the row's ends, three pixels on their own). A leftward line is walked as its mirror,
+// as in YMajorQuotients.
+template <CombineOp Op>
+void YMajorTriple(FrameBytes frame, Ends e) {
+  if (e.y1 > e.y2) e = {e.x2, e.y2, e.x1, e.y1};
+  const std::int32_t ady = e.y2 - e.y1;
+  const std::int32_t adx = WalkAbs(e.x2 - e.x1);
+  const std::uint64_t r = HalfReciprocal[static_cast<std::size_t>(ady)];
+  const std::uint64_t increment = 2 * static_cast<std::uint64_t>(adx) * r;
+  const bool right = e.x1 <= e.x2;
+  const auto x1 = static_cast<std::uint64_t>(right ? e.x1 : kScreenWidth - 1 - e.x1);
+  std::uint64_t product = (x1 << kQuotientShift) + static_cast<std::uint64_t>(ady - 1) * r;
+  FrameByte* row = frame.data() + RowTable[static_cast<unsigned>(e.y1)];
+  FrameByte* const end = row + static_cast<std::ptrdiff_t>(ady + 1) * kRowBytes;
+  const auto three = [](FrameByte* at, unsigned x) {
+    Combine<Op>(at[(x - 1) >> 3], BitMask[(x - 1) & 7]);
+    Combine<Op>(at[x >> 3], BitMask[x & 7]);
+    Combine<Op>(at[(x + 1) >> 3], BitMask[(x + 1) & 7]);
+  };
+  if (right) {
+#pragma GCC unroll 2
+    for (; row != end; row += kRowBytes, product += increment) {
+      const auto x = static_cast<unsigned>(product >> kQuotientShift);
+      const unsigned b = x >> 3;
+      if (b - 1 <= kRowBytes - 4u) {
+        FrameByte* const at = row + (b - 1);
+        StoreFrameQuad(at, Combined<Op>(LoadFrameQuad(at), TripleQuads[x & 7]));
+      } else {
+        three(row, x);
+      }
+    }
+  } else {
+#pragma GCC unroll 2
+    for (; row != end; row += kRowBytes, product += increment) {
+      const auto m = static_cast<unsigned>(product >> kQuotientShift);  // 639 - the column
+      const unsigned mb = m >> 3;                                       // 79 - its byte
+      if (mb - 2 <= kRowBytes - 4u) {
+        FrameByte* const at = row + (kRowBytes - 2 - mb);
+        StoreFrameQuad(at, Combined<Op>(LoadFrameQuad(at), MirroredTripleQuads[m & 7]));
+      } else {
+        three(row, kScreenWidth - 1 - m);
+      }
     }
   }
 }
@@ -362,7 +480,7 @@ void DashedLine(FrameBytes frame, Ends e) {
     const int ady = WalkAbs(e.y2 - e.y1);
     if (adx > ady && ady >= 1) {
       const auto low = static_cast<unsigned>(std::min(e.x1, e.x2));
-      XMajorRuns<Op, 1, true>(frame, e, DashColumns[low & 3]);
+      XMajorRuns<Op, true>(frame, e, DashColumns[low & 3]);
       return;
     }
     if (ady > adx && adx >= 1) {
@@ -414,9 +532,9 @@ void RasterLineTriple(Driver& driver, std::int16_t x1, std::int16_t y1, std::int
   WithCombineOp(driver.state.combineOp, [&](auto op) {
     if constexpr (kNativeFastPaths) {
       if (xMajor) {
-        XMajorRuns<decltype(op)::value, 3>(driver.FrameBuffer(), ends);
+        XMajorTriple<decltype(op)::value>(driver.FrameBuffer(), ends);
       } else {
-        YMajorQuotients<decltype(op)::value, false, 3>(driver.FrameBuffer(), ends);
+        YMajorTriple<decltype(op)::value>(driver.FrameBuffer(), ends);
       }
     } else {
       const int ox = xMajor ? 0 : 1;
