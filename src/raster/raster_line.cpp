@@ -149,6 +149,67 @@ void CombineMaskedSpan(FrameByte* row, unsigned x1, unsigned x2, std::uint8_t co
 // is combined with the masks of its bytes: the same bits as one pixel at a time, each once, so OR
 // and XOR give what the walk gives.
 //
+// The last run of an x-major line, from x to x2 (at most 15 pixels from x's byte), with its
+// byte and the next written on their own: the run may end in the row's last byte.
+template <CombineOp Op>
+void CombineLastRun(FrameByte* row, unsigned x, unsigned x2, std::uint16_t columnPair) {
+  const unsigned b = x >> 3;
+  const unsigned stop = x2 - (x & ~7u);  // the last run's last pixel in the window, 0..14
+  const unsigned m = (0xFFFFu >> (x & 7)) & (0xFFFF8000u >> stop) & columnPair;
+  Combine<Op>(row[b], static_cast<std::uint8_t>(m >> 8));
+  if (b != kRowBytes - 1) Combine<Op>(row[b + 1], static_cast<std::uint8_t>(m));
+}
+
+// The runs of XMajorRuns when Q < 8, natively, with each run's start worked out on its own as
+// YMajorQuotients works out its columns: the walk's point j (column x1 + j) lies m(j) =
+// floor((2 ady j + adx - 1) / (2 adx)) rows on, so row i >= 1 starts at the first j with
+// m(j) >= i, j = ceil((2 adx i - adx + 1) / (2 ady)) = floor((2 adx i + 2 ady - adx) / (2 ady)).
+// The numerators stay below 2^20, so the multiply by HalfReciprocal[ady] gives the floor exactly,
+// and its product is carried from row to row. A row's run ends where the next begins, and no run
+// has more than 8 pixels: the first floor(adx / (2 ady)) + 1 <= Q / 2 + 1, the others Q or Q + 1.
+// False, drawing nothing, when Q >= 8. The ends come ordered, x1 < x2, and ady >= 1.
+template <CombineOp Op>
+[[gnu::always_inline]] inline bool ShortRunsByQuotients(FrameBytes frame, Ends e, std::int32_t adx,
+                                                        std::int32_t ady,
+                                                        std::uint16_t columnPair) {
+  const std::uint64_t r = HalfReciprocal[static_cast<std::size_t>(ady)];
+  const std::uint64_t increment = 2 * static_cast<std::uint64_t>(adx) * r;
+  if ((increment >> kQuotientShift) >= 8) return false;  // Q, as DivideByTwice(2 adx, ady)
+  const std::ptrdiff_t rowStep = e.y1 <= e.y2 ? kRowBytes : -std::ptrdiff_t{kRowBytes};
+  FrameByte* row = frame.data() + RowTable[static_cast<unsigned>(e.y1)];
+  const FrameByte* const lastRow = row + static_cast<std::ptrdiff_t>(ady) * rowStep;
+  auto x = static_cast<unsigned>(e.x1);
+  const auto x2 = static_cast<unsigned>(e.x2);
+  // Row 1's start in the high bits.
+  std::uint64_t product = (std::uint64_t{x} << kQuotientShift) +
+                          static_cast<std::uint64_t>(adx + 2 * ady) * r;
+  // As in XMajorRuns: a pair of bytes a run, its byte alone in the row's last byte.
+  const auto runs = [&](auto reachesLastByte) __attribute__((always_inline)) {
+#pragma GCC unroll 2
+    do {
+      const auto next = static_cast<unsigned>(product >> kQuotientShift);
+      const unsigned b = x >> 3;
+      const auto m =
+          static_cast<std::uint16_t>(RunPairs[((next - x - 1) << 3) | (x & 7)] & columnPair);
+      if (decltype(reachesLastByte)::value && b == kRowBytes - 1) {
+        Combine<Op>(row[b], static_cast<std::uint8_t>(m));
+      } else {
+        StoreFramePair(row + b, Combined<Op>(LoadFramePair(row + b), m));
+      }
+      x = next;
+      row += rowStep;
+      product += increment;
+    } while (row != lastRow);
+  };
+  if ((x2 >> 3) == kRowBytes - 1) {
+    runs(std::true_type{});
+  } else {
+    runs(std::false_type{});
+  }
+  CombineLastRun<Op>(row, x, x2, columnPair);
+  return true;
+}
+
 // `columns`, the same byte for every byte of the row, keeps only some of the runs' pixels: the
 // dashed line's, whose pattern repeats every 4 columns from its low end, so every 8 as well.
 template <CombineOp Op, bool Dashed = false>
@@ -157,6 +218,12 @@ void XMajorRuns(FrameBytes frame, Ends e, std::uint8_t columns = 0xFF) {
   if (e.x1 > e.x2) e = {e.x2, e.y2, e.x1, e.y1};
   const std::int32_t adx = e.x2 - e.x1;
   const std::int32_t ady = WalkAbs(e.y2 - e.y1);
+  if constexpr (kNativeFastPaths) {
+    if (ShortRunsByQuotients<Op>(frame, e, adx, ady,
+                                 static_cast<std::uint16_t>(columns * 0x0101u))) {
+      return;
+    }
+  }
   XMajorRunSteps steps(adx, ady, [ady](std::uint32_t n) { return DivideByTwice(n, ady); });
   const std::int32_t q = steps.Quotient();
   const std::ptrdiff_t rowStep = e.y1 <= e.y2 ? kRowBytes : -std::ptrdiff_t{kRowBytes};
@@ -173,7 +240,7 @@ void XMajorRuns(FrameBytes frame, Ends e, std::uint8_t columns = 0xFF) {
     steps.NextRow();
   };
   const auto columnPair = static_cast<std::uint16_t>(columns * 0x0101u);
-  if (q < 8) {
+  if (!kNativeFastPaths && q < 8) {
     // Runs of at most 8 pixels (k <= q), so each lies in one byte or two: RunPairs' mask for the
     // run's length and first bit over the run's byte and the next, read and written as one pair.
     // The second byte's half of the mask may be empty (a zero mask changes nothing). In a row's
@@ -216,11 +283,7 @@ void XMajorRuns(FrameBytes frame, Ends e, std::uint8_t columns = 0xFF) {
       runs(std::false_type{});
 #endif
     }
-    const unsigned b = x >> 3;
-    const unsigned stop = x2 - (x & ~7u);  // the last run's last pixel in the window, 0..14
-    const unsigned m = (0xFFFFu >> (x & 7)) & (0xFFFF8000u >> stop) & columnPair;
-    Combine<Op>(row[b], static_cast<std::uint8_t>(m >> 8));
-    if (b != kRowBytes - 1) Combine<Op>(row[b + 1], static_cast<std::uint8_t>(m));
+    CombineLastRun<Op>(row, x, x2, columnPair);
     return;
   }
   // Longer runs: the span writer, a run within eight bytes as one 64-bit mask.
@@ -247,47 +310,53 @@ void XMajorRuns(FrameBytes frame, Ends e, std::uint8_t columns = 0xFF) {
 // The pixels are the walk's, each once, in the same rows.
 //
 // The product numerator * HalfReciprocal[ady] grows by the same amount each row, so it is carried
-// instead of multiplied (the same 64-bit value, below 2^60). A line running left is walked as its
-// mirror image in the row, whose columns count up from 639 - x1: the byte 79 - b and the bit
-// 7 - k of the mirrored column's byte b and bit k.
-// Pixel 7 - k of a byte alone: BitMask for a column counted from the right.
-constexpr std::array<std::uint8_t, 8> MirroredBitMask = {0x01, 0x02, 0x04, 0x08,
-                                                         0x10, 0x20, 0x40, 0x80};
+// instead of multiplied (the same 64-bit value, below 2^60). A line running left takes its column
+// x1 - m(i) from the value (x1 << 40) + 2^40 - 1 - numerator * HalfReciprocal[ady], which falls by
+// the same amount each row: floor(((x1 << 40) + 2^40 - 1 - P) / 2^40) = x1 - floor(P / 2^40) for
+// any integer P, so its high bits are that column exactly. Both directions are then one loop.
+struct YMajorColumns {
+  std::uint64_t product;  // the column in the bits from kQuotientShift up
+  std::uint64_t step;     // added each row, modulo 2^64
+  FrameByte* row;         // the low end's row
+  FrameByte* end;         // the row after the high end's
+};
 
-//
-// Dashed keeps rows 0 and 1 of every 4 from the low end, the dashed line's pixels.
-template <CombineOp Op, bool Dashed = false>
-void YMajorQuotients(FrameBytes frame, Ends e) {
-  if (e.y1 > e.y2) e = {e.x2, e.y2, e.x1, e.y1};
-  const std::int32_t ady = e.y2 - e.y1;  // 2..399: adx < ady, adx >= 1
+// Ends in either order, adx < ady, adx >= 1. The direction is taken with masks, not a branch: it
+// follows the line, which no branch predictor learns.
+YMajorColumns ColumnsOf(FrameBytes frame, Ends e) {
+  const std::int32_t swap = -static_cast<std::int32_t>(e.y1 > e.y2);  // all ones: exchange
+  const std::int32_t sx = (e.x1 ^ e.x2) & swap;
+  const std::int32_t sy = (e.y1 ^ e.y2) & swap;
+  e = {e.x1 ^ sx, e.y1 ^ sy, e.x2 ^ sx, e.y2 ^ sy};
+  const std::int32_t ady = e.y2 - e.y1;
   const std::int32_t adx = WalkAbs(e.x2 - e.x1);
   const std::uint64_t r = HalfReciprocal[static_cast<std::size_t>(ady)];
   const std::uint64_t increment = 2 * static_cast<std::uint64_t>(adx) * r;
-  const bool right = e.x1 <= e.x2;
-  const auto x1 = static_cast<std::uint64_t>(right ? e.x1 : kScreenWidth - 1 - e.x1);
-  // Column x1 + m(i) in the high bits, the fraction of the quotient below them.
-  std::uint64_t product = (x1 << kQuotientShift) + static_cast<std::uint64_t>(ady - 1) * r;
-  FrameByte* row = frame.data() + RowTable[static_cast<unsigned>(e.y1)];
-  FrameByte* const end = row + static_cast<std::ptrdiff_t>(ady + 1) * kRowBytes;
+  const std::uint64_t left = 0 - static_cast<std::uint64_t>(e.x1 > e.x2);  // all ones: leftward
+  const std::uint64_t first = static_cast<std::uint64_t>(ady - 1) * r;
+  FrameByte* const row = frame.data() + RowTable[static_cast<unsigned>(e.y1)];
+  // (first ^ left) + 2^40 is 2^40 - 1 - first for a leftward line; (increment ^ left) - left is
+  // -increment.
+  return {(static_cast<std::uint64_t>(e.x1) << kQuotientShift) + (first ^ left) +
+              (left & (std::uint64_t{1} << kQuotientShift)),
+          (increment ^ left) - left, row, row + static_cast<std::ptrdiff_t>(ady + 1) * kRowBytes};
+}
+
+// Dashed keeps rows 0 and 1 of every 4 from the low end, the dashed line's pixels.
+template <CombineOp Op, bool Dashed = false>
+void YMajorQuotients(FrameBytes frame, Ends e) {
+  YMajorColumns c = ColumnsOf(frame, e);
   if constexpr (Dashed) {
-    for (unsigned i = 0; row != end; row += kRowBytes, product += increment, ++i) {
+    for (unsigned i = 0; c.row != c.end; c.row += kRowBytes, c.product += c.step, ++i) {
       if ((i & 2) != 0) continue;
-      const auto m = static_cast<unsigned>(product >> kQuotientShift);
-      const unsigned x = right ? m : kScreenWidth - 1 - m;  // the column itself
-      Combine<Op>(row[x >> 3], BitMask[x & 7]);
-    }
-  } else if (right) {
-#pragma GCC unroll 4
-    for (; row != end; row += kRowBytes, product += increment) {
-      const auto x = static_cast<unsigned>(product >> kQuotientShift);
-      Combine<Op>(row[x >> 3], BitMask[x & 7]);
+      const auto x = static_cast<unsigned>(c.product >> kQuotientShift);
+      Combine<Op>(c.row[x >> 3], BitMask[x & 7]);
     }
   } else {
-    FrameByte* last = row + (kRowBytes - 1);
 #pragma GCC unroll 4
-    for (; row != end; row += kRowBytes, last += kRowBytes, product += increment) {
-      const auto x = static_cast<unsigned>(product >> kQuotientShift);
-      Combine<Op>(*(last - (x >> 3)), MirroredBitMask[x & 7]);
+    for (; c.row != c.end; c.row += kRowBytes, c.product += c.step) {
+      const auto x = static_cast<unsigned>(c.product >> kQuotientShift);
+      Combine<Op>(c.row[x >> 3], BitMask[x & 7]);
     }
   }
 }
@@ -317,18 +386,14 @@ constexpr std::array<std::uint32_t, kQuadRunMax * 8> MakeRunQuads() {
 constexpr std::array<std::uint32_t, kQuadRunMax * 8> RunQuads = MakeRunQuads();
 static_assert(RunQuads[0] == 0x80 && RunQuads[(23 << 3) | 7] == 0xFEFFFF01u);
 
-// Entry k: pixel k of the second of four bytes with its neighbours left and right; the mirrored
-// table by the column counted from the right (pixel 7 - k).
-constexpr std::array<std::uint32_t, 8> MakeTripleQuads(bool mirrored) {
+// Entry k: pixel k of the second of four bytes with its neighbours left and right.
+constexpr std::array<std::uint32_t, 8> MakeTripleQuads() {
   std::array<std::uint32_t, 8> table{};
-  for (unsigned k = 0; k < 8; ++k) {
-    table[k] = QuadOf(0xE0000000u >> (7 + (mirrored ? 7 - k : k)));
-  }
+  for (unsigned k = 0; k < 8; ++k) table[k] = QuadOf(0xE0000000u >> (7 + k));
   return table;
 }
-constexpr std::array<std::uint32_t, 8> TripleQuads = MakeTripleQuads(false);
-constexpr std::array<std::uint32_t, 8> MirroredTripleQuads = MakeTripleQuads(true);
-static_assert(TripleQuads[0] == 0xC001u && MirroredTripleQuads[0] == 0x800300u);
+constexpr std::array<std::uint32_t, 8> TripleQuads = MakeTripleQuads();
+static_assert(TripleQuads[0] == 0xC001u && TripleQuads[7] == 0x800300u);
 
 // An x-major bold line: the runs of XMajorRuns' walk with its copies one row up and one down.
 // With the walk's rows 0..ady and the run of row j starting at column P(j) (P(ady + 1) = x2 + 1
@@ -387,48 +452,21 @@ void XMajorTriple(FrameBytes frame, Ends e) {
 
 // A y-major bold line: each row's pixel and its neighbours left and right, one TripleQuads mask
 // over the four bytes from the one before the pixel's (inside the row while the pixel's byte is
-// 1..77; at the row's ends, three pixels on their own). A leftward line is walked as its mirror,
-// as in YMajorQuotients.
+// 1..77; at the row's ends, three pixels on their own). The columns are YMajorQuotients'.
 template <CombineOp Op>
 void YMajorTriple(FrameBytes frame, Ends e) {
-  if (e.y1 > e.y2) e = {e.x2, e.y2, e.x1, e.y1};
-  const std::int32_t ady = e.y2 - e.y1;
-  const std::int32_t adx = WalkAbs(e.x2 - e.x1);
-  const std::uint64_t r = HalfReciprocal[static_cast<std::size_t>(ady)];
-  const std::uint64_t increment = 2 * static_cast<std::uint64_t>(adx) * r;
-  const bool right = e.x1 <= e.x2;
-  const auto x1 = static_cast<std::uint64_t>(right ? e.x1 : kScreenWidth - 1 - e.x1);
-  std::uint64_t product = (x1 << kQuotientShift) + static_cast<std::uint64_t>(ady - 1) * r;
-  FrameByte* row = frame.data() + RowTable[static_cast<unsigned>(e.y1)];
-  FrameByte* const end = row + static_cast<std::ptrdiff_t>(ady + 1) * kRowBytes;
-  const auto three = [](FrameByte* at, unsigned x) {
-    Combine<Op>(at[(x - 1) >> 3], BitMask[(x - 1) & 7]);
-    Combine<Op>(at[x >> 3], BitMask[x & 7]);
-    Combine<Op>(at[(x + 1) >> 3], BitMask[(x + 1) & 7]);
-  };
-  if (right) {
+  YMajorColumns c = ColumnsOf(frame, e);
 #pragma GCC unroll 2
-    for (; row != end; row += kRowBytes, product += increment) {
-      const auto x = static_cast<unsigned>(product >> kQuotientShift);
-      const unsigned b = x >> 3;
-      if (b - 1 <= kRowBytes - 4u) {
-        FrameByte* const at = row + (b - 1);
-        StoreFrameQuad(at, Combined<Op>(LoadFrameQuad(at), TripleQuads[x & 7]));
-      } else {
-        three(row, x);
-      }
-    }
-  } else {
-#pragma GCC unroll 2
-    for (; row != end; row += kRowBytes, product += increment) {
-      const auto m = static_cast<unsigned>(product >> kQuotientShift);  // 639 - the column
-      const unsigned mb = m >> 3;                                       // 79 - its byte
-      if (mb - 2 <= kRowBytes - 4u) {
-        FrameByte* const at = row + (kRowBytes - 2 - mb);
-        StoreFrameQuad(at, Combined<Op>(LoadFrameQuad(at), MirroredTripleQuads[m & 7]));
-      } else {
-        three(row, kScreenWidth - 1 - m);
-      }
+  for (; c.row != c.end; c.row += kRowBytes, c.product += c.step) {
+    const auto x = static_cast<unsigned>(c.product >> kQuotientShift);
+    const unsigned b = x >> 3;
+    if (b - 1 <= kRowBytes - 4u) {
+      FrameByte* const at = c.row + (b - 1);
+      StoreFrameQuad(at, Combined<Op>(LoadFrameQuad(at), TripleQuads[x & 7]));
+    } else {
+      Combine<Op>(c.row[(x - 1) >> 3], BitMask[(x - 1) & 7]);
+      Combine<Op>(c.row[b], BitMask[x & 7]);
+      Combine<Op>(c.row[(x + 1) >> 3], BitMask[(x + 1) & 7]);
     }
   }
 }
