@@ -81,6 +81,15 @@ Ends Widen(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
   return {x1, y1, x2, y2};
 }
 
+// The ends exchanged when `exchange` holds, with masks rather than a branch: which end comes first
+// follows the line's direction, which no branch predictor learns.
+Ends ExchangedWhen(bool exchange, Ends e) {
+  const std::int32_t mask = -static_cast<std::int32_t>(exchange);
+  const std::int32_t sx = (e.x1 ^ e.x2) & mask;
+  const std::int32_t sy = (e.y1 ^ e.y2) & mask;
+  return {e.x1 ^ sx, e.y1 ^ sy, e.x2 ^ sx, e.y2 ^ sy};
+}
+
 template <CombineOp Op>
 void PlotPixel(FrameBytes frame, int x, int y, std::uint8_t pattern = 0xFF) {
   const auto ux = static_cast<unsigned>(x);
@@ -215,7 +224,11 @@ template <CombineOp Op>
 template <CombineOp Op, bool Dashed = false>
 void XMajorRuns(FrameBytes frame, Ends e, std::uint8_t columns = 0xFF) {
   if constexpr (!Dashed) columns = 0xFF;
-  if (e.x1 > e.x2) e = {e.x2, e.y2, e.x1, e.y1};
+  if constexpr (kNativeFastPaths) {
+    e = ExchangedWhen(e.x1 > e.x2, e);
+  } else if (e.x1 > e.x2) {
+    e = {e.x2, e.y2, e.x1, e.y1};
+  }
   const std::int32_t adx = e.x2 - e.x1;
   const std::int32_t ady = WalkAbs(e.y2 - e.y1);
   if constexpr (kNativeFastPaths) {
@@ -321,13 +334,9 @@ struct YMajorColumns {
   FrameByte* end;         // the row after the high end's
 };
 
-// Ends in either order, adx < ady, adx >= 1. The direction is taken with masks, not a branch: it
-// follows the line, which no branch predictor learns.
+// Ends in either order, adx < ady, adx >= 1; the direction is taken with masks.
 YMajorColumns ColumnsOf(FrameBytes frame, Ends e) {
-  const std::int32_t swap = -static_cast<std::int32_t>(e.y1 > e.y2);  // all ones: exchange
-  const std::int32_t sx = (e.x1 ^ e.x2) & swap;
-  const std::int32_t sy = (e.y1 ^ e.y2) & swap;
-  e = {e.x1 ^ sx, e.y1 ^ sy, e.x2 ^ sx, e.y2 ^ sy};
+  e = ExchangedWhen(e.y1 > e.y2, e);
   const std::int32_t ady = e.y2 - e.y1;
   const std::int32_t adx = WalkAbs(e.x2 - e.x1);
   const std::uint64_t r = HalfReciprocal[static_cast<std::size_t>(ady)];
@@ -395,38 +404,42 @@ constexpr std::array<std::uint32_t, 8> MakeTripleQuads() {
 constexpr std::array<std::uint32_t, 8> TripleQuads = MakeTripleQuads();
 static_assert(TripleQuads[0] == 0xC001u && TripleQuads[7] == 0x800300u);
 
-// An x-major bold line: the runs of XMajorRuns' walk with its copies one row up and one down.
-// With the walk's rows 0..ady and the run of row j starting at column P(j) (P(ady + 1) = x2 + 1
-// and on), screen row j (-1..ady + 1, counted from y1 in the walk's direction) holds the line's
-// run j and the copies' runs j - 1 and j + 1, those that exist: the columns P(max(j - 1, 0)) to
-// P(j + 2) - 1, one span. Beyond row ady the walk's next start is held at x2 + 1: the walk runs
-// on its last row at least to x2, so the held value is where P stops. Runs of up to 8 pixels
-// (Q < 8) make spans of up to 24, one RunQuads mask over the span's first byte and the three
-// after it (inside the row up to byte 76; from byte 77 on, the span writer).
+// An x-major bold line: the runs of the line with its copies one row up and one down. With the
+// walk's rows 0..ady and the run of row j starting at column P(j) (the start ShortRunsByQuotients
+// works out, and x2 + 1 from row ady + 1 on), screen row j (-1..ady + 1, counted from y1 in the
+// walk's direction) holds the line's run j and the copies' runs j - 1 and j + 1, those that
+// exist: the columns P(max(j - 1, 0)) to P(j + 2) - 1, one span. The quotient past row ady is at
+// least x2 + 1 (the walk runs on its last row at least to x2), so it is held there. Runs of up to
+// 8 pixels (Q < 8) make spans of up to 24, one RunQuads mask over the span's first byte and the
+// three after it (inside the row up to byte 76; from byte 77 on, the span writer).
 template <CombineOp Op>
 void XMajorTriple(FrameBytes frame, Ends e) {
-  if (e.x1 > e.x2) e = {e.x2, e.y2, e.x1, e.y1};
+  e = ExchangedWhen(e.x1 > e.x2, e);
   const std::int32_t adx = e.x2 - e.x1;
   const std::int32_t ady = WalkAbs(e.y2 - e.y1);
-  XMajorRunSteps steps(adx, ady, [ady](std::uint32_t n) { return DivideByTwice(n, ady); });
+  const std::uint64_t r = HalfReciprocal[static_cast<std::size_t>(ady)];
+  const std::uint64_t increment = 2 * static_cast<std::uint64_t>(adx) * r;
+  // Row 1's start in the high bits.
+  std::uint64_t product = (static_cast<std::uint64_t>(e.x1) << kQuotientShift) +
+                          static_cast<std::uint64_t>(adx + 2 * ady) * r;
   const std::ptrdiff_t rowStep = e.y1 <= e.y2 ? kRowBytes : -std::ptrdiff_t{kRowBytes};
   FrameByte* row = frame.data() + RowTable[static_cast<unsigned>(e.y1)] - rowStep;
   const auto stop = static_cast<unsigned>(e.x2) + 1;
-  const auto next = [&](unsigned p) __attribute__((always_inline)) {
-    const unsigned n = std::min(p + static_cast<unsigned>(steps.Extra()) + 1, stop);
-    steps.NextRow();
+  const auto next = [&]() __attribute__((always_inline)) {
+    const auto n = std::min(static_cast<unsigned>(product >> kQuotientShift), stop);
+    product += increment;
     return n;
   };
   const auto rows = [&](auto span) __attribute__((always_inline)) {
     unsigned p0 = static_cast<unsigned>(e.x1);  // P(j - 1), or P(0) up to row 1
-    unsigned p1 = next(p0);                     // P(j)
+    unsigned p1 = next();                       // P(j)
     span(p0, p1);                               // row -1: the lower copy's run 0
     row += rowStep;
-    unsigned p2 = next(p1);                     // P(j + 1)
+    unsigned p2 = next();                       // P(j + 1)
     span(p0, p2);                               // row 0: runs 0 and 1
     row += rowStep;
     for (std::int32_t j = ady + 1; j != 0; --j) {  // rows 1..ady + 1
-      const unsigned p3 = next(p2);
+      const unsigned p3 = next();
       span(p0, p3);
       row += rowStep;
       p0 = p1;
@@ -434,7 +447,7 @@ void XMajorTriple(FrameBytes frame, Ends e) {
       p2 = p3;
     }
   };
-  if (steps.Quotient() < 8) {
+  if ((increment >> kQuotientShift) < 8) {  // Q < 8
     rows([&](unsigned from, unsigned to) __attribute__((always_inline)) {
       const unsigned b = from >> 3;
       if (b <= kRowBytes - 4u) {
