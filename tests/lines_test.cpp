@@ -412,11 +412,11 @@ TEST(DrawBoldLine, IsItsThreeStrokesOnRandomLines) {
 TEST(DrawBoldLine, IsItsThreeStrokesAtTheScreensSides) {
   std::vector<std::vector<int>> lines;
   for (int x = 1; x <= 17; ++x) {
-    lines.push_back({x, 1, x + 3, 30});      // steep, rightwards from the left edge
-    lines.push_back({x + 3, 40, x, 90});     // steep, leftwards
+    lines.push_back({x, 1, x + 3, 30});   // steep, rightwards from the left edge
+    lines.push_back({x + 3, 40, x, 90});  // steep, leftwards
     lines.push_back({638 - x, 100, 638 - x + 4, 140});
     lines.push_back({638 - x + 4, 150, 638 - x, 190});
-    lines.push_back({560 + 3 * x, 200, 638, 200 + x});       // shallow, runs of 4 to 78
+    lines.push_back({560 + 3 * x, 200, 638, 200 + x});  // shallow, runs of 4 to 78
     lines.push_back({638, 300 + x, 600 - 2 * x, 301 + x + (x % 3)});
   }
   for (const bool xorMode : {false, true}) {

@@ -190,8 +190,8 @@ template <CombineOp Op>
   auto x = static_cast<unsigned>(e.x1);
   const auto x2 = static_cast<unsigned>(e.x2);
   // Row 1's start in the high bits.
-  std::uint64_t product = (std::uint64_t{x} << kQuotientShift) +
-                          static_cast<std::uint64_t>(adx + 2 * ady) * r;
+  std::uint64_t product =
+      (std::uint64_t{x} << kQuotientShift) + static_cast<std::uint64_t>(adx + 2 * ady) * r;
   // As in XMajorRuns: a pair of bytes a run, its byte alone in the row's last byte.
   const auto runs = [&](auto reachesLastByte) __attribute__((always_inline)) {
 #pragma GCC unroll 2
@@ -383,8 +383,9 @@ constexpr std::uint32_t QuadOf(std::uint32_t bits) {
 
 // Entry ((n - 1) << 3) | first for n = 1..24: the pixels first..first + n - 1 of four bytes.
 constexpr int kQuadRunMax = 24;
-constexpr std::array<std::uint32_t, kQuadRunMax * 8> MakeRunQuads() {
-  std::array<std::uint32_t, kQuadRunMax * 8> table{};
+using RunQuadTable = std::array<std::uint32_t, std::size_t{kQuadRunMax} * 8>;
+constexpr RunQuadTable MakeRunQuads() {
+  RunQuadTable table{};
   for (unsigned n = 1; n <= kQuadRunMax; ++n) {
     for (unsigned first = 0; first < 8; ++first) {
       table[((n - 1) << 3) | first] = QuadOf((0xFFFFFFFFu << (32 - n)) >> first);
@@ -392,7 +393,7 @@ constexpr std::array<std::uint32_t, kQuadRunMax * 8> MakeRunQuads() {
   }
   return table;
 }
-constexpr std::array<std::uint32_t, kQuadRunMax * 8> RunQuads = MakeRunQuads();
+constexpr RunQuadTable RunQuads = MakeRunQuads();
 static_assert(RunQuads[0] == 0x80 && RunQuads[(23 << 3) | 7] == 0xFEFFFF01u);
 
 // Entry k: pixel k of the second of four bytes with its neighbours left and right.
@@ -435,9 +436,10 @@ void XMajorTriple(FrameBytes frame, Ends e) {
     unsigned p1 = next();                       // P(j)
     span(p0, p1);                               // row -1: the lower copy's run 0
     row += rowStep;
-    unsigned p2 = next();                       // P(j + 1)
-    span(p0, p2);                               // row 0: runs 0 and 1
+    unsigned p2 = next();  // P(j + 1)
+    span(p0, p2);          // row 0: runs 0 and 1
     row += rowStep;
+#pragma GCC unroll 3
     for (std::int32_t j = ady + 1; j != 0; --j) {  // rows 1..ady + 1
       const unsigned p3 = next();
       span(p0, p3);
@@ -448,16 +450,24 @@ void XMajorTriple(FrameBytes frame, Ends e) {
     }
   };
   if ((increment >> kQuotientShift) < 8) {  // Q < 8
-    rows([&](unsigned from, unsigned to) __attribute__((always_inline)) {
-      const unsigned b = from >> 3;
-      if (b <= kRowBytes - 4u) {
-        T2K_ASSERT(to - from <= kQuadRunMax);
-        const std::uint32_t m = RunQuads[((to - from - 1) << 3) | (from & 7)];
-        StoreFrameQuad(row + b, Combined<Op>(LoadFrameQuad(row + b), m));
-      } else {
-        CombineSpan<Op>(row, from, to - 1);
-      }
-    });
+    // Spans start at x2 at the latest, so a line that ends left of byte 77 needs no test.
+    const auto quads = [&](auto nearRowEnd) __attribute__((always_inline)) {
+      rows([&](unsigned from, unsigned to) __attribute__((always_inline)) {
+        const unsigned b = from >> 3;
+        if (!decltype(nearRowEnd)::value || b <= kRowBytes - 4u) {
+          T2K_ASSERT(to - from <= kQuadRunMax);
+          const std::uint32_t m = RunQuads[((to - from - 1) << 3) | (from & 7)];
+          StoreFrameQuad(row + b, Combined<Op>(LoadFrameQuad(row + b), m));
+        } else {
+          CombineSpan<Op>(row, from, to - 1);
+        }
+      });
+    };
+    if ((static_cast<unsigned>(e.x2) >> 3) <= kRowBytes - 4u) {
+      quads(std::false_type{});
+    } else {
+      quads(std::true_type{});
+    }
   } else {
     rows([&](unsigned from, unsigned to) { CombineSpan<Op>(row, from, to - 1); });
   }
@@ -469,18 +479,29 @@ void XMajorTriple(FrameBytes frame, Ends e) {
 template <CombineOp Op>
 void YMajorTriple(FrameBytes frame, Ends e) {
   YMajorColumns c = ColumnsOf(frame, e);
+  // The columns lie between x1 and x2, so a line whose ends' bytes are both 1..77 needs no test.
+  const auto walk = [&](auto nearRowEnds) __attribute__((always_inline)) {
 #pragma GCC unroll 2
-  for (; c.row != c.end; c.row += kRowBytes, c.product += c.step) {
-    const auto x = static_cast<unsigned>(c.product >> kQuotientShift);
-    const unsigned b = x >> 3;
-    if (b - 1 <= kRowBytes - 4u) {
-      FrameByte* const at = c.row + (b - 1);
-      StoreFrameQuad(at, Combined<Op>(LoadFrameQuad(at), TripleQuads[x & 7]));
-    } else {
-      Combine<Op>(c.row[(x - 1) >> 3], BitMask[(x - 1) & 7]);
-      Combine<Op>(c.row[b], BitMask[x & 7]);
-      Combine<Op>(c.row[(x + 1) >> 3], BitMask[(x + 1) & 7]);
+    for (; c.row != c.end; c.row += kRowBytes, c.product += c.step) {
+      const auto x = static_cast<unsigned>(c.product >> kQuotientShift);
+      const unsigned b = x >> 3;
+      if (!decltype(nearRowEnds)::value || b - 1 <= kRowBytes - 4u) {
+        FrameByte* const at = c.row + (b - 1);
+        StoreFrameQuad(at, Combined<Op>(LoadFrameQuad(at), TripleQuads[x & 7]));
+      } else {
+        Combine<Op>(c.row[(x - 1) >> 3], BitMask[(x - 1) & 7]);
+        Combine<Op>(c.row[b], BitMask[x & 7]);
+        Combine<Op>(c.row[(x + 1) >> 3], BitMask[(x + 1) & 7]);
+      }
     }
+  };
+  const auto inner = [](std::int32_t x) {
+    return (static_cast<unsigned>(x) >> 3) - 1 <= kRowBytes - 4u;
+  };
+  if (inner(e.x1) && inner(e.x2)) {
+    walk(std::false_type{});
+  } else {
+    walk(std::true_type{});
   }
 }
 
