@@ -60,6 +60,15 @@ constexpr std::array<std::uint16_t, 64> MakeRunPairs() {
 constexpr std::array<std::uint16_t, 64> RunPairs = MakeRunPairs();
 static_assert(RunPairs[0] == 0x0080 && RunPairs[(7 << 3) | 7] == 0xFE01);
 
+// Entry (n << 3) | first for n = 1..8: RunPairs' mask of the n pixels from `first`, indexed by
+// the run's length rather than its k = n - 1, so that a run's index is (end - start) * 8 + first.
+constexpr std::array<std::uint16_t, 72> MakeRunPairsByLength() {
+  std::array<std::uint16_t, 72> table{};
+  for (unsigned i = 8; i < table.size(); ++i) table[i] = RunPairs[i - 8];
+  return table;
+}
+constexpr std::array<std::uint16_t, 72> RunPairsByLength = MakeRunPairsByLength();
+
 #if defined(T2K_REAL_MODE)
 // For the image's row loop (realmode::CombineRunRows), by the same index: the first bit after
 // the run, and how many bytes on it lies (0 or 1).
@@ -198,8 +207,8 @@ template <CombineOp Op>
     do {
       const auto next = static_cast<unsigned>(product >> kQuotientShift);
       const unsigned b = x >> 3;
-      const auto m =
-          static_cast<std::uint16_t>(RunPairs[((next - x - 1) << 3) | (x & 7)] & columnPair);
+      const auto m = static_cast<std::uint16_t>(RunPairsByLength[((next - x) << 3) + (x & 7)] &
+                                                columnPair);
       if (decltype(reachesLastByte)::value && b == kRowBytes - 1) {
         Combine<Op>(row[b], static_cast<std::uint8_t>(m));
       } else {
@@ -335,7 +344,7 @@ struct YMajorColumns {
 };
 
 // Ends in either order, adx < ady, adx >= 1; the direction is taken with masks.
-YMajorColumns ColumnsOf(FrameBytes frame, Ends e) {
+[[gnu::always_inline]] inline YMajorColumns ColumnsOf(FrameBytes frame, Ends e) {
   e = ExchangedWhen(e.y1 > e.y2, e);
   const std::int32_t ady = e.y2 - e.y1;
   const std::int32_t adx = WalkAbs(e.x2 - e.x1);
