@@ -50,9 +50,28 @@ bool BothInside(const HostRect& w, HostPoint a, HostPoint b) {
   return signs >= 0;
 }
 
+// A sloped line at zoom 1 with both ends inside the window, drawn without building the screen
+// map: the window and the mapping are the map's at divisor 1 (UnzoomedWindow, MapUnzoomed), the
+// line needs no clipping, and DrawLineRel would leave the CurrentPosition at (x2, y2). True when
+// it drew the line.
+bool DrawUnzoomedInside(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2,
+                        std::int16_t y2) {
+  DriverState& s = driver.state;
+  HostRect window;
+  if (s.zoomDivisor != 1 || x1 == x2 || y1 == y2 || !UnzoomedWindow(s, window) ||
+      !BothInside(window, {x1, y1}, {x2, y2})) {
+    return false;
+  }
+  s.currentX = x2;
+  s.currentY = y2;
+  DrawScreenSegment(driver, MapUnzoomed(s, x1, y1), MapUnzoomed(s, x2, y2));
+  return true;
+}
+
 }  // namespace
 
 void DrawLine(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
+  if (kNativeFastPaths && DrawUnzoomedInside(driver, x1, y1, x2, y2)) return;
   driver.state.currentX = x1;
   driver.state.currentY = y1;
   DrawLineRel(driver, Sub16(x2, x1), Sub16(y2, y1));
