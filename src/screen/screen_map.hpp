@@ -74,6 +74,20 @@ inline bool NarrowUnzoomedAxis(std::int16_t clipMin, std::int16_t clipMax, std::
   return true;
 }
 
+// Host coordinate c's screen coordinate on one axis at divisor 1, ORing into `outside` a value
+// whose sign bit is set when c lies outside that axis of the window: c is inside when it lies in
+// [clipMin, clipMax] and its offset from clipMin plus the origin, in 32 bits, lands on
+// 0..screenMax (NarrowUnzoomedAxis's coordinates), and there that sum is what Map()'s 16-bit sum
+// gives.
+inline std::int32_t UnzoomedCoordinate(std::int16_t c, std::int16_t clipMin, std::int16_t clipMax,
+                                       std::int16_t origin, std::int32_t screenMax,
+                                       std::int32_t& outside) {
+  const std::int32_t screen = std::int32_t{c} - clipMin + origin;
+  outside |= (std::int32_t{c} - clipMin) | (std::int32_t{clipMax} - c) | screen |
+             (screenMax - screen);
+  return screen;
+}
+
 // The Window() of the map of a state at divisor 1, without building the map; false when it is
 // empty. Operations that test a state for zoom 1 first use it to skip the map.
 inline bool UnzoomedWindow(const DriverState& s, HostRect& window) {
