@@ -86,6 +86,9 @@ void DrawLine(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2,
 }
 
 void DrawLineRel(Driver& driver, std::int16_t dx, std::int16_t dy) {
+  const std::int16_t x = driver.state.currentX;
+  const std::int16_t y = driver.state.currentY;
+  if (kNativeFastPaths && DrawUnzoomedInside(driver, x, y, Add16(x, dx), Add16(y, dy))) return;
   DrawLineRelWith(driver, ScreenMap(driver), dx, dy);
 }
 
