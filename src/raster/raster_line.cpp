@@ -597,9 +597,10 @@ void RasterLine(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x
   T2K_ASSERT(OnScreen(x1, y1) && OnScreen(x2, y2));
   T2K_ASSERT(y1 != y2 || x1 <= x2);  // rows come left to right
   T2K_ASSERT(x1 != x2 || y1 <= y2);  // columns come top to bottom
+  const FrameBytes frame = driver.FrameBuffer();
   const Ends ends = Widen(x1, y1, x2, y2);
   WithCombineOp(driver.state.combineOp,
-                [&](auto op) { Line<decltype(op)::value>(driver.FrameBuffer(), ends); });
+                [&](auto op) { Line<decltype(op)::value>(frame, ends); });
 }
 
 void RasterLineTriple(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2,
