@@ -82,7 +82,11 @@ void DrawLine(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2,
   if (kNativeFastPaths && DrawUnzoomedInside(driver, x1, y1, x2, y2)) return;
   driver.state.currentX = x1;
   driver.state.currentY = y1;
-  DrawLineRel(driver, Sub16(x2, x1), Sub16(y2, y1));
+  if constexpr (kNativeFastPaths) {  // past DrawLineRel's test, which this line just failed
+    DrawLineRelWith(driver, ScreenMap(driver), Sub16(x2, x1), Sub16(y2, y1));
+  } else {
+    DrawLineRel(driver, Sub16(x2, x1), Sub16(y2, y1));
+  }
 }
 
 void DrawLineRel(Driver& driver, std::int16_t dx, std::int16_t dy) {

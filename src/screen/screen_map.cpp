@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "base/fast_paths.hpp"
 #include "screen/zoom_table.hpp"
 
 namespace t2k {
@@ -62,12 +61,6 @@ ScreenMap::ScreenMap(const Driver& driver)
   available_ = true;
   filled_ = static_cast<std::uint32_t>(map.quotients) * static_cast<std::uint32_t>(map.divisor);
   HostRect narrowed;
-  if constexpr (kNativeFastPaths) {
-    if (divisor_ == 1) {  // NarrowAxis at divisor 1, worked out in one piece
-      if (UnzoomedWindow(s, narrowed)) window_ = narrowed;
-      return;
-    }
-  }
   if (NarrowAxis(clip_.xMin, clip_.xMax, originX_, kMaxX, map, narrowed.xMin, narrowed.xMax) &&
       NarrowAxis(clip_.yMin, clip_.yMax, originY_, kMaxY, map, narrowed.yMin, narrowed.yMax)) {
     window_ = narrowed;
