@@ -88,6 +88,8 @@ TEST(MapToScreen, SlopedLinesInsideTheWindowLandWhereTheViewPutsThem) {
       {"window at the far corner", "DrawLine", {0, 0, 100, 100, 600, 390}, 39, 0, 0, 9},
       {"bold, shifted window", "DrawBoldLine", shifted, 110, 60, 400, 300},
       {"bold, origin left of and above", "DrawBoldLine", offset, 101, 51, 300, 398},
+      // The window narrowed by the origin leaves a side stroke's end outside: three cut strokes.
+      {"bold, a side stroke off the screen", "DrawBoldLine", offset, 100, 60, 300, 398},
       {"bold, small window with an origin", "DrawBoldLine", small, 29, 21, 11, 39},
       {"bold, negative coordinates", "DrawBoldLine", negative, -999, -400, -800, -102},
   };
