@@ -405,6 +405,41 @@ TEST(DrawBoldLine, IsItsThreeStrokesOnRandomLines) {
   }
 }
 
+// The one-walk bold line writes each row's pixels of its three strokes as one mask over four
+// bytes, and near a row's ends (the pixel's byte 0, 78 or 79, a span from byte 77 on) writes them
+// otherwise: lines along both edges of the screen in every alignment, steep ones running either
+// way, and shallow ones with runs short and long, against their three strokes, in both modes.
+TEST(DrawBoldLine, IsItsThreeStrokesAtTheScreensSides) {
+  std::vector<std::vector<int>> lines;
+  for (int x = 1; x <= 17; ++x) {
+    lines.push_back({x, 1, x + 3, 30});   // steep, rightwards from the left edge
+    lines.push_back({x + 3, 40, x, 90});  // steep, leftwards
+    lines.push_back({638 - x, 100, 638 - x + 4, 140});
+    lines.push_back({638 - x + 4, 150, 638 - x, 190});
+    lines.push_back({560 + 3 * x, 200, 638, 200 + x});  // shallow, runs of 4 to 78
+    lines.push_back({638, 300 + x, 600 - 2 * x, 301 + x + (x % 3)});
+  }
+  for (const bool xorMode : {false, true}) {
+    SCOPED_TRACE(xorMode ? "XOR" : "OR");
+    HostSession bold;
+    HostSession strokes;
+    for (HostSession* host : {&bold, &strokes}) {
+      OpenView(*host, View{});
+      host->Call("FillRect", {0, 0, 639, 120});
+      if (xorMode) host->Call("SetXorMode", {});
+    }
+    for (const std::vector<int>& l : lines) {
+      const bool shallow = std::abs(l[2] - l[0]) > std::abs(l[3] - l[1]);
+      const int ox = shallow ? 0 : 1, oy = shallow ? 1 : 0;
+      bold.Call("DrawBoldLine", {l[0], l[1], l[2], l[3]});
+      strokes.Call("DrawLine", {l[0] - ox, l[1] - oy, l[2] - ox, l[3] - oy});
+      strokes.Call("DrawLine", {l[0] + ox, l[1] + oy, l[2] + ox, l[3] + oy});
+      strokes.Call("DrawLine", {l[0], l[1], l[2], l[3]});
+    }
+    EXPECT_EQ(FrameDiff(bold.frame(), strokes.frame()), "");
+  }
+}
+
 TEST(DrawBoldLineRel, AboveZoom2IsDrawLineRel) {
   HostSession bold;
   HostSession plain;

@@ -65,6 +65,50 @@ TEST(MapToScreen, HostPointsLandWhereTheViewPutsThem) {
   }
 }
 
+// Sloped lines with both ends inside the window at zoom 1, ends on the window's edges included:
+// the same pixels as the line between the mapped ends on the plain screen. Bold lines likewise,
+// their side strokes inside the window too.
+TEST(MapToScreen, SlopedLinesInsideTheWindowLandWhereTheViewPutsThem) {
+  struct LineCase {
+    const char* name;
+    const char* call;
+    View view;
+    int x1, y1, x2, y2;
+  };
+  const View shifted{100, 50, 739, 449};
+  const View offset{0, 0, 639, 399, -100, -50};
+  const View small{10, 20, 30, 40, 300, 200};
+  const View negative{-1000, -500, -361, -101};
+  const LineCase cases[] = {
+      {"shifted window", "DrawLine", shifted, 110, 60, 400, 300},
+      {"shifted window, corner to corner", "DrawLine", shifted, 100, 449, 739, 50},
+      {"origin left of and above the screen", "DrawLine", offset, 100, 50, 639, 399},
+      {"small window with an origin", "DrawLine", small, 30, 20, 10, 40},
+      {"negative coordinates", "DrawLine", negative, -900, -400, -500, -101},
+      {"window at the far corner", "DrawLine", {0, 0, 100, 100, 600, 390}, 39, 0, 0, 9},
+      {"bold, shifted window", "DrawBoldLine", shifted, 110, 60, 400, 300},
+      {"bold, origin left of and above", "DrawBoldLine", offset, 101, 51, 300, 398},
+      // The window narrowed by the origin leaves a side stroke's end outside: three cut strokes.
+      {"bold, a side stroke off the screen", "DrawBoldLine", offset, 100, 60, 300, 398},
+      {"bold, small window with an origin", "DrawBoldLine", small, 29, 21, 11, 39},
+      {"bold, negative coordinates", "DrawBoldLine", negative, -999, -400, -800, -102},
+  };
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostSession host;
+    OpenView(host, c.view);
+    host.Call(c.call, {c.x1, c.y1, c.x2, c.y2});
+    EXPECT_EQ(CurrentPosition(host), (Pixel{c.x2, c.y2}));
+    const auto sx = [&c](int x) { return x - c.view.xMin + c.view.originX; };
+    const auto sy = [&c](int y) { return y - c.view.yMin + c.view.originY; };
+    HostSession plain;
+    OpenView(plain, View{});
+    plain.Call(c.call, {sx(c.x1), sy(c.y1), sx(c.x2), sy(c.y2)});
+    EXPECT_NE(SetPixels(plain.frame()), std::vector<Pixel>{});
+    EXPECT_EQ(FrameDiff(host.frame(), plain.frame()), "");
+  }
+}
+
 // The guard on its own: which part of the ClipWindow an operation may draw.
 struct WindowCase {
   const char* name;

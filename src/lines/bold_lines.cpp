@@ -62,21 +62,19 @@ BoldClass ClassOf(std::int16_t x, std::int16_t y, std::int16_t x2, std::int16_t 
 // RasterLineTriple draws exactly their pixels. True when it drew them.
 bool DrawThreeAsOne(Driver& driver, BoldClass cls, std::int16_t x, std::int16_t y, std::int16_t x2,
                     std::int16_t y2) {
-  if (cls != kShallow && cls != kSteep) return false;
-  const ScreenMap map(driver);
-  if (map.Divisor() != 1) return false;
-  const HostRect& w = map.Window();
+  if ((cls != kShallow && cls != kSteep) || driver.state.zoomDivisor != 1) return false;
+  HostRect w;  // the window of the state's screen map, at divisor 1
+  if (!UnzoomedWindow(driver.state, w)) return false;
   const std::int32_t ox = cls == kSteep ? 1 : 0;
   const std::int32_t oy = cls == kShallow ? 1 : 0;
-  const auto inside = [&w](std::int32_t px, std::int32_t py) {
-    return px >= w.xMin && px <= w.xMax && py >= w.yMin && py <= w.yMax;
+  // All four ends inside, in one test: no difference to an edge is negative, so no sign bit is
+  // set in any of them.
+  const auto margins = [&w, ox, oy](std::int32_t px, std::int32_t py) {
+    return (px - ox - w.xMin) | (w.xMax - px - ox) | (py - oy - w.yMin) | (w.yMax - py - oy);
   };
-  if (w.Empty() || !inside(x - ox, y - oy) || !inside(x + ox, y + oy) ||
-      !inside(x2 - ox, y2 - oy) || !inside(x2 + ox, y2 + oy)) {
-    return false;
-  }
-  const ScreenPoint a = map.Map(x, y);
-  const ScreenPoint b = map.Map(x2, y2);
+  if ((margins(x, y) | margins(x2, y2)) < 0) return false;
+  const ScreenPoint a = MapUnzoomed(driver.state, x, y);
+  const ScreenPoint b = MapUnzoomed(driver.state, x2, y2);
   RasterLineTriple(driver, a.x, a.y, b.x, b.y);
   driver.state.currentX = x2;  // where the centre stroke, drawn last, leaves it
   driver.state.currentY = y2;

@@ -50,15 +50,49 @@ bool BothInside(const HostRect& w, HostPoint a, HostPoint b) {
   return signs >= 0;
 }
 
+// A sloped line at zoom 1 with both ends inside the window, drawn without building the screen
+// map: each end's test and screen point are the divisor-1 map's (UnzoomedCoordinate), the line
+// needs no clipping, and DrawLineRel would leave the CurrentPosition at (x2, y2). The mapped ends
+// differ in both coordinates, as the host's do, so RasterLine takes them in either order. True
+// when it drew the line.
+bool DrawUnzoomedInside(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2,
+                        std::int16_t y2) {
+  DriverState& s = driver.state;
+  if (s.zoomDivisor != 1 || x1 == x2 || y1 == y2) return false;
+  std::int32_t outside = 0;
+  const auto x = [&s, &outside](std::int16_t c) {
+    return static_cast<std::int16_t>(
+        UnzoomedCoordinate(c, s.clipXMin, s.clipXMax, s.originX, kMaxX, outside));
+  };
+  const auto y = [&s, &outside](std::int16_t c) {
+    return static_cast<std::int16_t>(
+        UnzoomedCoordinate(c, s.clipYMin, s.clipYMax, s.originY, kMaxY, outside));
+  };
+  const std::int16_t sx1 = x(x1), sy1 = y(y1), sx2 = x(x2), sy2 = y(y2);
+  if (outside < 0) return false;
+  s.currentX = x2;
+  s.currentY = y2;
+  RasterLine(driver, sx1, sy1, sx2, sy2);
+  return true;
+}
+
 }  // namespace
 
 void DrawLine(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
+  if (kNativeFastPaths && DrawUnzoomedInside(driver, x1, y1, x2, y2)) return;
   driver.state.currentX = x1;
   driver.state.currentY = y1;
-  DrawLineRel(driver, Sub16(x2, x1), Sub16(y2, y1));
+  if constexpr (kNativeFastPaths) {  // past DrawLineRel's test, which this line just failed
+    DrawLineRelWith(driver, ScreenMap(driver), Sub16(x2, x1), Sub16(y2, y1));
+  } else {
+    DrawLineRel(driver, Sub16(x2, x1), Sub16(y2, y1));
+  }
 }
 
 void DrawLineRel(Driver& driver, std::int16_t dx, std::int16_t dy) {
+  const std::int16_t x = driver.state.currentX;
+  const std::int16_t y = driver.state.currentY;
+  if (kNativeFastPaths && DrawUnzoomedInside(driver, x, y, Add16(x, dx), Add16(y, dy))) return;
   DrawLineRelWith(driver, ScreenMap(driver), dx, dy);
 }
 

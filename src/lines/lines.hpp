@@ -3,6 +3,8 @@
 //
 // Call tree:
 //   DrawLine --------> DrawLineRel --> DrawLineRelWith (a ScreenMap built for the one line)
+//                      (natively, a sloped line inside the window at zoom 1 goes from either
+//                      straight to RasterLine, the window and mapping the divisor-1 map's)
 //   DrawLineWith ----> DrawLineRelWith (the caller's map)
 //   DrawLineRelWith -> rows and columns clamped to the window, any other line ClipLine; then
 //                      RasterPoint (ends on one pixel) or RasterLine

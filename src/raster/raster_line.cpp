@@ -60,6 +60,15 @@ constexpr std::array<std::uint16_t, 64> MakeRunPairs() {
 constexpr std::array<std::uint16_t, 64> RunPairs = MakeRunPairs();
 static_assert(RunPairs[0] == 0x0080 && RunPairs[(7 << 3) | 7] == 0xFE01);
 
+// Entry (n << 3) | first for n = 1..8: RunPairs' mask of the n pixels from `first`, indexed by
+// the run's length rather than its k = n - 1, so that a run's index is (end - start) * 8 + first.
+constexpr std::array<std::uint16_t, 72> MakeRunPairsByLength() {
+  std::array<std::uint16_t, 72> table{};
+  for (unsigned i = 8; i < table.size(); ++i) table[i] = RunPairs[i - 8];
+  return table;
+}
+constexpr std::array<std::uint16_t, 72> RunPairsByLength = MakeRunPairsByLength();
+
 #if defined(T2K_REAL_MODE)
 // For the image's row loop (realmode::CombineRunRows), by the same index: the first bit after
 // the run, and how many bytes on it lies (0 or 1).
@@ -79,6 +88,15 @@ constexpr std::array<std::uint16_t, 64> RunCarries = MakeRunCarries();
 
 Ends Widen(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
   return {x1, y1, x2, y2};
+}
+
+// The ends exchanged when `exchange` holds, with masks rather than a branch: which end comes first
+// follows the line's direction, which no branch predictor learns.
+Ends ExchangedWhen(bool exchange, Ends e) {
+  const std::int32_t mask = -static_cast<std::int32_t>(exchange);
+  const std::int32_t sx = (e.x1 ^ e.x2) & mask;
+  const std::int32_t sy = (e.y1 ^ e.y2) & mask;
+  return {e.x1 ^ sx, e.y1 ^ sy, e.x2 ^ sx, e.y2 ^ sy};
 }
 
 template <CombineOp Op>
@@ -149,18 +167,85 @@ void CombineMaskedSpan(FrameByte* row, unsigned x1, unsigned x2, std::uint8_t co
 // is combined with the masks of its bytes: the same bits as one pixel at a time, each once, so OR
 // and XOR give what the walk gives.
 //
+// The last run of an x-major line, from x to x2 (at most 15 pixels from x's byte), with its
+// byte and the next written on their own: the run may end in the row's last byte.
+template <CombineOp Op>
+void CombineLastRun(FrameByte* row, unsigned x, unsigned x2, std::uint16_t columnPair) {
+  const unsigned b = x >> 3;
+  const unsigned stop = x2 - (x & ~7u);  // the last run's last pixel in the window, 0..14
+  const unsigned m = (0xFFFFu >> (x & 7)) & (0xFFFF8000u >> stop) & columnPair;
+  Combine<Op>(row[b], static_cast<std::uint8_t>(m >> 8));
+  if (b != kRowBytes - 1) Combine<Op>(row[b + 1], static_cast<std::uint8_t>(m));
+}
+
+// The runs of XMajorRuns when Q < 8, natively, with each run's start worked out on its own as
+// YMajorQuotients works out its columns: the walk's point j (column x1 + j) lies m(j) =
+// floor((2 ady j + adx - 1) / (2 adx)) rows on, so row i >= 1 starts at the first j with
+// m(j) >= i, j = ceil((2 adx i - adx + 1) / (2 ady)) = floor((2 adx i + 2 ady - adx) / (2 ady)).
+// The numerators stay below 2^20, so the multiply by HalfReciprocal[ady] gives the floor exactly,
+// and its product is carried from row to row. A row's run ends where the next begins, and no run
+// has more than 8 pixels: the first floor(adx / (2 ady)) + 1 <= Q / 2 + 1, the others Q or Q + 1.
+// False, drawing nothing, when Q >= 8. The ends come ordered, x1 < x2, and ady >= 1.
+template <CombineOp Op>
+[[gnu::always_inline]] inline bool ShortRunsByQuotients(FrameBytes frame, Ends e, std::int32_t adx,
+                                                        std::int32_t ady,
+                                                        std::uint16_t columnPair) {
+  const std::uint64_t r = HalfReciprocal[static_cast<std::size_t>(ady)];
+  const std::uint64_t increment = 2 * static_cast<std::uint64_t>(adx) * r;
+  if ((increment >> kQuotientShift) >= 8) return false;  // Q, as DivideByTwice(2 adx, ady)
+  const std::ptrdiff_t rowStep = e.y1 <= e.y2 ? kRowBytes : -std::ptrdiff_t{kRowBytes};
+  FrameByte* row = frame.data() + RowTable[static_cast<unsigned>(e.y1)];
+  const FrameByte* const lastRow = row + static_cast<std::ptrdiff_t>(ady) * rowStep;
+  auto x = static_cast<unsigned>(e.x1);
+  const auto x2 = static_cast<unsigned>(e.x2);
+  // Row 1's start in the high bits.
+  std::uint64_t product =
+      (std::uint64_t{x} << kQuotientShift) + static_cast<std::uint64_t>(adx + 2 * ady) * r;
+  // As in XMajorRuns: a pair of bytes a run, its byte alone in the row's last byte.
+  const auto runs = [&](auto reachesLastByte) __attribute__((always_inline)) {
+#pragma GCC unroll 2
+    do {
+      const auto next = static_cast<unsigned>(product >> kQuotientShift);
+      const unsigned b = x >> 3;
+      const auto m = static_cast<std::uint16_t>(RunPairsByLength[((next - x) << 3) + (x & 7)] &
+                                                columnPair);
+      if (decltype(reachesLastByte)::value && b == kRowBytes - 1) {
+        Combine<Op>(row[b], static_cast<std::uint8_t>(m));
+      } else {
+        StoreFramePair(row + b, Combined<Op>(LoadFramePair(row + b), m));
+      }
+      x = next;
+      row += rowStep;
+      product += increment;
+    } while (row != lastRow);
+  };
+  if ((x2 >> 3) == kRowBytes - 1) {
+    runs(std::true_type{});
+  } else {
+    runs(std::false_type{});
+  }
+  CombineLastRun<Op>(row, x, x2, columnPair);
+  return true;
+}
+
 // `columns`, the same byte for every byte of the row, keeps only some of the runs' pixels: the
-// dashed line's, whose pattern repeats every 4 columns from its low end, so every 8 as well. With
-// Copies = 3 each run is combined into the rows above and below as well: the line and its copies
-// moved one row up and one row down. An x-major walk has one pixel per column, so the three share
-// no pixel and each is combined once, whatever the order.
-template <CombineOp Op, unsigned Copies = 1, bool Dashed = false>
+// dashed line's, whose pattern repeats every 4 columns from its low end, so every 8 as well.
+template <CombineOp Op, bool Dashed = false>
 void XMajorRuns(FrameBytes frame, Ends e, std::uint8_t columns = 0xFF) {
-  static_assert(Copies == 1 || Copies == 3);
   if constexpr (!Dashed) columns = 0xFF;
-  if (e.x1 > e.x2) e = {e.x2, e.y2, e.x1, e.y1};
+  if constexpr (kNativeFastPaths) {
+    e = ExchangedWhen(e.x1 > e.x2, e);
+  } else if (e.x1 > e.x2) {
+    e = {e.x2, e.y2, e.x1, e.y1};
+  }
   const std::int32_t adx = e.x2 - e.x1;
   const std::int32_t ady = WalkAbs(e.y2 - e.y1);
+  if constexpr (kNativeFastPaths) {
+    if (ShortRunsByQuotients<Op>(frame, e, adx, ady,
+                                 static_cast<std::uint16_t>(columns * 0x0101u))) {
+      return;
+    }
+  }
   XMajorRunSteps steps(adx, ady, [ady](std::uint32_t n) { return DivideByTwice(n, ady); });
   const std::int32_t q = steps.Quotient();
   const std::ptrdiff_t rowStep = e.y1 <= e.y2 ? kRowBytes : -std::ptrdiff_t{kRowBytes};
@@ -177,13 +262,7 @@ void XMajorRuns(FrameBytes frame, Ends e, std::uint8_t columns = 0xFF) {
     steps.NextRow();
   };
   const auto columnPair = static_cast<std::uint16_t>(columns * 0x0101u);
-  // The rows each run is combined into, as offsets from the walk's row.
-  const auto copies = [](auto write) {
-    if constexpr (Copies == 3) write(-std::ptrdiff_t{kRowBytes});
-    write(std::ptrdiff_t{0});
-    if constexpr (Copies == 3) write(std::ptrdiff_t{kRowBytes});
-  };
-  if (q < 8) {
+  if (!kNativeFastPaths && q < 8) {
     // Runs of at most 8 pixels (k <= q), so each lies in one byte or two: RunPairs' mask for the
     // run's length and first bit over the run's byte and the next, read and written as one pair.
     // The second byte's half of the mask may be empty (a zero mask changes nothing). In a row's
@@ -199,14 +278,11 @@ void XMajorRuns(FrameBytes frame, Ends e, std::uint8_t columns = 0xFF) {
         const unsigned b = x >> 3;
         const auto m = static_cast<std::uint16_t>(
             RunPairs[(static_cast<unsigned>(steps.Extra()) << 3) | (x & 7)] & columnPair);
-        copies([&](std::ptrdiff_t at) {
-          FrameByte* const r = row + at;
-          if (decltype(reachesLastByte)::value && b == kRowBytes - 1) {
-            Combine<Op>(r[b], static_cast<std::uint8_t>(m));
-          } else {
-            StoreFramePair(r + b, Combined<Op>(LoadFramePair(r + b), m));
-          }
-        });
+        if (decltype(reachesLastByte)::value && b == kRowBytes - 1) {
+          Combine<Op>(row[b], static_cast<std::uint8_t>(m));
+        } else {
+          StoreFramePair(row + b, Combined<Op>(LoadFramePair(row + b), m));
+        }
         next();
       } while (row != lastRow);
     };
@@ -229,25 +305,16 @@ void XMajorRuns(FrameBytes frame, Ends e, std::uint8_t columns = 0xFF) {
       runs(std::false_type{});
 #endif
     }
-    const unsigned b = x >> 3;
-    const unsigned stop = x2 - (x & ~7u);  // the last run's last pixel in the window, 0..14
-    const unsigned m = (0xFFFFu >> (x & 7)) & (0xFFFF8000u >> stop) & columnPair;
-    copies([&](std::ptrdiff_t at) {
-      FrameByte* const r = row + at;
-      Combine<Op>(r[b], static_cast<std::uint8_t>(m >> 8));
-      if (b != kRowBytes - 1) Combine<Op>(r[b + 1], static_cast<std::uint8_t>(m));
-    });
+    CombineLastRun<Op>(row, x, x2, columnPair);
     return;
   }
   // Longer runs: the span writer, a run within eight bytes as one 64-bit mask.
   const auto span = [&](unsigned from, unsigned to) {
-    copies([&](std::ptrdiff_t at) {
-      if (!Dashed) {
-        CombineSpan<Op>(row + at, from, to);
-      } else {
-        CombineMaskedSpan<Op>(row + at, from, to, columns);
-      }
-    });
+    if (!Dashed) {
+      CombineSpan<Op>(row, from, to);
+    } else {
+      CombineMaskedSpan<Op>(row, from, to, columns);
+    }
   };
   for (std::int32_t rows = ady; rows != 0; --rows) {
     span(x, x + static_cast<unsigned>(steps.Extra()));
@@ -265,53 +332,185 @@ void XMajorRuns(FrameBytes frame, Ends e, std::uint8_t columns = 0xFF) {
 // The pixels are the walk's, each once, in the same rows.
 //
 // The product numerator * HalfReciprocal[ady] grows by the same amount each row, so it is carried
-// instead of multiplied (the same 64-bit value, below 2^60). A line running left is walked as its
-// mirror image in the row, whose columns count up from 639 - x1: the byte 79 - b and the bit
-// 7 - k of the mirrored column's byte b and bit k.
-// Pixel 7 - k of a byte alone: BitMask for a column counted from the right.
-constexpr std::array<std::uint8_t, 8> MirroredBitMask = {0x01, 0x02, 0x04, 0x08,
-                                                         0x10, 0x20, 0x40, 0x80};
+// instead of multiplied (the same 64-bit value, below 2^60). A line running left takes its column
+// x1 - m(i) from the value (x1 << 40) + 2^40 - 1 - numerator * HalfReciprocal[ady], which falls by
+// the same amount each row: floor(((x1 << 40) + 2^40 - 1 - P) / 2^40) = x1 - floor(P / 2^40) for
+// any integer P, so its high bits are that column exactly. Both directions are then one loop.
+struct YMajorColumns {
+  std::uint64_t product;  // the column in the bits from kQuotientShift up
+  std::uint64_t step;     // added each row, modulo 2^64
+  FrameByte* row;         // the low end's row
+  FrameByte* end;         // the row after the high end's
+};
 
-//
-// Dashed keeps rows 0 and 1 of every 4 from the low end, the dashed line's pixels. With Copies = 3
-// each row's pixel comes with its neighbours left and right: the line and its copies moved one
-// column to either side, which share no pixel (one per row each).
-template <CombineOp Op, bool Dashed = false, unsigned Copies = 1>
-void YMajorQuotients(FrameBytes frame, Ends e) {
-  static_assert(Copies == 1 || Copies == 3);
-  if (e.y1 > e.y2) e = {e.x2, e.y2, e.x1, e.y1};
-  const std::int32_t ady = e.y2 - e.y1;  // 2..399: adx < ady, adx >= 1
+// Ends in either order, adx < ady, adx >= 1; the direction is taken with masks.
+[[gnu::always_inline]] inline YMajorColumns ColumnsOf(FrameBytes frame, Ends e) {
+  e = ExchangedWhen(e.y1 > e.y2, e);
+  const std::int32_t ady = e.y2 - e.y1;
   const std::int32_t adx = WalkAbs(e.x2 - e.x1);
   const std::uint64_t r = HalfReciprocal[static_cast<std::size_t>(ady)];
   const std::uint64_t increment = 2 * static_cast<std::uint64_t>(adx) * r;
-  const bool right = e.x1 <= e.x2;
-  const auto x1 = static_cast<std::uint64_t>(right ? e.x1 : kScreenWidth - 1 - e.x1);
-  // Column x1 + m(i) in the high bits, the fraction of the quotient below them.
-  std::uint64_t product = (x1 << kQuotientShift) + static_cast<std::uint64_t>(ady - 1) * r;
-  FrameByte* row = frame.data() + RowTable[static_cast<unsigned>(e.y1)];
-  FrameByte* const end = row + static_cast<std::ptrdiff_t>(ady + 1) * kRowBytes;
-  if constexpr (Dashed || Copies == 3) {
-    for (unsigned i = 0; row != end; row += kRowBytes, product += increment, ++i) {
-      if (Dashed && (i & 2) != 0) continue;
-      const auto m = static_cast<unsigned>(product >> kQuotientShift);
-      const unsigned x = right ? m : kScreenWidth - 1 - m;  // the column itself
-      if constexpr (Copies == 3) Combine<Op>(row[(x - 1) >> 3], BitMask[(x - 1) & 7]);
-      Combine<Op>(row[x >> 3], BitMask[x & 7]);
-      if constexpr (Copies == 3) Combine<Op>(row[(x + 1) >> 3], BitMask[(x + 1) & 7]);
-    }
-  } else if (right) {
-#pragma GCC unroll 4
-    for (; row != end; row += kRowBytes, product += increment) {
-      const auto x = static_cast<unsigned>(product >> kQuotientShift);
-      Combine<Op>(row[x >> 3], BitMask[x & 7]);
+  const std::uint64_t left = 0 - static_cast<std::uint64_t>(e.x1 > e.x2);  // all ones: leftward
+  const std::uint64_t first = static_cast<std::uint64_t>(ady - 1) * r;
+  FrameByte* const row = frame.data() + RowTable[static_cast<unsigned>(e.y1)];
+  // (first ^ left) + 2^40 is 2^40 - 1 - first for a leftward line; (increment ^ left) - left is
+  // -increment.
+  return {(static_cast<std::uint64_t>(e.x1) << kQuotientShift) + (first ^ left) +
+              (left & (std::uint64_t{1} << kQuotientShift)),
+          (increment ^ left) - left, row, row + static_cast<std::ptrdiff_t>(ady + 1) * kRowBytes};
+}
+
+// Dashed keeps rows 0 and 1 of every 4 from the low end, the dashed line's pixels.
+template <CombineOp Op, bool Dashed = false>
+void YMajorQuotients(FrameBytes frame, Ends e) {
+  YMajorColumns c = ColumnsOf(frame, e);
+  if constexpr (Dashed) {
+    for (unsigned i = 0; c.row != c.end; c.row += kRowBytes, c.product += c.step, ++i) {
+      if ((i & 2) != 0) continue;
+      const auto x = static_cast<unsigned>(c.product >> kQuotientShift);
+      Combine<Op>(c.row[x >> 3], BitMask[x & 7]);
     }
   } else {
-    FrameByte* last = row + (kRowBytes - 1);
 #pragma GCC unroll 4
-    for (; row != end; row += kRowBytes, last += kRowBytes, product += increment) {
-      const auto x = static_cast<unsigned>(product >> kQuotientShift);
-      Combine<Op>(*(last - (x >> 3)), MirroredBitMask[x & 7]);
+    for (; c.row != c.end; c.row += kRowBytes, c.product += c.step) {
+      const auto x = static_cast<unsigned>(c.product >> kQuotientShift);
+      Combine<Op>(c.row[x >> 3], BitMask[x & 7]);
     }
+  }
+}
+
+// Bold lines: the line and its copies moved one pixel to either side of its major axis, as one
+// walk. The copies share no pixel with the line or each other (each has one pixel per row, or
+// per column, and they are a pixel apart across it), so each row's pixels of the three are
+// combined once, as one mask: OR and XOR give what three lines give, in any order.
+
+// The integer whose bytes in LoadFrameQuad's order are those of `bits` from its top byte down:
+// a mask written with the leftmost pixel in bit 31, as four frame bytes.
+constexpr std::uint32_t QuadOf(std::uint32_t bits) {
+  return (bits >> 24) | ((bits >> 8) & 0xFF00u) | ((bits << 8) & 0xFF0000u) | (bits << 24);
+}
+
+// Entry ((n - 1) << 3) | first for n = 1..24: the pixels first..first + n - 1 of four bytes.
+constexpr int kQuadRunMax = 24;
+using RunQuadTable = std::array<std::uint32_t, std::size_t{kQuadRunMax} * 8>;
+constexpr RunQuadTable MakeRunQuads() {
+  RunQuadTable table{};
+  for (unsigned n = 1; n <= kQuadRunMax; ++n) {
+    for (unsigned first = 0; first < 8; ++first) {
+      table[((n - 1) << 3) | first] = QuadOf((0xFFFFFFFFu << (32 - n)) >> first);
+    }
+  }
+  return table;
+}
+constexpr RunQuadTable RunQuads = MakeRunQuads();
+static_assert(RunQuads[0] == 0x80 && RunQuads[(23 << 3) | 7] == 0xFEFFFF01u);
+
+// Entry k: pixel k of the second of four bytes with its neighbours left and right.
+constexpr std::array<std::uint32_t, 8> MakeTripleQuads() {
+  std::array<std::uint32_t, 8> table{};
+  for (unsigned k = 0; k < 8; ++k) table[k] = QuadOf(0xE0000000u >> (7 + k));
+  return table;
+}
+constexpr std::array<std::uint32_t, 8> TripleQuads = MakeTripleQuads();
+static_assert(TripleQuads[0] == 0xC001u && TripleQuads[7] == 0x800300u);
+
+// An x-major bold line: the runs of the line with its copies one row up and one down. With the
+// walk's rows 0..ady and the run of row j starting at column P(j) (the start ShortRunsByQuotients
+// works out, and x2 + 1 from row ady + 1 on), screen row j (-1..ady + 1, counted from y1 in the
+// walk's direction) holds the line's run j and the copies' runs j - 1 and j + 1, those that
+// exist: the columns P(max(j - 1, 0)) to P(j + 2) - 1, one span. The quotient past row ady is at
+// least x2 + 1 (the walk runs on its last row at least to x2), so it is held there. Runs of up to
+// 8 pixels (Q < 8) make spans of up to 24, one RunQuads mask over the span's first byte and the
+// three after it (inside the row up to byte 76; from byte 77 on, the span writer).
+template <CombineOp Op>
+void XMajorTriple(FrameBytes frame, Ends e) {
+  e = ExchangedWhen(e.x1 > e.x2, e);
+  const std::int32_t adx = e.x2 - e.x1;
+  const std::int32_t ady = WalkAbs(e.y2 - e.y1);
+  const std::uint64_t r = HalfReciprocal[static_cast<std::size_t>(ady)];
+  const std::uint64_t increment = 2 * static_cast<std::uint64_t>(adx) * r;
+  // Row 1's start in the high bits.
+  std::uint64_t product = (static_cast<std::uint64_t>(e.x1) << kQuotientShift) +
+                          static_cast<std::uint64_t>(adx + 2 * ady) * r;
+  const std::ptrdiff_t rowStep = e.y1 <= e.y2 ? kRowBytes : -std::ptrdiff_t{kRowBytes};
+  FrameByte* row = frame.data() + RowTable[static_cast<unsigned>(e.y1)] - rowStep;
+  const auto stop = static_cast<unsigned>(e.x2) + 1;
+  const auto next = [&]() __attribute__((always_inline)) {
+    const auto n = std::min(static_cast<unsigned>(product >> kQuotientShift), stop);
+    product += increment;
+    return n;
+  };
+  const auto rows = [&](auto span) __attribute__((always_inline)) {
+    unsigned p0 = static_cast<unsigned>(e.x1);  // P(j - 1), or P(0) up to row 1
+    unsigned p1 = next();                       // P(j)
+    span(p0, p1);                               // row -1: the lower copy's run 0
+    row += rowStep;
+    unsigned p2 = next();  // P(j + 1)
+    span(p0, p2);          // row 0: runs 0 and 1
+    row += rowStep;
+#pragma GCC unroll 3
+    for (std::int32_t j = ady + 1; j != 0; --j) {  // rows 1..ady + 1
+      const unsigned p3 = next();
+      span(p0, p3);
+      row += rowStep;
+      p0 = p1;
+      p1 = p2;
+      p2 = p3;
+    }
+  };
+  if ((increment >> kQuotientShift) < 8) {  // Q < 8
+    // Spans start at x2 at the latest, so a line that ends left of byte 77 needs no test.
+    const auto quads = [&](auto nearRowEnd) __attribute__((always_inline)) {
+      rows([&](unsigned from, unsigned to) __attribute__((always_inline)) {
+        const unsigned b = from >> 3;
+        if (!decltype(nearRowEnd)::value || b <= kRowBytes - 4u) {
+          T2K_ASSERT(to - from <= kQuadRunMax);
+          const std::uint32_t m = RunQuads[((to - from - 1) << 3) | (from & 7)];
+          StoreFrameQuad(row + b, Combined<Op>(LoadFrameQuad(row + b), m));
+        } else {
+          CombineSpan<Op>(row, from, to - 1);
+        }
+      });
+    };
+    if ((static_cast<unsigned>(e.x2) >> 3) <= kRowBytes - 4u) {
+      quads(std::false_type{});
+    } else {
+      quads(std::true_type{});
+    }
+  } else {
+    rows([&](unsigned from, unsigned to) { CombineSpan<Op>(row, from, to - 1); });
+  }
+}
+
+// A y-major bold line: each row's pixel and its neighbours left and right, one TripleQuads mask
+// over the four bytes from the one before the pixel's (inside the row while the pixel's byte is
+// 1..77; at the row's ends, three pixels on their own). The columns are YMajorQuotients'.
+template <CombineOp Op>
+void YMajorTriple(FrameBytes frame, Ends e) {
+  YMajorColumns c = ColumnsOf(frame, e);
+  // The columns lie between x1 and x2, so a line whose ends' bytes are both 1..77 needs no test.
+  const auto walk = [&](auto nearRowEnds) __attribute__((always_inline)) {
+#pragma GCC unroll 2
+    for (; c.row != c.end; c.row += kRowBytes, c.product += c.step) {
+      const auto x = static_cast<unsigned>(c.product >> kQuotientShift);
+      const unsigned b = x >> 3;
+      if (!decltype(nearRowEnds)::value || b - 1 <= kRowBytes - 4u) {
+        FrameByte* const at = c.row + (b - 1);
+        StoreFrameQuad(at, Combined<Op>(LoadFrameQuad(at), TripleQuads[x & 7]));
+      } else {
+        Combine<Op>(c.row[(x - 1) >> 3], BitMask[(x - 1) & 7]);
+        Combine<Op>(c.row[b], BitMask[x & 7]);
+        Combine<Op>(c.row[(x + 1) >> 3], BitMask[(x + 1) & 7]);
+      }
+    }
+  };
+  const auto inner = [](std::int32_t x) {
+    return (static_cast<unsigned>(x) >> 3) - 1 <= kRowBytes - 4u;
+  };
+  if (inner(e.x1) && inner(e.x2)) {
+    walk(std::false_type{});
+  } else {
+    walk(std::true_type{});
   }
 }
 
@@ -362,7 +561,7 @@ void DashedLine(FrameBytes frame, Ends e) {
     const int ady = WalkAbs(e.y2 - e.y1);
     if (adx > ady && ady >= 1) {
       const auto low = static_cast<unsigned>(std::min(e.x1, e.x2));
-      XMajorRuns<Op, 1, true>(frame, e, DashColumns[low & 3]);
+      XMajorRuns<Op, true>(frame, e, DashColumns[low & 3]);
       return;
     }
     if (ady > adx && adx >= 1) {
@@ -398,9 +597,10 @@ void RasterLine(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x
   T2K_ASSERT(OnScreen(x1, y1) && OnScreen(x2, y2));
   T2K_ASSERT(y1 != y2 || x1 <= x2);  // rows come left to right
   T2K_ASSERT(x1 != x2 || y1 <= y2);  // columns come top to bottom
+  const FrameBytes frame = driver.FrameBuffer();
   const Ends ends = Widen(x1, y1, x2, y2);
   WithCombineOp(driver.state.combineOp,
-                [&](auto op) { Line<decltype(op)::value>(driver.FrameBuffer(), ends); });
+                [&](auto op) { Line<decltype(op)::value>(frame, ends); });
 }
 
 void RasterLineTriple(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2,
@@ -414,9 +614,9 @@ void RasterLineTriple(Driver& driver, std::int16_t x1, std::int16_t y1, std::int
   WithCombineOp(driver.state.combineOp, [&](auto op) {
     if constexpr (kNativeFastPaths) {
       if (xMajor) {
-        XMajorRuns<decltype(op)::value, 3>(driver.FrameBuffer(), ends);
+        XMajorTriple<decltype(op)::value>(driver.FrameBuffer(), ends);
       } else {
-        YMajorQuotients<decltype(op)::value, false, 3>(driver.FrameBuffer(), ends);
+        YMajorTriple<decltype(op)::value>(driver.FrameBuffer(), ends);
       }
     } else {
       const int ox = xMajor ? 0 : 1;

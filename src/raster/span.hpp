@@ -73,6 +73,16 @@ inline std::uint16_t LoadFramePair(const FrameByte* p) {
   return *reinterpret_cast<const FrameWord*>(p);
 }
 inline void StoreFramePair(FrameByte* p, std::uint16_t w) { *reinterpret_cast<FrameWord*>(p) = w; }
+
+// Four frame bytes from p as one value in memory order (p[0] the low byte), and back.
+inline std::uint32_t LoadFrameQuad(const FrameByte* p) {
+  std::uint32_t w = 0;
+  for (unsigned i = 4; i != 0; --i) w = (w << 8) | p[i - 1];
+  return w;
+}
+inline void StoreFrameQuad(FrameByte* p, std::uint32_t w) {
+  for (unsigned i = 0; i < 4; ++i, w >>= 8) p[i] = static_cast<std::uint8_t>(w);
+}
 #else
 // Runs of whole bytes, written a word at a time. Each equals the byte-by-byte loop it replaces:
 // storing v into n bytes is n single stores, and XOR with FFh commutes with grouping the bytes
@@ -145,6 +155,18 @@ inline std::uint16_t LoadFramePair(const FrameByte* p) {
 inline void StoreFramePair(FrameByte* p, std::uint16_t w) {
   if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap16(w);
   __builtin_memcpy(p, &w, 2);
+}
+
+// Four frame bytes from p as one value in memory order (p[0] the low byte), and back.
+inline std::uint32_t LoadFrameQuad(const FrameByte* p) {
+  std::uint32_t w;
+  __builtin_memcpy(&w, p, 4);
+  if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap32(w);
+  return w;
+}
+inline void StoreFrameQuad(FrameByte* p, std::uint32_t w) {
+  if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap32(w);
+  __builtin_memcpy(p, &w, 4);
 }
 #endif
 

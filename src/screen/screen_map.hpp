@@ -59,6 +59,49 @@ struct HostView {
   }
 };
 
+// One axis of the window at divisor 1, where the offset u = c - clipMin lands on u + origin: the
+// coordinates of [clipMin, clipMax] that land on 0..screenMax, in 32 bits (a sum that the 16-bit
+// addition would wrap back onto the screen counts as off it). False when there are none.
+inline bool NarrowUnzoomedAxis(std::int16_t clipMin, std::int16_t clipMax, std::int16_t origin,
+                               std::int32_t screenMax, std::int16_t& lo, std::int16_t& hi) {
+  const std::int32_t uLo = std::int32_t{origin} < 0 ? -std::int32_t{origin} : 0;
+  const std::int32_t uHi =
+      std::int32_t{clipMax} - clipMin < screenMax - origin ? std::int32_t{clipMax} - clipMin
+                                                            : screenMax - origin;
+  if (clipMin > clipMax || uLo > uHi) return false;
+  lo = static_cast<std::int16_t>(clipMin + uLo);
+  hi = static_cast<std::int16_t>(clipMin + uHi);
+  return true;
+}
+
+// Host coordinate c's screen coordinate on one axis at divisor 1, ORing into `outside` a value
+// whose sign bit is set when c lies outside that axis of the window: c is inside when it lies in
+// [clipMin, clipMax] and its offset from clipMin plus the origin, in 32 bits, lands on
+// 0..screenMax (NarrowUnzoomedAxis's coordinates), and there that sum is what Map()'s 16-bit sum
+// gives.
+inline std::int32_t UnzoomedCoordinate(std::int16_t c, std::int16_t clipMin, std::int16_t clipMax,
+                                       std::int16_t origin, std::int32_t screenMax,
+                                       std::int32_t& outside) {
+  const std::int32_t screen = std::int32_t{c} - clipMin + origin;
+  outside |= (std::int32_t{c} - clipMin) | (std::int32_t{clipMax} - c) | screen |
+             (screenMax - screen);
+  return screen;
+}
+
+// The Window() of the map of a state at divisor 1, without building the map; false when it is
+// empty. Operations that test a state for zoom 1 first use it to skip the map.
+inline bool UnzoomedWindow(const DriverState& s, HostRect& window) {
+  return NarrowUnzoomedAxis(s.clipXMin, s.clipXMax, s.originX, kMaxX, window.xMin, window.xMax) &&
+         NarrowUnzoomedAxis(s.clipYMin, s.clipYMax, s.originY, kMaxY, window.yMin, window.yMax);
+}
+
+// What Map() does at divisor 1: the offset from the ClipWindow's corner plus the origin, with
+// 16-bit sums.
+inline ScreenPoint MapUnzoomed(const DriverState& s, std::int16_t x, std::int16_t y) {
+  return {static_cast<std::int16_t>(static_cast<std::uint16_t>(x - s.clipXMin) + s.originX),
+          static_cast<std::int16_t>(static_cast<std::uint16_t>(y - s.clipYMin) + s.originY)};
+}
+
 class ScreenMap {
  public:
   explicit ScreenMap(const Driver& driver);
