@@ -1,7 +1,7 @@
 // The block and row turns of a stored bitmap against the pixel-by-pixel turn they stand for:
 // every transform, sizes at and around the byte and block edges, stored bits right of the last
-// column that must not be read, and a stored image that wraps at its segment's end (which the
-// block turn leaves to the pixel turn). The whole WorkBuffer must come out byte for byte alike.
+// column that must not be read, a stored image that wraps at its segment's end (which the block
+// turn leaves to the pixel turn) and one that ends where the memory ends. The whole WorkBuffer must come out byte for byte alike.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -57,8 +57,11 @@ TEST(TransformBitmap, BlockAndRowTurnsWriteWhatThePixelTurnWrites) {
     std::vector<std::uint8_t> stored(bytes * static_cast<std::size_t>(size.lastRow + 1));
     for (std::uint8_t& b : stored) b = static_cast<std::uint8_t>(random());  // bits past Q too
     for (int transform = 1; transform < 8; ++transform) {
-      // At a plain offset, and wrapping at the end of its segment.
-      for (const FarPtr at : {FarPtr{0x0100, kHostSegment}, FarPtr{0xFFF0, kHostSegment}}) {
+      // At a plain offset, wrapping at the end of its segment, and ending at the last byte of
+      // the 1 MiB (where a word read past the image's end would leave the memory).
+      const auto atTop = static_cast<std::uint16_t>(0x10000 - stored.size());
+      for (const FarPtr at : {FarPtr{0x0100, kHostSegment}, FarPtr{0xFFF0, kHostSegment},
+                              FarPtr{atTop, 0xF000}}) {
         SCOPED_TRACE(std::to_string(size.lastRow) + " x " + std::to_string(size.lastColumn) +
                      ", transform " + std::to_string(transform) + ", offset " +
                      std::to_string(at.offset));

@@ -4,6 +4,7 @@
 
 #include "base/fast_paths.hpp"
 #include "bitmaps/turn.hpp"
+#include "bitmaps/turn_vectors.hpp"
 #include "raster/work_buffer.hpp"
 
 namespace t2k {
@@ -106,18 +107,28 @@ std::uint16_t TransformedImageOffset(std::uint8_t transform) {
     // cleared bytes past it are cleared first.
     const std::uint32_t result = t == 1 || t == 3 ? (q + 1) * turnBytes : (p + 1) * srcBytes;
     if (clear > result) ClearRow(lower + result, clear - result);
-    const auto turn = [&](auto at) {
+    // readEnd: where the turn's reads must stop (the copy's half, or the end of the 1 MiB).
+    const auto turn = [&](auto at, auto readEnd) {
       const StoredImage<decltype(at)> picture{at, p, q, srcBytes};
       if (t == 1 || t == 3) {
+#if defined(T2K_TURN_VECTORS)
+        if (t == 3) {
+          TurnQuarterBy16Rows<true>(at, readEnd, p, q, lower);
+        } else {
+          TurnQuarterBy16Rows<false>(at, readEnd, p, q, lower);
+        }
+#else
+        static_cast<void>(readEnd);
         TurnQuarterByBlocks(picture, lower, t == 3);
+#endif
       } else {
         TurnHalfByRows(picture, lower);
       }
     };
     if (from.copy != nullptr) {
-      turn(from.copy);
+      turn(from.copy, upper + kWorkBufferHalf);
     } else {
-      turn(flatSource);
+      turn(flatSource, driver.Host().Base() + kMemorySize);
     }
     image = s.workBuffer;
     return true;

@@ -1,0 +1,159 @@
+// The quarter turns sixteen stored rows at a time with SSE2: the same result bytes as the 8 x 8
+// block turn in turn.hpp, for targets that have it.
+//
+// Sixteen stored rows' byte b in one vector, ordered as the result wants them, hold sixteen
+// pixels of each of the eight columns 8 * b + k. The vector's byte sign bits (pmovmskb) are
+// those of column 8 * b, and doubling every byte moves the next column into the sign bits: eight
+// masks give the sixteen pixels of each column, two result bytes of its result row. A 16 x 8 tile
+// of stored bytes (sixteen rows, eight bytes each) becomes the eight vectors by the usual
+// interleaving transpose, four rounds of unpacks.
+//
+// Result byte j of a result row holds the read rows r' = 8 j .. 8 j + 7, the first at the most
+// significant bit (t = 1 reads the stored rows top down, r' = r; t = 3 bottom up, r' = P - r). A
+// mask's low byte is vector bytes 0..7, byte 7 at the top, and its high byte is vector bytes
+// 8..15; so vector byte i holds read row 16 g + 7 - i (i < 8) or 16 g + 23 - i (i >= 8) for the
+// rows of group g. Read rows past P hold clear bytes, as the pixel loop never sets their bits;
+// the bits right of column Q are never moved into a mask that is stored.
+#pragma once
+
+#if defined(__SSE2__)
+#define T2K_TURN_VECTORS 1
+
+#include <emmintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace t2k {
+
+// The masks of `columns` consecutive columns of one result byte pair (one byte when not kWide),
+// from the row at `at` on, `step` bytes from one result row to the next.
+template <bool kWide>
+inline void StoreColumnMasks(__m128i x, std::uint8_t* at, std::ptrdiff_t step,
+                             std::uint32_t columns) {
+  const auto store = [](std::uint8_t* to, __m128i v) {
+    const auto mask = static_cast<std::uint16_t>(_mm_movemask_epi8(v));
+    if (kWide) {
+      std::memcpy(to, &mask, 2);  // the low byte first
+    } else {
+      *to = static_cast<std::uint8_t>(mask);
+    }
+  };
+  if (columns == 8) {
+#pragma GCC unroll 8
+    for (std::ptrdiff_t k = 0; k < 8; ++k, x = _mm_add_epi8(x, x)) store(at + k * step, x);
+    return;
+  }
+  for (std::uint32_t k = 0; k < columns; ++k, x = _mm_add_epi8(x, x)) {
+    store(at, x);
+    if (k + 1 < columns) at += step;
+  }
+}
+
+// The vector byte that stored row b + s of a group goes to (the map is its own inverse).
+template <bool kClockwise>
+constexpr int VectorByte(int s) {
+  if (kClockwise) return s < 8 ? s + 8 : s - 8;
+  return s < 8 ? 7 - s : 23 - s;
+}
+
+// The eight vectors of a 16 x 8 tile, v[k] holding byte k of the sixteen rows: the tile's rows
+// are eight bytes each from `at`, `stride` bytes apart, in stored order.
+template <bool kClockwise>
+[[gnu::always_inline]] inline void TransposeTile(const std::uint8_t* at, std::size_t stride,
+                                                 __m128i (&v)[8]) {
+  __m128i r[16];
+#pragma GCC unroll 16
+  for (int s = 0; s < 16; ++s, at += stride)
+    r[VectorByte<kClockwise>(s)] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at));
+  // a[j]: 16-bit unit k is byte k of vector rows 2j, 2j + 1.
+  __m128i a[8];
+#pragma GCC unroll 8
+  for (int j = 0; j < 8; ++j) a[j] = _mm_unpacklo_epi8(r[2 * j], r[2 * j + 1]);
+  // c[2j], c[2j + 1]: 32-bit unit k is byte k (then k + 4) of vector rows 4j .. 4j + 3.
+  __m128i c[8];
+#pragma GCC unroll 4
+  for (int j = 0; j < 4; ++j) {
+    c[2 * j] = _mm_unpacklo_epi16(a[2 * j], a[2 * j + 1]);
+    c[2 * j + 1] = _mm_unpackhi_epi16(a[2 * j], a[2 * j + 1]);
+  }
+  // d[h][m]: 64-bit unit u is byte 2m + u of vector rows 8h .. 8h + 7.
+  __m128i d[2][4];
+#pragma GCC unroll 2
+  for (int h = 0; h < 2; ++h) {
+    d[h][0] = _mm_unpacklo_epi32(c[4 * h], c[4 * h + 2]);
+    d[h][1] = _mm_unpackhi_epi32(c[4 * h], c[4 * h + 2]);
+    d[h][2] = _mm_unpacklo_epi32(c[4 * h + 1], c[4 * h + 3]);
+    d[h][3] = _mm_unpackhi_epi32(c[4 * h + 1], c[4 * h + 3]);
+  }
+#pragma GCC unroll 4
+  for (int m = 0; m < 4; ++m) {
+    v[2 * m] = _mm_unpacklo_epi64(d[0][m], d[1][m]);
+    v[2 * m + 1] = _mm_unpackhi_epi64(d[0][m], d[1][m]);
+  }
+}
+
+// Rows b .. b + 15 of the tile at byte cb, `chunk` bytes of each: rows outside 0..last read as
+// clear, and so do the bytes past the chunk.
+[[gnu::noinline]] inline void FillTile(std::uint8_t (&tile)[16 * 8], const std::uint8_t* from,
+                                       std::uint32_t n, std::int32_t b, std::int32_t last,
+                                       std::uint32_t cb, std::uint32_t chunk) {
+  std::memset(tile, 0, sizeof tile);
+  for (std::int32_t s = 0; s < 16; ++s) {
+    const std::int32_t row = b + s;
+    if (row >= 0 && row <= last)
+      std::memcpy(tile + 8 * s, from + std::size_t{static_cast<std::uint32_t>(row)} * n + cb, chunk);
+  }
+}
+
+// A quarter turn of the stored image at `from` (rows 0..p of (q >> 3) + 1 bytes) into `out`
+// (rows of (p >> 3) + 1 bytes): counter-clockwise (t = 1) or, kClockwise, t = 3. An eight-byte
+// load may run up to seven bytes past the image's last byte while that stays before `readEnd`;
+// the bytes it brings past a row's end are never used.
+template <bool kClockwise>
+void TurnQuarterBy16Rows(const std::uint8_t* from, const std::uint8_t* readEnd, std::uint32_t p,
+                         std::uint32_t q, std::uint8_t* out) {
+  const std::uint32_t n = (q >> 3) + 1;
+  const std::uint32_t outBytes = (p >> 3) + 1;
+  const auto last = static_cast<std::int32_t>(p);
+  // From the result row of column c to that of column c + 1.
+  const std::ptrdiff_t step = kClockwise ? std::ptrdiff_t{outBytes} : -std::ptrdiff_t{outBytes};
+  for (std::uint32_t g = 0; 2 * g < outBytes; ++g) {
+    // The group's sixteen stored rows b .. b + 15, some perhaps outside 0..P.
+    const std::int32_t b = kClockwise ? last - 16 * static_cast<std::int32_t>(g) - 15
+                                      : 16 * static_cast<std::int32_t>(g);
+    const bool wide = 2 * g + 1 < outBytes;  // the group's second result byte is in the row
+    const bool whole = b >= 0 && b + 15 <= last;
+    for (std::uint32_t cb = 0; cb < n; cb += 8) {
+      const std::uint32_t chunk = n - cb < 8 ? n - cb : 8;  // stored bytes of the tile
+      // The tile's rows: read in place, or through a copy with the clear rows.
+      const std::uint8_t* at = from + std::size_t{whole ? static_cast<std::uint32_t>(b) : 0u} * n + cb;
+      std::size_t stride = n;
+      std::uint8_t tile[16 * 8];
+      if (!whole || at + 15 * stride + 8 > readEnd) [[unlikely]] {
+        FillTile(tile, from, n, b, last, cb, chunk);
+        at = tile;
+        stride = 8;
+      }
+      __m128i v[8];
+      TransposeTile<kClockwise>(at, stride, v);
+#pragma GCC unroll 8
+      for (std::uint32_t k = 0; k < 8; ++k) {
+        if (k == chunk) break;
+        const std::uint32_t column = 8 * (cb + k);  // the byte's first column
+        const std::uint32_t columns = cb + k == n - 1 ? (q & 7) + 1 : 8;
+        std::uint8_t* const to = out + (kClockwise ? column : q - column) * outBytes + 2 * g;
+        if (wide) {
+          StoreColumnMasks<true>(v[k], to, step, columns);
+        } else {
+          StoreColumnMasks<false>(v[k], to, step, columns);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace t2k
+
+#endif  // __SSE2__
