@@ -50,7 +50,8 @@ TEST(TransformBitmap, BlockAndRowTurnsWriteWhatThePixelTurnWrites) {
   };
   const std::vector<Size> sizes = {{0, 0},  {0, 7},   {7, 0},   {7, 7},   {8, 8},    {6, 9},
                                    {9, 6},  {15, 16}, {31, 31}, {31, 30}, {33, 65},  {70, 9},
-                                   {0, 70}, {70, 0},  {63, 63}, {64, 64}, {100, 77}, {248, 246}};
+                                   {0, 70}, {70, 0},  {63, 63}, {64, 64}, {100, 77}, {248, 246},
+                                   {40, 60}, {20, 13}};
   std::mt19937 random(17);
   for (const Size& size : sizes) {
     const auto bytes = static_cast<std::size_t>((size.lastColumn >> 3) + 1);

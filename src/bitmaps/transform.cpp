@@ -84,8 +84,12 @@ std::uint16_t TransformedImageOffset(std::uint8_t transform) {
   if ((t & kMirrorBit) != 0) {
     // Row i of the copy is stored row P - i, whole bytes: the image upside down.
     if (flat) {
+      std::uint32_t done = 0;  // stored rows 0 .. done - 1 copied a vector at a time
+#if defined(T2K_TURN_VECTORS)
+      done = CopyUpsideDownByVectors(flatSource, p, srcBytes, upper);
+#endif
       const std::uint8_t* row = flatSource + stored;
-      for (std::uint32_t i = 0; i <= p; ++i)
+      for (std::uint32_t i = 0; i + done <= p; ++i)
         CopyRow(upper + i * srcBytes, row -= srcBytes, srcBytes);
     } else {
       for (std::uint32_t i = 0; i <= p; ++i) {
@@ -122,7 +126,11 @@ std::uint16_t TransformedImageOffset(std::uint8_t transform) {
         TurnQuarterByBlocks(picture, lower, t == 3);
 #endif
       } else {
-        TurnHalfByRows(picture, lower);
+        std::uint32_t first = 0;  // stored rows 0 .. first - 1 turned a vector at a time
+#if defined(T2K_TURN_VECTORS)
+        first = TurnHalfByVectors(at, p, q, srcBytes, lower);
+#endif
+        TurnHalfByRows(picture, lower, first);
       }
     };
     if (from.copy != nullptr) {

@@ -154,6 +154,107 @@ void TurnQuarterBy16Rows(const std::uint8_t* from, const std::uint8_t* readEnd, 
   }
 }
 
+// Rows of N = 2, 4 or 8 bytes, 16 / N of them in one vector, row after row as stored.
+
+// The vector's rows in reverse order, each row's bytes kept.
+template <std::uint32_t N>
+inline __m128i ReverseRows(__m128i x) {
+  if constexpr (N == 8) return _mm_shuffle_epi32(x, 0x4E);
+  if constexpr (N == 4) return _mm_shuffle_epi32(x, 0x1B);
+  if constexpr (N == 2) {
+    x = _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0x1B), 0x1B);
+    return _mm_shuffle_epi32(x, 0x4E);
+  }
+}
+
+// The sixteen bytes in reverse order.
+inline __m128i ReverseBytes(__m128i x) {
+  x = _mm_shuffle_epi32(x, 0x1B);
+  x = _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xB1), 0xB1);
+  return _mm_or_si128(_mm_slli_epi16(x, 8), _mm_srli_epi16(x, 8));
+}
+
+// The bits of each byte in reverse order (16-bit shifts; the masks keep each byte's own bits).
+inline __m128i ReverseBitsOfBytes(__m128i x) {
+  const auto swap = [](__m128i v, int bits, char mask) {
+    const __m128i m = _mm_set1_epi8(mask);
+    return _mm_or_si128(_mm_and_si128(_mm_srli_epi16(v, bits), m),
+                        _mm_slli_epi16(_mm_and_si128(v, m), bits));
+  };
+  return swap(swap(swap(x, 1, 0x55), 2, 0x33), 4, 0x0F);
+}
+
+// Each N-byte unit, as a little-endian number, shifted left by `count` bits.
+template <std::uint32_t N>
+inline __m128i ShiftUnitsLeft(__m128i x, __m128i count) {
+  if constexpr (N == 8) return _mm_sll_epi64(x, count);
+  if constexpr (N == 4) return _mm_sll_epi32(x, count);
+  if constexpr (N == 2) return _mm_sll_epi16(x, count);
+}
+
+// The half turn of stored rows 0, 1, .. in whole vectors of 16 / N rows (the rows of the last
+// ones the caller turns): returns the rows turned. A row read as a little-endian number of
+// 8 N bits with each byte's bits reversed is the row reversed, column c at bit c; shifted left
+// by 8 N - 1 - Q, column c is at bit 8 N - 1 - (Q - c), column Q - c of the result read as a
+// big-endian number, and the bits right of column Q go past its top. Reversing the vector's
+// bytes then makes each row big-endian and puts the rows in reverse order, as result rows
+// P - r are.
+template <std::uint32_t N>
+std::uint32_t TurnHalfByVectors(const std::uint8_t* from, std::uint32_t p, std::uint32_t q,
+                                std::uint8_t* out) {
+  constexpr std::uint32_t kRows = 16 / N;
+  const __m128i shift = _mm_cvtsi32_si128(static_cast<int>(8 * N - 1 - q));
+  std::uint32_t r = 0;
+  for (; r + kRows <= p + 1; r += kRows) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + r * N));
+    x = ReverseBytes(ShiftUnitsLeft<N>(ReverseBitsOfBytes(x), shift));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (p + 1 - r - kRows) * N), x);
+  }
+  return r;
+}
+
+// The upside-down copy of stored rows 0, 1, .. in whole vectors: row P - r of `out` is stored
+// row r. Returns the rows copied.
+template <std::uint32_t N>
+std::uint32_t CopyUpsideDownByVectors(const std::uint8_t* from, std::uint32_t p,
+                                      std::uint8_t* out) {
+  constexpr std::uint32_t kRows = 16 / N;
+  std::uint32_t r = 0;
+  for (; r + kRows <= p + 1; r += kRows) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + r * N));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (p + 1 - r - kRows) * N), ReverseRows<N>(x));
+  }
+  return r;
+}
+
+// The two above for rows of n bytes: 0 rows unless n is 2, 4 or 8.
+inline std::uint32_t TurnHalfByVectors(const std::uint8_t* from, std::uint32_t p,
+                                       std::uint32_t q, std::uint32_t n, std::uint8_t* out) {
+  switch (n) {
+    case 2:
+      return TurnHalfByVectors<2>(from, p, q, out);
+    case 4:
+      return TurnHalfByVectors<4>(from, p, q, out);
+    case 8:
+      return TurnHalfByVectors<8>(from, p, q, out);
+    default:
+      return 0;
+  }
+}
+inline std::uint32_t CopyUpsideDownByVectors(const std::uint8_t* from, std::uint32_t p,
+                                             std::uint32_t n, std::uint8_t* out) {
+  switch (n) {
+    case 2:
+      return CopyUpsideDownByVectors<2>(from, p, out);
+    case 4:
+      return CopyUpsideDownByVectors<4>(from, p, out);
+    case 8:
+      return CopyUpsideDownByVectors<8>(from, p, out);
+    default:
+      return 0;
+  }
+}
+
 }  // namespace t2k
 
 #endif  // __SSE2__
