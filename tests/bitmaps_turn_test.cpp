@@ -25,16 +25,18 @@ struct Turned {
   std::vector<std::uint8_t> work;
 };
 
+// With `inWorkBuffer`, at.segment is ignored: the stored image lies in the WorkBuffer at at.offset.
 Turned Turn(const std::vector<std::uint8_t>& stored, FarPtr at, int lastRow, int lastColumn,
-            int transform, bool byBlocks) {
+            int transform, bool byBlocks, bool inWorkBuffer = false) {
   DirectDriver d;
   Driver& driver = d.driver();
   OpenWorkspace(driver, FarPtr{0x0F00, kHostSegment}, 1, FarPtr{0x0F02, kHostSegment});
   std::uint8_t* memory = d.memory();
-  for (std::size_t i = 0; i < stored.size(); ++i)
-    memory[Linear(Advance(at, static_cast<std::uint16_t>(i)))] = stored[i];
   const std::uint32_t work = std::uint32_t{driver.state.workBuffer.segment} << 4;
   std::memset(memory + work, 0xEE, kWorkBufferSize);
+  if (inWorkBuffer) at.segment = driver.state.workBuffer.segment;
+  for (std::size_t i = 0; i < stored.size(); ++i)
+    memory[Linear(Advance(at, static_cast<std::uint16_t>(i)))] = stored[i];
   Turned out{};
   const auto turn = byBlocks ? &TransformBitmap : &TransformBitmapByPixels;
   out.taken =
@@ -74,6 +76,25 @@ TEST(TransformBitmap, BlockAndRowTurnsWriteWhatThePixelTurnWrites) {
         EXPECT_EQ(blocks.image.offset, pixels.image.offset);
         EXPECT_EQ(blocks.work, pixels.work);
       }
+    }
+  }
+}
+
+// A host may keep the stored image in the WorkBuffer itself, where the clear and the mirrored
+// copy overwrite parts of it before the pixel turn has read them: the fast forms must then give
+// what the pixel turn gives.
+TEST(TransformBitmap, StoredImageInTheWorkBufferTurnsAsThePixelTurnDoes) {
+  std::mt19937 random(5);
+  std::vector<std::uint8_t> stored(4 * 32);
+  for (std::uint8_t& b : stored) b = static_cast<std::uint8_t>(random());
+  for (int transform = 1; transform < 8; ++transform) {
+    for (const std::uint16_t offset : {0x0000, 0x0040, 0x1FC0, 0x2000, 0x2050, 0x3F80}) {
+      SCOPED_TRACE("transform " + std::to_string(transform) + ", offset " +
+                   std::to_string(offset));
+      const FarPtr at{offset, 0};
+      const Turned pixels = Turn(stored, at, 31, 31, transform, false, true);
+      const Turned blocks = Turn(stored, at, 31, 31, transform, true, true);
+      EXPECT_EQ(blocks.work, pixels.work);
     }
   }
 }

@@ -74,11 +74,15 @@ std::uint16_t TransformedImageOffset(std::uint8_t transform) {
   SourceBytes from{driver.Host(), source, nullptr};
   unsigned t = transform;
   // The stored image in one piece of its segment and below the 1 MiB end: the host view's reads
-  // are the consecutive bytes from its linear address, read here through one pointer.
+  // are the consecutive bytes from its linear address, read here through one pointer. It must
+  // also lie apart from the WorkBuffer: the pixel turn reads a stored image there after the copy
+  // or the clear has overwritten part of it, in its own order, which the fast forms do not keep.
   const std::uint32_t stored = (p + 1) * srcBytes;
   const std::uint32_t start = (std::uint32_t{source.segment} << 4) + source.offset;
+  const std::uint32_t workStart = std::uint32_t{s.workBuffer.segment} << 4;
   const bool flat = kNativeFastPaths && byBlocks && source.offset + stored <= 0x10000u &&
-                    start + stored <= kMemorySize;
+                    start + stored <= kMemorySize &&
+                    (start + stored <= workStart || workStart + kWorkBufferSize <= start);
   const std::uint8_t* const flatSource = driver.Host().Base() + start;
 
   if ((t & kMirrorBit) != 0) {
