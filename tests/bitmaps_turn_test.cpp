@@ -7,9 +7,12 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bitmaps/transform.hpp"
+#include "bitmaps/turn.hpp"
+#include "bitmaps/turn_vectors.hpp"
 #include "display/display.hpp"
 #include "support/direct_driver.hpp"
 #include "t2kdrv/geometry.hpp"
@@ -53,7 +56,7 @@ TEST(TransformBitmap, BlockAndRowTurnsWriteWhatThePixelTurnWrites) {
   const std::vector<Size> sizes = {{0, 0},  {0, 7},   {7, 0},   {7, 7},   {8, 8},    {6, 9},
                                    {9, 6},  {15, 16}, {31, 31}, {31, 30}, {33, 65},  {70, 9},
                                    {0, 70}, {70, 0},  {63, 63}, {64, 64}, {100, 77}, {248, 246},
-                                   {40, 60}, {20, 13}};
+                                   {40, 60}, {20, 13}, {12, 37}, {5, 44},   {17, 55}};
   std::mt19937 random(17);
   for (const Size& size : sizes) {
     const auto bytes = static_cast<std::size_t>((size.lastColumn >> 3) + 1);
@@ -98,6 +101,34 @@ TEST(TransformBitmap, StoredImageInTheWorkBufferTurnsAsThePixelTurnDoes) {
     }
   }
 }
+
+#if defined(T2K_TURN_VECTORS)
+// Where SSE2 is there the quarter turns take the vectors; the 8 x 8 block turn, which targets
+// without it take, must write the same bytes.
+TEST(TransformBitmap, BlockQuarterTurnWritesWhatTheVectorTurnWrites) {
+  std::mt19937 random(3);
+  for (const auto& [p, q] : {std::pair{0u, 0u}, {7u, 9u}, {31u, 31u}, {40u, 70u}, {100u, 13u}}) {
+    const std::uint32_t n = (q >> 3) + 1;
+    const std::uint32_t result = (q + 1) * ((p >> 3) + 1);
+    std::vector<std::uint8_t> stored((p + 1) * n);
+    for (std::uint8_t& b : stored) b = static_cast<std::uint8_t>(random());
+    for (const bool clockwise : {false, true}) {
+      SCOPED_TRACE(std::to_string(p) + " x " + std::to_string(q) + (clockwise ? ", t = 3" : ""));
+      std::vector<std::uint8_t> blocks(result + 16, 0xEE);
+      std::vector<std::uint8_t> vectors(result + 16, 0xEE);
+      TurnQuarterByBlocks(StoredImage<const std::uint8_t*>{stored.data(), p, q, n}, blocks.data(),
+                          clockwise);
+      const std::uint8_t* end = stored.data() + stored.size();
+      if (clockwise) {
+        TurnQuarterBy16Rows<true>(stored.data(), end, p, q, vectors.data());
+      } else {
+        TurnQuarterBy16Rows<false>(stored.data(), end, p, q, vectors.data());
+      }
+      EXPECT_EQ(blocks, vectors);
+    }
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace t2k::test
