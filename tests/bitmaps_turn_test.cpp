@@ -1,7 +1,8 @@
-// The block and row turns of a stored bitmap against the pixel-by-pixel turn they stand for:
-// every transform, sizes at and around the byte and block edges, stored bits right of the last
-// column that must not be read, a stored image that wraps at its segment's end (which the block
-// turn leaves to the pixel turn) and one that ends where the memory ends. The whole WorkBuffer must come out byte for byte alike.
+// The vector, block and row turns of a stored bitmap against the pixel-by-pixel turn they stand
+// for: every transform, sizes at and around the byte and block edges, stored bits right of the
+// last column that must not be read, a stored image that wraps at its segment's end (which the
+// fast turns leave to the pixel turn), one that ends where the memory ends and one inside the
+// WorkBuffer. The whole WorkBuffer must come out byte for byte alike.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -53,10 +54,10 @@ TEST(TransformBitmap, BlockAndRowTurnsWriteWhatThePixelTurnWrites) {
   struct Size {
     int lastRow, lastColumn;
   };
-  const std::vector<Size> sizes = {{0, 0},  {0, 7},   {7, 0},   {7, 7},   {8, 8},    {6, 9},
-                                   {9, 6},  {15, 16}, {31, 31}, {31, 30}, {33, 65},  {70, 9},
-                                   {0, 70}, {70, 0},  {63, 63}, {64, 64}, {100, 77}, {248, 246},
-                                   {40, 60}, {20, 13}, {12, 37}, {5, 44},   {17, 55}};
+  const std::vector<Size> sizes = {{0, 0},   {0, 7},   {7, 0},   {7, 7},   {8, 8},    {6, 9},
+                                   {9, 6},   {15, 16}, {31, 31}, {31, 30}, {33, 65},  {70, 9},
+                                   {0, 70},  {70, 0},  {63, 63}, {64, 64}, {100, 77}, {248, 246},
+                                   {40, 60}, {20, 13}, {12, 37}, {5, 44},  {17, 55}};
   std::mt19937 random(17);
   for (const Size& size : sizes) {
     const auto bytes = static_cast<std::size_t>((size.lastColumn >> 3) + 1);
@@ -66,8 +67,8 @@ TEST(TransformBitmap, BlockAndRowTurnsWriteWhatThePixelTurnWrites) {
       // At a plain offset, wrapping at the end of its segment, and ending at the last byte of
       // the 1 MiB (where a word read past the image's end would leave the memory).
       const auto atTop = static_cast<std::uint16_t>(0x10000 - stored.size());
-      for (const FarPtr at : {FarPtr{0x0100, kHostSegment}, FarPtr{0xFFF0, kHostSegment},
-                              FarPtr{atTop, 0xF000}}) {
+      for (const FarPtr at :
+           {FarPtr{0x0100, kHostSegment}, FarPtr{0xFFF0, kHostSegment}, FarPtr{atTop, 0xF000}}) {
         SCOPED_TRACE(std::to_string(size.lastRow) + " x " + std::to_string(size.lastColumn) +
                      ", transform " + std::to_string(transform) + ", offset " +
                      std::to_string(at.offset));
@@ -92,8 +93,7 @@ TEST(TransformBitmap, StoredImageInTheWorkBufferTurnsAsThePixelTurnDoes) {
   for (std::uint8_t& b : stored) b = static_cast<std::uint8_t>(random());
   for (int transform = 1; transform < 8; ++transform) {
     for (const std::uint16_t offset : {0x0000, 0x0040, 0x1FC0, 0x2000, 0x2050, 0x3F80}) {
-      SCOPED_TRACE("transform " + std::to_string(transform) + ", offset " +
-                   std::to_string(offset));
+      SCOPED_TRACE("transform " + std::to_string(transform) + ", offset " + std::to_string(offset));
       const FarPtr at{offset, 0};
       const Turned pixels = Turn(stored, at, 31, 31, transform, false, true);
       const Turned blocks = Turn(stored, at, 31, 31, transform, true, true);

@@ -1,5 +1,6 @@
-// The quarter turns sixteen stored rows at a time with SSE2: the same result bytes as the 8 x 8
-// block turn in turn.hpp, for targets that have it.
+// The turns with SSE2, for targets that have it: the quarter turns sixteen stored rows at a time
+// (the same result bytes as the 8 x 8 block turn in turn.hpp), and the half turn and the
+// mirrored copy of short rows a vector of rows at a time (the same bytes as the row loops).
 //
 // Sixteen stored rows' byte b in one vector, ordered as the result wants them, hold sixteen
 // pixels of each of the eight columns 8 * b + k. The vector's byte sign bits (pmovmskb) are
@@ -103,7 +104,8 @@ template <bool kClockwise>
   for (std::int32_t s = 0; s < 16; ++s) {
     const std::int32_t row = b + s;
     if (row >= 0 && row <= last)
-      std::memcpy(tile + 8 * s, from + std::size_t{static_cast<std::uint32_t>(row)} * n + cb, chunk);
+      std::memcpy(tile + 8 * s, from + std::size_t{static_cast<std::uint32_t>(row)} * n + cb,
+                  chunk);
   }
 }
 
@@ -128,10 +130,11 @@ void TurnQuarterBy16Rows(const std::uint8_t* from, const std::uint8_t* readEnd, 
     for (std::uint32_t cb = 0; cb < n; cb += 8) {
       const std::uint32_t chunk = n - cb < 8 ? n - cb : 8;  // stored bytes of the tile
       // The tile's rows: read in place, or through a copy with the clear rows.
-      const std::uint8_t* at = from + std::size_t{whole ? static_cast<std::uint32_t>(b) : 0u} * n + cb;
+      const std::uint8_t* at =
+          from + std::size_t{whole ? static_cast<std::uint32_t>(b) : 0u} * n + cb;
       std::size_t stride = n;
       std::uint8_t tile[16 * 8];
-      if (!whole || at + 15 * stride + 8 > readEnd) [[unlikely]] {
+      if (!whole || static_cast<std::size_t>(readEnd - at) < 15 * stride + 8) [[unlikely]] {
         FillTile(tile, from, n, b, last, cb, chunk);
         at = tile;
         stride = 8;
@@ -228,8 +231,8 @@ std::uint32_t CopyUpsideDownByVectors(const std::uint8_t* from, std::uint32_t p,
 }
 
 // The two above for rows of n bytes: 0 rows unless n is 2, 4 or 8.
-inline std::uint32_t TurnHalfByVectors(const std::uint8_t* from, std::uint32_t p,
-                                       std::uint32_t q, std::uint32_t n, std::uint8_t* out) {
+inline std::uint32_t TurnHalfByVectors(const std::uint8_t* from, std::uint32_t p, std::uint32_t q,
+                                       std::uint32_t n, std::uint8_t* out) {
   switch (n) {
     case 2:
       return TurnHalfByVectors<2>(from, p, q, out);
