@@ -5,6 +5,7 @@
 // WorkBuffer. The whole WorkBuffer must come out byte for byte alike.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -54,10 +55,10 @@ TEST(TransformBitmap, BlockAndRowTurnsWriteWhatThePixelTurnWrites) {
   struct Size {
     int lastRow, lastColumn;
   };
-  const std::vector<Size> sizes = {{0, 0},   {0, 7},   {7, 0},   {7, 7},   {8, 8},    {6, 9},
-                                   {9, 6},   {15, 16}, {31, 31}, {31, 30}, {33, 65},  {70, 9},
-                                   {0, 70},  {70, 0},  {63, 63}, {64, 64}, {100, 77}, {248, 246},
-                                   {40, 60}, {20, 13}, {12, 37}, {5, 44},  {17, 55}};
+  const std::vector<Size> sizes = {
+      {0, 0},   {0, 7},   {7, 0},   {7, 7},  {8, 8},   {6, 9},   {9, 6},   {15, 16},  {31, 31},
+      {31, 30}, {33, 65}, {70, 9},  {0, 70}, {70, 0},  {63, 63}, {64, 64}, {100, 77}, {248, 246},
+      {40, 60}, {20, 13}, {12, 37}, {5, 44}, {17, 55}, {30, 27}, {2, 63}};
   std::mt19937 random(17);
   for (const Size& size : sizes) {
     const auto bytes = static_cast<std::size_t>((size.lastColumn >> 3) + 1);
@@ -103,28 +104,35 @@ TEST(TransformBitmap, StoredImageInTheWorkBufferTurnsAsThePixelTurnDoes) {
 }
 
 #if defined(T2K_TURN_VECTORS)
-// Where SSE2 is there the quarter turns take the vectors; the 8 x 8 block turn, which targets
-// without it take, must write the same bytes.
-TEST(TransformBitmap, BlockQuarterTurnWritesWhatTheVectorTurnWrites) {
+// Where SSE2 is there the turns take the vectors; the 8 x 8 block turn and the row loops, which
+// targets without it take, must write the same bytes.
+TEST(TransformBitmap, BlockAndRowTurnsWriteWhatTheVectorTurnsWrite) {
   std::mt19937 random(3);
-  for (const auto& [p, q] : {std::pair{0u, 0u}, {7u, 9u}, {31u, 31u}, {40u, 70u}, {100u, 13u}}) {
+  for (const auto& [p, q] :
+       {std::pair{0u, 0u}, {7u, 9u}, {31u, 31u}, {40u, 70u}, {100u, 13u}, {9u, 62u}, {6u, 28u}}) {
     const std::uint32_t n = (q >> 3) + 1;
     const std::uint32_t result = (q + 1) * ((p >> 3) + 1);
     std::vector<std::uint8_t> stored((p + 1) * n);
     for (std::uint8_t& b : stored) b = static_cast<std::uint8_t>(random());
-    for (const bool clockwise : {false, true}) {
-      SCOPED_TRACE(std::to_string(p) + " x " + std::to_string(q) + (clockwise ? ", t = 3" : ""));
-      std::vector<std::uint8_t> blocks(result + 16, 0xEE);
-      std::vector<std::uint8_t> vectors(result + 16, 0xEE);
-      TurnQuarterByBlocks(StoredImage<const std::uint8_t*>{stored.data(), p, q, n}, blocks.data(),
-                          clockwise);
-      const std::uint8_t* end = stored.data() + stored.size();
-      if (clockwise) {
-        TurnQuarterBy16Rows<true>(stored.data(), end, p, q, vectors.data());
+    const StoredImage<const std::uint8_t*> image{stored.data(), p, q, n};
+    for (const int t : {1, 2, 3}) {
+      SCOPED_TRACE(std::to_string(p) + " x " + std::to_string(q) + ", t = " + std::to_string(t));
+      std::vector<std::uint8_t> scalar(std::max(result, (p + 1) * n) + 16, 0xEE);
+      std::vector<std::uint8_t> vectors(scalar);
+      if (t == 2) {
+        TurnHalfByRows(image, scalar.data());
+        TurnHalfByRows(image, vectors.data(),
+                       TurnHalfByVectors(stored.data(), p, q, n, vectors.data()));
       } else {
-        TurnQuarterBy16Rows<false>(stored.data(), end, p, q, vectors.data());
+        TurnQuarterByBlocks(image, scalar.data(), t == 3);
+        const std::uint8_t* end = stored.data() + stored.size();
+        if (t == 3) {
+          TurnQuarterBy16Rows<true>(stored.data(), end, p, q, vectors.data());
+        } else {
+          TurnQuarterBy16Rows<false>(stored.data(), end, p, q, vectors.data());
+        }
       }
-      EXPECT_EQ(blocks, vectors);
+      EXPECT_EQ(scalar, vectors);
     }
   }
 }
