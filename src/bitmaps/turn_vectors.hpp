@@ -28,26 +28,27 @@
 
 namespace t2k {
 
-// The masks of `columns` consecutive columns of one result byte pair (one byte when not kWide),
-// from the row at `at` on, `step` bytes from one result row to the next.
-template <bool kWide>
-inline void StoreColumnMasks(__m128i x, std::uint8_t* at, std::ptrdiff_t step,
-                             std::uint32_t columns) {
-  const auto store = [](std::uint8_t* to, __m128i v) {
-    const auto mask = static_cast<std::uint16_t>(_mm_movemask_epi8(v));
-    if (kWide) {
-      std::memcpy(to, &mask, 2);  // the low byte first
-    } else {
-      *to = static_cast<std::uint8_t>(mask);
-    }
-  };
-  if (columns == 8) {
+// The masks of the eight columns of one column byte, two result bytes of each (the low byte
+// first), from the row at `at` on, `step` bytes from one result row to the next.
+inline void StoreEightColumns(__m128i x, std::uint8_t* at, std::ptrdiff_t step) {
 #pragma GCC unroll 8
-    for (std::ptrdiff_t k = 0; k < 8; ++k, x = _mm_add_epi8(x, x)) store(at + k * step, x);
-    return;
+  for (std::ptrdiff_t k = 0; k < 8; ++k, x = _mm_add_epi8(x, x)) {
+    const auto mask = static_cast<std::uint16_t>(_mm_movemask_epi8(x));
+    std::memcpy(at + k * step, &mask, 2);
   }
+}
+
+// The same for the first `columns` columns, and only the first result byte of each when not
+// `wide` (the group's second byte lies past the result row).
+[[gnu::noinline]] inline void StoreColumns(__m128i x, std::uint8_t* at, std::ptrdiff_t step,
+                                           std::uint32_t columns, bool wide) {
   for (std::uint32_t k = 0; k < columns; ++k, x = _mm_add_epi8(x, x)) {
-    store(at, x);
+    const auto mask = static_cast<std::uint16_t>(_mm_movemask_epi8(x));
+    if (wide) {
+      std::memcpy(at, &mask, 2);
+    } else {
+      *at = static_cast<std::uint8_t>(mask);
+    }
     if (k + 1 < columns) at += step;
   }
 }
@@ -141,18 +142,23 @@ void TurnQuarterBy16Rows(const std::uint8_t* from, const std::uint8_t* readEnd, 
       }
       __m128i v[8];
       TransposeTile<kClockwise>(at, stride, v);
+      // Column byte cb + k's masks, from the result row of its first column on; every byte but
+      // the image's last has eight columns.
+      const auto rowOf = [&](std::uint32_t k) {
+        const std::uint32_t column = 8 * (cb + k);
+        return out + (kClockwise ? column : q - column) * outBytes + 2 * g;
+      };
+      const std::uint32_t full = cb + chunk == n && (q & 7) != 7 ? chunk - 1 : chunk;
+      if (wide) [[likely]] {
 #pragma GCC unroll 8
-      for (std::uint32_t k = 0; k < 8; ++k) {
-        if (k == chunk) break;
-        const std::uint32_t column = 8 * (cb + k);  // the byte's first column
-        const std::uint32_t columns = cb + k == n - 1 ? (q & 7) + 1 : 8;
-        std::uint8_t* const to = out + (kClockwise ? column : q - column) * outBytes + 2 * g;
-        if (wide) {
-          StoreColumnMasks<true>(v[k], to, step, columns);
-        } else {
-          StoreColumnMasks<false>(v[k], to, step, columns);
+        for (std::uint32_t k = 0; k < 8; ++k) {
+          if (k == full) break;
+          StoreEightColumns(v[k], rowOf(k), step);
         }
+      } else {
+        for (std::uint32_t k = 0; k < full; ++k) StoreColumns(v[k], rowOf(k), step, 8, false);
       }
+      if (full < chunk) StoreColumns(v[full], rowOf(full), step, (q & 7) + 1, wide);
     }
   }
 }
