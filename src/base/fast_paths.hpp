@@ -32,8 +32,11 @@
 //                       1 drawn with the pen in screen
 //                       coordinates, no clipping  [native,
 //                       room]
-//   bitmaps/transform   a stored image in one piece turned   every pixel read through the host's
-//                       by 8 x 8 blocks or 64-bit rows       memory view and set on its own
+//   bitmaps/transform   a stored image in one piece, apart   every pixel read through the host's
+//                       from the WorkBuffer, turned by 16 x  memory view and set on its own
+//                       8 tiles with SSE2 (8 x 8 blocks
+//                       without), 64-bit rows or vectors of
+//                       rows, copied a vector at a time
 //                       [native]
 //   shapes/grid         one row's dots as a pattern          RasterPoint per dot
 //                       combined into every dot row

@@ -4,6 +4,7 @@
 
 #include "base/fast_paths.hpp"
 #include "bitmaps/turn.hpp"
+#include "bitmaps/turn_vectors.hpp"
 #include "raster/work_buffer.hpp"
 
 namespace t2k {
@@ -73,18 +74,26 @@ std::uint16_t TransformedImageOffset(std::uint8_t transform) {
   SourceBytes from{driver.Host(), source, nullptr};
   unsigned t = transform;
   // The stored image in one piece of its segment and below the 1 MiB end: the host view's reads
-  // are the consecutive bytes from its linear address, read here through one pointer.
+  // are the consecutive bytes from its linear address, read here through one pointer. It must
+  // also lie apart from the WorkBuffer: the pixel turn reads a stored image there after the copy
+  // or the clear has overwritten part of it, in its own order, which the fast forms do not keep.
   const std::uint32_t stored = (p + 1) * srcBytes;
   const std::uint32_t start = (std::uint32_t{source.segment} << 4) + source.offset;
+  const std::uint32_t workStart = std::uint32_t{s.workBuffer.segment} << 4;
   const bool flat = kNativeFastPaths && byBlocks && source.offset + stored <= 0x10000u &&
-                    start + stored <= kMemorySize;
+                    start + stored <= kMemorySize &&
+                    (start + stored <= workStart || workStart + kWorkBufferSize <= start);
   const std::uint8_t* const flatSource = driver.Host().Base() + start;
 
   if ((t & kMirrorBit) != 0) {
     // Row i of the copy is stored row P - i, whole bytes: the image upside down.
     if (flat) {
+      std::uint32_t done = 0;  // stored rows 0 .. done - 1 copied a vector at a time
+#if defined(T2K_TURN_VECTORS)
+      done = CopyUpsideDownByVectors(flatSource, p, srcBytes, upper);
+#endif
       const std::uint8_t* row = flatSource + stored;
-      for (std::uint32_t i = 0; i <= p; ++i)
+      for (std::uint32_t i = 0; i + done <= p; ++i)
         CopyRow(upper + i * srcBytes, row -= srcBytes, srcBytes);
     } else {
       for (std::uint32_t i = 0; i <= p; ++i) {
@@ -106,18 +115,32 @@ std::uint16_t TransformedImageOffset(std::uint8_t transform) {
     // cleared bytes past it are cleared first.
     const std::uint32_t result = t == 1 || t == 3 ? (q + 1) * turnBytes : (p + 1) * srcBytes;
     if (clear > result) ClearRow(lower + result, clear - result);
-    const auto turn = [&](auto at) {
+    // readEnd: where the turn's reads must stop (the copy's half, or the end of the 1 MiB).
+    const auto turn = [&](auto at, auto readEnd) {
       const StoredImage<decltype(at)> picture{at, p, q, srcBytes};
       if (t == 1 || t == 3) {
+#if defined(T2K_TURN_VECTORS)
+        if (t == 3) {
+          TurnQuarterBy16Rows<true>(at, readEnd, p, q, lower);
+        } else {
+          TurnQuarterBy16Rows<false>(at, readEnd, p, q, lower);
+        }
+#else
+        static_cast<void>(readEnd);
         TurnQuarterByBlocks(picture, lower, t == 3);
+#endif
       } else {
-        TurnHalfByRows(picture, lower);
+        std::uint32_t first = 0;  // stored rows 0 .. first - 1 turned a vector at a time
+#if defined(T2K_TURN_VECTORS)
+        first = TurnHalfByVectors(at, p, q, srcBytes, lower);
+#endif
+        TurnHalfByRows(picture, lower, first);
       }
     };
     if (from.copy != nullptr) {
-      turn(from.copy);
+      turn(from.copy, upper + kWorkBufferHalf);
     } else {
-      turn(flatSource);
+      turn(flatSource, driver.Host().Base() + kMemorySize);
     }
     image = s.workBuffer;
     return true;

@@ -25,9 +25,10 @@ std::uint16_t TransformedImageOffset(std::uint8_t transform);
 
 // Builds the transformed image and returns its far address in `image`. False, with nothing
 // written, when there is no WorkBuffer or the image does not fit in a half (see transform.cpp).
-// Natively a stored image that lies in one piece is turned a byte or an 8 x 8 block at a time
+// Natively a stored image that lies in one piece, apart from the WorkBuffer, is turned by
+// vectors of rows with SSE2 (bitmaps/turn_vectors.hpp), or by 8 x 8 blocks and 64-bit rows
 // (bitmaps/turn.hpp); otherwise every pixel is read through the host's memory view and set on
-// its own. Both write the same bytes.
+// its own. All write the same bytes.
 bool TransformBitmap(Driver& driver, FarPtr source, std::int16_t lastRow, std::int16_t lastColumn,
                      std::uint8_t transform, FarPtr& image);
 // The same, always pixel by pixel: the reference the tests hold the block turns to.

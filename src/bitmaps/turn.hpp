@@ -15,7 +15,9 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <type_traits>
 
 namespace t2k {
 
@@ -126,21 +128,40 @@ void TurnQuarterByBlocks(const StoredImage<Src>& image, Dst out, bool clockwise)
   }
 }
 
-// Bits 63..0 of w in the order 0..63.
-constexpr std::uint64_t Reverse64(std::uint64_t w) {
-  w = __builtin_bswap64(w);
+// The bits of each byte of w in reverse order.
+constexpr std::uint64_t ReverseBitsOfBytes(std::uint64_t w) {
   w = ((w >> 1) & 0x5555555555555555u) | ((w & 0x5555555555555555u) << 1);
   w = ((w >> 2) & 0x3333333333333333u) | ((w & 0x3333333333333333u) << 2);
   w = ((w >> 4) & 0x0F0F0F0F0F0F0F0Fu) | ((w & 0x0F0F0F0F0F0F0F0Fu) << 4);
   return w;
 }
 
+// Bits 63..0 of w in the order 0..63.
+constexpr std::uint64_t Reverse64(std::uint64_t w) {
+  return ReverseBitsOfBytes(__builtin_bswap64(w));
+}
+
 // Rows of N <= 8 bytes, each one 64-bit value with column c at bit 63 - c: reversed, c sits at
 // bit c, and shifted left by 63 - Q it sits at bit 63 - (Q - c), column Q - c of the result. The
 // bits right of column Q go past bit 63 and are never read.
+//
+// Natively, on a little-endian machine, a row is read as one little-endian word, which holds the
+// bytes of the big-endian one in reverse order: its bits reversed byte by byte are the reversed
+// row, and the result row is stored as the byte-swapped word's low N bytes.
 template <std::uint32_t N, class Src, class Dst>
-void TurnHalfShortRows(Src from, std::uint32_t p, std::uint32_t q, Dst out) {
-  for (std::uint32_t r = 0; r <= p; ++r, from += N) {
+void TurnHalfShortRows(Src from, std::uint32_t p, std::uint32_t q, Dst out, std::uint32_t first) {
+  from += first * N;
+  if constexpr (std::is_pointer_v<Src> && std::is_pointer_v<Dst> &&
+                std::endian::native == std::endian::little) {
+    for (std::uint32_t r = first; r <= p; ++r, from += N) {
+      std::uint64_t w = 0;
+      __builtin_memcpy(&w, from, N);
+      w = __builtin_bswap64(ReverseBitsOfBytes(w) << (63 - q));
+      __builtin_memcpy(out + (p - r) * N, &w, N);
+    }
+    return;
+  }
+  for (std::uint32_t r = first; r <= p; ++r, from += N) {
     std::uint64_t w = 0;
     for (std::uint32_t b = 0; b < N; ++b)
       w |= std::uint64_t{static_cast<std::uint8_t>(from[b])} << (56 - 8 * b);
@@ -151,30 +172,30 @@ void TurnHalfShortRows(Src from, std::uint32_t p, std::uint32_t q, Dst out) {
   }
 }
 
-// A half turn into `out` (rows of the stored row's bytes).
+// A half turn into `out` (rows of the stored row's bytes) of stored rows first..P.
 template <class Src, class Dst>
-void TurnHalfByRows(const StoredImage<Src>& image, Dst out) {
+void TurnHalfByRows(const StoredImage<Src>& image, Dst out, std::uint32_t first = 0) {
   const Src from = image.at;
   const std::uint32_t n = image.bytes;
   const std::uint32_t p = image.p;
   const std::uint32_t q = image.q;
   switch (n) {
     case 1:
-      return TurnHalfShortRows<1>(from, p, q, out);
+      return TurnHalfShortRows<1>(from, p, q, out, first);
     case 2:
-      return TurnHalfShortRows<2>(from, p, q, out);
+      return TurnHalfShortRows<2>(from, p, q, out, first);
     case 3:
-      return TurnHalfShortRows<3>(from, p, q, out);
+      return TurnHalfShortRows<3>(from, p, q, out, first);
     case 4:
-      return TurnHalfShortRows<4>(from, p, q, out);
+      return TurnHalfShortRows<4>(from, p, q, out, first);
     case 5:
-      return TurnHalfShortRows<5>(from, p, q, out);
+      return TurnHalfShortRows<5>(from, p, q, out, first);
     case 6:
-      return TurnHalfShortRows<6>(from, p, q, out);
+      return TurnHalfShortRows<6>(from, p, q, out, first);
     case 7:
-      return TurnHalfShortRows<7>(from, p, q, out);
+      return TurnHalfShortRows<7>(from, p, q, out, first);
     case 8:
-      return TurnHalfShortRows<8>(from, p, q, out);
+      return TurnHalfShortRows<8>(from, p, q, out, first);
     default:
       break;
   }
@@ -182,7 +203,7 @@ void TurnHalfByRows(const StoredImage<Src>& image, Dst out) {
   // c at 8 * n - 1 - c, and shifted left by s = 8 * n - 1 - Q that is Q - c; the masked bits right
   // of Q fall off the left end.
   const std::uint32_t s = 8 * n - 1 - q;  // 0..7
-  for (std::uint32_t r = 0; r <= p; ++r) {
+  for (std::uint32_t r = first; r <= p; ++r) {
     const std::uint32_t row = (p - r) * n;
     std::uint32_t next = BitReverse[image.Byte(r, n - 1)];
     for (std::uint32_t j = 0; j < n; ++j) {
