@@ -199,30 +199,28 @@ inline FrameByte* CombineRunRows(FrameByte* p, std::uint32_t& index, std::uint16
                                  std::int16_t rowStep, std::int16_t d, RunRowChoice shorter,
                                  RunRowChoice longer) {
   std::uint16_t di = FrameOffset(p);
-#define T2K_RUN_ROWS(combine)                                                         \
-  asm volatile(                                                                       \
-      "1:\n\t"                                                                        \
-      "movw %c[masks](,%%ebx,2), %%ax\n\t" combine                                    \
-      " %%ax, %%gs:(%%di)\n\t"                                                        \
-      "addw %c[carries](,%%ebx,2), %%di\n\t"                                          \
-      "addw %[step], %%di\n\t"                                                        \
-      "movb %c[firsts](%%ebx), %%bl\n\t"                                              \
-      "testw %%dx, %%dx\n\t"                                                          \
-      "js 2f\n\t"                                                                     \
-      "orb %[longQ8], %%bl\n\t"                                                       \
-      "addw %[longR], %%dx\n\t"                                                       \
-      "loop 1b\n\t"                                                                   \
-      "jmp 3f\n"                                                                      \
-      "2:\n\t"                                                                        \
-      "orb %[shortQ8], %%bl\n\t"                                                      \
-      "addw %[shortR], %%dx\n\t"                                                      \
-      "loop 1b\n"                                                                     \
-      "3:"                                                                            \
-      : "+D"(di), "+b"(index), "+c"(rows), "+d"(d)                                    \
-      : [masks] "i"(&Masks[0]), [carries] "i"(&Carries[0]), [firsts] "i"(&Firsts[0]), \
-        [step] "r"(rowStep), [longQ8] "m"(longer.q8), [longR] "m"(longer.r),          \
-        [shortQ8] "m"(shorter.q8), [shortR] "m"(shorter.r)                            \
-      : "ax", "cc", "memory")
+#define T2K_RUN_ROWS(combine)                                                                   \
+  asm volatile("1:\n\t"                                                                         \
+               "movw %c[masks](,%%ebx,2), %%ax\n\t" combine " %%ax, %%gs:(%%di)\n\t"            \
+               "addw %c[carries](,%%ebx,2), %%di\n\t"                                            \
+               "addw %[step], %%di\n\t"                                                         \
+               "movb %c[firsts](%%ebx), %%bl\n\t"                                               \
+               "testw %%dx, %%dx\n\t"                                                           \
+               "js 2f\n\t"                                                                      \
+               "orb %[longQ8], %%bl\n\t"                                                        \
+               "addw %[longR], %%dx\n\t"                                                        \
+               "loop 1b\n\t"                                                                    \
+               "jmp 3f\n"                                                                        \
+               "2:\n\t"                                                                         \
+               "orb %[shortQ8], %%bl\n\t"                                                       \
+               "addw %[shortR], %%dx\n\t"                                                       \
+               "loop 1b\n"                                                                       \
+               "3:"                                                                             \
+               : "+D"(di), "+b"(index), "+c"(rows), "+d"(d)                                     \
+               : [masks] "i"(&Masks[0]), [carries] "i"(&Carries[0]), [firsts] "i"(&Firsts[0]), \
+                 [step] "r"(rowStep), [longQ8] "m"(longer.q8), [longR] "m"(longer.r),          \
+                 [shortQ8] "m"(shorter.q8), [shortR] "m"(shorter.r)                             \
+               : "ax", "cc", "memory")
   if constexpr (Xor) {
     T2K_RUN_ROWS("xorw");
   } else {

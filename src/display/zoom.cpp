@@ -20,10 +20,14 @@ std::uint16_t GetZoom(const Driver& driver) { return driver.state.zoomDivisor; }
     // Every entry lies in the table (tested above): the words go through its bytes without a
     // test each, as the view's WriteWord would write them.
     BlockBytes at = table.Data();
-    for (std::uint32_t value = 0; value < count; ++value) {
-      for (std::uint32_t run = 0; run < divisor; ++run, at += 2) {
-        at[0] = static_cast<std::uint8_t>(value);
-        at[1] = static_cast<std::uint8_t>(value >> 8);
+    std::uint32_t value = 0;
+    std::uint32_t left = divisor;  // entries still to write with this value
+    for (std::uint32_t entry = 0; entry < entries; ++entry, at += 2) {
+      at[0] = static_cast<std::uint8_t>(value);
+      at[1] = static_cast<std::uint8_t>(value >> 8);
+      if (--left == 0) {
+        ++value;
+        left = divisor;
       }
     }
   } else {

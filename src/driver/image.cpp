@@ -11,9 +11,9 @@ constexpr std::uint16_t kEntryStride = 4;
 #if !defined(T2K_REAL_MODE)
 namespace {
 
-constexpr std::uint8_t kFarReturn = 0xCB;         // RETF
-constexpr std::uint8_t kFarReturnRelease = 0xCA;  // RETF imm16
-constexpr std::uint8_t kBreakpoint = 0xCC;        // INT 3, filling the unused code area
+constexpr std::uint8_t kFarReturn = 0xCB;          // RETF
+constexpr std::uint8_t kFarReturnRelease = 0xCA;   // RETF imm16
+constexpr std::uint8_t kBreakpoint = 0xCC;         // INT 3, filling the unused code area
 
 // Each entry is a far return that releases the entry's argument words: a machine that calls the
 // image directly comes back with its stack as the convention leaves it. The driver's work is done
