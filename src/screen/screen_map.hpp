@@ -160,16 +160,19 @@ class ScreenMap {
   ScreenPoint Map(HostPoint p) const { return Map(p.x, p.y); }
 
   // Whether the box of half-sizes (rx, ry) round (x, y) lies inside Window(): then no point of
-  // it is clipped, and zoomed each maps by Zoomed()'s Column and Row. At zoom 1 (HoldsAtZoomOne) every point
-  // maps by one offset from the mapped centre, without a wrap, since the window lies on the
-  // screen.
+  // it is clipped, and its columns and rows map by Unzoomed() or Zoomed(). HoldsAtZoomOne: the
+  // same at zoom 1, where every point of the box maps by one offset from the mapped centre,
+  // without a wrap, since the window lies on the screen. (Written out apart: the image takes
+  // HoldsAtZoomOne alone, and in these words it is the smaller.)
   bool Holds(std::int16_t x, std::int16_t y, std::int32_t rx, std::int32_t ry) const {
     if (window_.Empty()) return false;
     return x - rx >= window_.xMin && x + rx <= window_.xMax && y - ry >= window_.yMin &&
            y + ry <= window_.yMax;
   }
   bool HoldsAtZoomOne(std::int16_t x, std::int16_t y, std::int32_t rx, std::int32_t ry) const {
-    return divisor_ == 1 && Holds(x, y, rx, ry);
+    if (divisor_ != 1 || window_.Empty()) return false;
+    return x - rx >= window_.xMin && x + rx <= window_.xMax && y - ry >= window_.yMin &&
+           y + ry <= window_.yMax;
   }
 
   // Map()'s columns and rows inside Window(), at divisor 1 and at any other.
