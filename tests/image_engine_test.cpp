@@ -604,10 +604,10 @@ ZoomedView ViewAt(bool onScreen, int z) {
 
 // Enters `view` at divisor z with a clear screen and the write mode `mode` (47 OR, 46 XOR).
 void EnterZoomedView(Pair& pair, const ZoomedView& view, int z, unsigned mode) {
-  ASSERT_NO_FATAL_FAILURE(pair.Call(10, Words({1})));                   // SetZoom
-  ASSERT_NO_FATAL_FAILURE(pair.Call(12, Words({0, 0})));                // SetOrigin
-  ASSERT_NO_FATAL_FAILURE(pair.Call(11, Words({0, 0, 639, 399})));      // SetClipWindow
-  ASSERT_NO_FATAL_FAILURE(pair.Call(43, Words({0, 0, 639, 399})));      // ClearRect
+  ASSERT_NO_FATAL_FAILURE(pair.Call(10, Words({1})));               // SetZoom
+  ASSERT_NO_FATAL_FAILURE(pair.Call(12, Words({0, 0})));            // SetOrigin
+  ASSERT_NO_FATAL_FAILURE(pair.Call(11, Words({0, 0, 639, 399})));  // SetClipWindow
+  ASSERT_NO_FATAL_FAILURE(pair.Call(43, Words({0, 0, 639, 399})));  // ClearRect
   ASSERT_NO_FATAL_FAILURE(pair.Call(10, Words({z})));
   ASSERT_NO_FATAL_FAILURE(pair.Call(12, Words({view.originX, view.originY})));
   ASSERT_NO_FATAL_FAILURE(pair.Call(11, Words({view.xMin, view.yMin, view.xMax, view.yMax})));
@@ -618,15 +618,19 @@ void EnterZoomedView(Pair& pair, const ZoomedView& view, int z, unsigned mode) {
 // edge of the drawable box from inside and crossing one by a unit, and in the middle.
 std::vector<std::pair<int, int>> CentresNearTheEdges(const ZoomedView& v, int hx, int hy) {
   const int midX = (v.left + v.right) / 2, midY = (v.top + v.bottom) / 2;
-  return {{v.left + hx, midY},     {v.left + hx - 1, v.top + hy}, {v.right - hx, v.bottom - hy},
-          {v.right - hx + 1, midY}, {midX, v.top + hy - 1},       {midX, v.bottom - hy + 1},
+  return {{v.left + hx, midY},
+          {v.left + hx - 1, v.top + hy},
+          {v.right - hx, v.bottom - hy},
+          {v.right - hx + 1, midY},
+          {midX, v.top + hy - 1},
+          {midX, v.bottom - hy + 1},
           {midX, midY}};
 }
 
-// Ovals, rings and tracks at zoom divisors 1 to 7 inside the window, touching its edges or
-// crossing them by a host unit, on a window whose far corner is off the divisor's grid or one
-// larger than the screen, in OR and XOR: the native driver maps each midpoint step's columns and
-// rows, and each ring row's ends, once (cutting them where the box crosses an edge); the image
+// Ovals, rings, tracks and point lists at zoom divisors 1 to 7 inside the window, touching its
+// edges or crossing them by a host unit, on a window whose far corner is off the divisor's grid or
+// one larger than the screen, in OR and XOR: the native driver maps each midpoint step's columns
+// and rows, and each ring row's ends, once (cutting them where the box crosses an edge); the image
 // plots each point and draws each span and row through the pipeline. A filled circle, and so a
 // round end, reaches r pixels, r times the divisor in host units. Then the same shapes over a
 // ZoomTable the host has scribbled on, whose entries go backwards and off the screen.
@@ -637,7 +641,7 @@ TEST(ImageEngine, MappedShapesMatchThePipeline) {
   // A shape as the words of its slot for a centre (x, y), and how far it reaches from it.
   struct Shape {
     unsigned slot;
-    std::vector<int> words;  // x and y are added to the first two, and to the next four for rings
+    std::vector<int> words;  // x and y added to the centre's or ends' words (not a list's)
     int hx, hy;
   };
   const auto shapes = [](int z) {
@@ -687,13 +691,43 @@ TEST(ImageEngine, MappedShapesMatchThePipeline) {
                      std::abs(t.dx) + reach,
                      std::abs(t.dy) + reach});
     }
+    // A point list of 13 pairs round its anchor, which the calls below write at kData + 0x700.
+    out.push_back({27, {13, kData, 0x700}, 6 * z + 1, 5 * z});
     return out;
+  };
+  const auto writeList = [&](int x, int y, int z) {
+    const int pairs[13][2] = {{x, y},
+                              {1, 0},
+                              {-1, 0},
+                              {6 * z + 1, 5 * z},
+                              {-6 * z - 1, 0},
+                              {0, -5 * z},
+                              {z, z},
+                              {-z, z - 1},
+                              {3 * z, -5 * z},
+                              {6 * z, 5 * z},
+                              {0, 1},
+                              {2, -3},
+                              {-6 * z - 1, -5 * z}};
+    for (Side* side : {&pair.native, &pair.image}) {
+      std::uint8_t* at = side->memory() + kData * 16u + 0x700;
+      for (const auto& p : pairs) {
+        for (const int w : p) {
+          *at++ = static_cast<std::uint8_t>(w);
+          *at++ = static_cast<std::uint8_t>(static_cast<std::uint16_t>(w) >> 8);
+        }
+      }
+    }
   };
   const auto drawAll = [&](const ZoomedView& v, int z) {
     for (const Shape& shape : shapes(z)) {
       for (const auto& [x, y] : CentresNearTheEdges(v, shape.hx, shape.hy)) {
         std::vector<int> words = shape.words;
-        const std::size_t placed = shape.slot == 21 ? 2 : shape.slot == 17 ? 6 : 4;
+        if (shape.slot == 27) writeList(x, y, z);
+        const std::size_t placed = shape.slot == 21   ? 2
+                                   : shape.slot == 17 ? 6
+                                   : shape.slot == 41 ? 4
+                                                      : 0;
         std::string trace = "slot " + std::to_string(shape.slot);
         for (std::size_t k = 0; k < words.size(); ++k) {
           if (k < placed) words[k] += k % 2 == 0 ? x : y;

@@ -40,10 +40,19 @@
 //                       [native]
 //   shapes/oval         an oval inside the window at zoom 1  PlotRelativePoint and DrawLine per
 //                       drawn without clipping or mapping    point and span
-//                       (the outline [native, room])
+//                       (the outline [native, room]); any
+//                       other oval with each step's columns
+//                       and rows clipped and mapped once
+//                       [native]
 //   shapes/arc          a ring inside the window at zoom 1   DrawLine per row of the edge table
 //                       drawn without clipping or mapping
-//                       [native, room]
+//                       [native, room]; any other ring's
+//                       rows cut and mapped by their ends
+//                       [native]
+//   shapes/point_list   a list's points clipped, mapped and  PlotRelativePoint per point
+//                       combined in one loop  [native]
+//   screen/screen_map   a zoomed point's two ZoomTable       each entry read through the
+//                       entries read straight  [native]      table block's bounds
 //   shapes/edge_table   an edge whose rows all lie in the    the row test on every point
 //                       table walked without the row test
 //                       [native, room]

@@ -122,8 +122,8 @@ class ArcTable {
 // left out and the rest are cut to its columns, as DrawLine cuts a row. The CurrentPosition ends
 // at the last row's right end.
 template <bool kClipped, class Axes, class Meets>
-void PutMappedRows(Driver& driver, const HostRect& window, const Axes& axes,
-                   const EdgeTable& table, Meets meets) {
+void PutMappedRows(Driver& driver, const HostRect& window, const Axes& axes, const EdgeTable& table,
+                   Meets meets) {
   DriverState& s = driver.state;
   RasterSpans(driver, [&](auto put) {
     table.ForEachRow(meets, [&](std::int32_t i, EdgeTable::Span span) {
@@ -146,8 +146,8 @@ void PutMappedRows(Driver& driver, const HostRect& window, const Axes& axes,
 }
 
 template <class Meets>
-[[gnu::noinline]] void DrawMappedRows(Driver& driver, const ScreenMap& map,
-                                      const EdgeTable& table, Meets meets, bool inside) {
+[[gnu::noinline]] void DrawMappedRows(Driver& driver, const ScreenMap& map, const EdgeTable& table,
+                                      Meets meets, bool inside) {
   const HostRect window = map.Window();
   if (map.Divisor() == 1) {
     if (inside) {
