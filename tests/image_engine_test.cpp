@@ -627,13 +627,13 @@ std::vector<std::pair<int, int>> CentresNearTheEdges(const ZoomedView& v, int hx
           {midX, midY}};
 }
 
-// Ovals, rings, tracks and point lists at zoom divisors 1 to 7 inside the window, touching its
-// edges or crossing them by a host unit, on a window whose far corner is off the divisor's grid or
-// one larger than the screen, in OR and XOR: the native driver maps each midpoint step's columns
-// and rows, and each ring row's ends, once (cutting them where the box crosses an edge); the image
-// plots each point and draws each span and row through the pipeline. A filled circle, and so a
-// round end, reaches r pixels, r times the divisor in host units. Then the same shapes over a
-// ZoomTable the host has scribbled on, whose entries go backwards and off the screen.
+// Ovals, rings, tracks, point lists and stroke text at zoom divisors 1 to 7 inside the window,
+// touching its edges or crossing them by a host unit, on a window whose far corner is off the
+// divisor's grid or one larger than the screen, in OR and XOR: the native driver maps each midpoint
+// step's columns and rows, and each ring row's ends, once (cutting them where the box crosses an
+// edge); the image plots each point and draws each span and row through the pipeline. A filled
+// circle, and so a round end, reaches r pixels, r times the divisor in host units. Then the same
+// shapes over a ZoomTable the host has scribbled on, whose entries go backwards and off the screen.
 TEST(ImageEngine, MappedShapesMatchThePipeline) {
   Pair pair;
   ASSERT_NO_FATAL_FAILURE(pair.Load(2));
@@ -693,8 +693,19 @@ TEST(ImageEngine, MappedShapesMatchThePipeline) {
     }
     // A point list of 13 pairs round its anchor, which the calls below write at kData + 0x700.
     out.push_back({27, {13, kData, 0x700}, 6 * z + 1, 5 * z});
+    // Six characters, one with the bar, at size 2 and 1 (that is, 2z and z host units a glyph
+    // unit), written at kData + 0x780; the string reaches right of and above its start.
+    for (const int size : {2 * z, z}) {
+      out.push_back({39, {kData, 0x780, 0, 0, size}, 48 * size, 12 * size});
+    }
     return out;
   };
+  for (Side* side : {&pair.native, &pair.image}) {
+    std::memcpy(side->memory() + kData * 16u + 0x780,
+                "\x06"
+                "Ab1\xC1z~",
+                7);
+  }
   const auto writeList = [&](int x, int y, int z) {
     const int pairs[13][2] = {{x, y},
                               {1, 0},
@@ -724,13 +735,16 @@ TEST(ImageEngine, MappedShapesMatchThePipeline) {
       for (const auto& [x, y] : CentresNearTheEdges(v, shape.hx, shape.hy)) {
         std::vector<int> words = shape.words;
         if (shape.slot == 27) writeList(x, y, z);
-        const std::size_t placed = shape.slot == 21   ? 2
-                                   : shape.slot == 17 ? 6
-                                   : shape.slot == 41 ? 4
-                                                      : 0;
+        // The words that hold points: the centre's, the rays', the ends', the string's start.
+        const std::size_t from = shape.slot == 39 ? 2 : 0;
+        const std::size_t to = shape.slot == 21   ? 2
+                               : shape.slot == 17 ? 6
+                               : shape.slot == 41 ? 4
+                               : shape.slot == 39 ? 4
+                                                  : 0;
         std::string trace = "slot " + std::to_string(shape.slot);
         for (std::size_t k = 0; k < words.size(); ++k) {
-          if (k < placed) words[k] += k % 2 == 0 ? x : y;
+          if (k >= from && k < to) words[k] += k % 2 == 0 ? x : y;
           trace += " " + std::to_string(words[k]);
         }
         SCOPED_TRACE(trace);

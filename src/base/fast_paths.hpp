@@ -28,10 +28,11 @@
 //   lines/bold_lines    a shallow or steep bold line inside  three DrawLine calls
 //                       the window at zoom 1 as one walk
 //                       writing three pixels a step  [native]
-//   text/stroke_text    a string inside the window at zoom   one DrawLineRel per stroke
-//                       1 drawn with the pen in screen
-//                       coordinates, no clipping  [native,
-//                       room]
+//   text/stroke_text    a string inside the window drawn     one DrawLineRel per stroke
+//                       with no clipping: at zoom 1 with the
+//                       pen in screen coordinates, zoomed
+//                       each stroke's end mapped once
+//                       [native, room]
 //   bitmaps/transform   a stored image in one piece turned   every pixel read through the host's
 //                       by 8 x 8 blocks or 64-bit rows       memory view and set on its own
 //                       [native]
