@@ -526,9 +526,48 @@ TEST(ImageEngine, EdgesAtAWindowsBottomMatchTheGeneralPaths) {
   }
 }
 
+// Steep tracks whose edges run past the edge table's first or last row (a negative origin takes
+// the rows above the screen out of the table; the window is taller than the screen): the native
+// driver walks such an edge only over the table's rows, starting the walk part way down, the
+// image walks every point with the row test. Every slope from nearly vertical to nearly 45
+// degrees, ends from 1 to 100 rows past the table, at zoom 1 and 3 (the table's rows are the
+// same), in both modes.
+TEST(ImageEngine, EdgesPastTheTableMatchTheGeneralPaths) {
+  Pair pair;
+  ASSERT_NO_FATAL_FAILURE(pair.Load(3));
+  ASSERT_NO_FATAL_FAILURE(pair.Call(0, Words({kCells, 0, 4, kCells, 8})));  // OpenDisplay
+  ASSERT_NO_FATAL_FAILURE(pair.Call(11, Words({-20, -30, 700, 900})));
+  ASSERT_NO_FATAL_FAILURE(pair.Call(12, Words({0, -11})));
+  const int first = -30 + 11, last = -30 + 399 + 11;  // the table's host rows
+  for (const int z : {1, 3}) {
+    ASSERT_NO_FATAL_FAILURE(pair.Call(10, Words({z})));
+    for (const unsigned mode : {47u, 46u}) {
+      ASSERT_NO_FATAL_FAILURE(pair.Call(mode, {}));
+      int x = 0;
+      for (const int past : {1, 3, 100}) {
+        for (const int dx : {1, 2, 3, 5, 7, 13, 40, 71, 149}) {
+          for (const int width : {1, 9}) {
+            x = (x + 23) % 500;
+            const int ends[2][4] = {{x, first - past, x + dx, first - past + 150},
+                                    {x + dx, last + past - 150, x, last + past}};
+            for (const auto& e : ends) {
+              SCOPED_TRACE("zoom " + std::to_string(z) + " mode " + std::to_string(mode) +
+                           ": DrawTrack " + std::to_string(e[0]) + " " + std::to_string(e[1]) +
+                           " " + std::to_string(e[2]) + " " + std::to_string(e[3]) + " " +
+                           std::to_string(width));
+              ASSERT_NO_FATAL_FAILURE(pair.Call(41, Words({e[0], e[1], e[2], e[3], width, 1})));
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
 // Wide tracks, 1,000 to 32,767 pixels, whose bands cover only a corner of the window, a strip
-// through it or the whole of it, in every 45-degree direction, with either end style, in OR and then XOR: the same result on both engines, and the image's work bounded by
-// what is visible rather than by the width.
+// through it or the whole of it, in every 45-degree direction, with either end style, in OR and
+// then XOR: the same result on both engines, and the image's work bounded by what is visible rather
+// than by the width.
 TEST(ImageEngine, WideTracksMatchTheNativeDriverInBoundedWork) {
   Pair pair;
   ASSERT_NO_FATAL_FAILURE(pair.Load(1));
