@@ -784,7 +784,8 @@ TEST(ImageEngine, MappedShapesMatchThePipeline) {
         std::string trace = "slot " + std::to_string(shape.slot);
         for (std::size_t k = 0; k < words.size(); ++k) {
           if (k >= from && k < to) words[k] += k % 2 == 0 ? x : y;
-          trace += " " + std::to_string(words[k]);
+          trace += ' ';
+          trace += std::to_string(words[k]);
         }
         SCOPED_TRACE(trace);
         std::vector<std::uint16_t> call;
