@@ -172,9 +172,8 @@ void DrawOutline(Driver& driver, const ScreenMap& map, std::int16_t x, std::int1
     RasterPointsAround(driver, c.x, c.y, [&](auto plot) { OutlineOffsets(kind, d, r, plot); });
     return;
   }
-  if (kNativeFastPaths) {
-    // With no drawable window PlotRelativePoint would drop every point.
-    if (!map.Window().Empty()) DrawMappedOutline(driver, map, {x, y, kind, r, d}, rx, ry);
+  if (kNativeFastPaths && !map.Window().Empty()) {
+    DrawMappedOutline(driver, map, {x, y, kind, r, d}, rx, ry);
     return;
   }
   OutlineOffsets(kind, d, r, [&](std::int32_t ox, std::int32_t oy) {
