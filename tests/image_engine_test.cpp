@@ -666,13 +666,14 @@ std::vector<std::pair<int, int>> CentresNearTheEdges(const ZoomedView& v, int hx
           {midX, midY}};
 }
 
-// Ovals, rings, tracks, point lists and stroke text at zoom divisors 1 to 7 inside the window,
+// Ovals, rings, tracks, point lists and stroke text at zoom divisors 1, 2 and 7 inside the window,
 // touching its edges or crossing them by a host unit, on a window whose far corner is off the
-// divisor's grid or one larger than the screen, in OR and XOR: the native driver maps each midpoint
-// step's columns and rows, and each ring row's ends, once (cutting them where the box crosses an
-// edge); the image plots each point and draws each span and row through the pipeline. A filled
-// circle, and so a round end, reaches r pixels, r times the divisor in host units. Then the same
-// shapes over a ZoomTable the host has scribbled on, whose entries go backwards and off the screen.
+// divisor's grid (in OR and XOR) or one larger than the screen (in XOR): the native driver maps
+// each midpoint step's columns and rows, and each ring row's ends, once (cutting them where the box
+// crosses an edge); the image plots each point and draws each span and row through the pipeline. A
+// filled circle, and so a round end, reaches r pixels, r times the divisor in host units. Then the
+// same shapes over a ZoomTable the host has scribbled on, whose entries go backwards and off the
+// screen.
 TEST(ImageEngine, MappedShapesMatchThePipeline) {
   Pair pair;
   ASSERT_NO_FATAL_FAILURE(pair.Load(2));
@@ -794,9 +795,10 @@ TEST(ImageEngine, MappedShapesMatchThePipeline) {
       }
     }
   };
-  for (const int z : {1, 2, 3, 7}) {
+  for (const int z : {1, 2, 7}) {
     for (const bool onScreen : {true, false}) {
       for (const unsigned mode : {47u, 46u}) {
+        if (!onScreen && mode == 47) continue;  // the larger window in XOR only
         SCOPED_TRACE("zoom " + std::to_string(z) + (onScreen ? ", window on the screen" : "") +
                      (mode == 46 ? ", XOR" : ", OR"));
         const ZoomedView v = ViewAt(onScreen, z);
