@@ -526,12 +526,12 @@ TEST(ImageEngine, EdgesAtAWindowsBottomMatchTheGeneralPaths) {
   }
 }
 
-// Steep tracks whose edges run past the edge table's first or last row (a negative origin takes
-// the rows above the screen out of the table; the window is taller than the screen): the native
-// driver walks such an edge only over the table's rows, starting the walk part way down, the
-// image walks every point with the row test. Every slope from nearly vertical to nearly 45
-// degrees, ends from 1 to 100 rows past the table, at zoom 1 and 3 (the table's rows are the
-// same), in both modes.
+// Steep and shallow tracks whose edges run past the edge table's first or last row (a negative
+// origin takes the rows above the screen out of the table; the window is taller than the screen):
+// the native driver walks such an edge only over the table's rows, starting the walk part way down,
+// the image walks every point with the row test. Slopes from nearly vertical to nearly 45 degrees
+// and on to 1 in 5, ends from 1 to 100 rows past the table, at zoom 1 and 3 (the table's rows are
+// the same), in both modes.
 TEST(ImageEngine, EdgesPastTheTableMatchTheGeneralPaths) {
   Pair pair;
   ASSERT_NO_FATAL_FAILURE(pair.Load(3));
@@ -545,11 +545,21 @@ TEST(ImageEngine, EdgesPastTheTableMatchTheGeneralPaths) {
       ASSERT_NO_FATAL_FAILURE(pair.Call(mode, {}));
       int x = 0;
       for (const int past : {1, 3, 100}) {
-        for (const int dx : {1, 2, 3, 5, 7, 13, 40, 71, 149}) {
+        for (const int dx : {1, 3, 5, 7, 13, 40, 149}) {
           for (const int width : {1, 9}) {
             x = (x + 23) % 500;
-            const int ends[2][4] = {{x, first - past, x + dx, first - past + 150},
-                                    {x + dx, last + past - 150, x, last + past}};
+            // Steep, then shallow (150 rows over 150 + 4 dx columns; 3 rows over 4 columns, whose
+            // carried remainder now and then reaches the divisor exactly), crossing the first row
+            // and the last, going down and up the screen from left to right.
+            const int wide = 150 + 4 * dx, rows = 10 + dx;
+            const int ends[8][4] = {{x, first - past, x + dx, first - past + 150},
+                                    {x + dx, last + past - 150, x, last + past},
+                                    {x, first - past, x + wide, first - past + 150},
+                                    {x, first - past + 150, x + wide, first - past},
+                                    {x, last + past - 150, x + wide, last + past},
+                                    {x, last + past, x + wide, last + past - 150},
+                                    {x, first - past, x + 4 * rows, first - past + 3 * rows},
+                                    {x, last + past, x + 4 * rows, last + past - 3 * rows}};
             for (const auto& e : ends) {
               SCOPED_TRACE("zoom " + std::to_string(z) + " mode " + std::to_string(mode) +
                            ": DrawTrack " + std::to_string(e[0]) + " " + std::to_string(e[1]) +

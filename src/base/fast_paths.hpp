@@ -56,9 +56,9 @@
 //                       entries read straight  [native]      table block's bounds
 //   shapes/edge_table   an edge whose rows all lie in the    the row test on every point
 //                       table walked without the row test
-//                       [native, room]; a steep edge that
-//                       the table's rows cut walked over
-//                       those rows only  [native]
+//                       [native, room]; an edge that the
+//                       table's rows cut walked over those
+//                       rows only  [native]
 //
 // kNativeFastPaths: the ones marked [native], which the real-mode image leaves out: most are
 // built on 64-bit words or flat host pointers, and there a 64-bit word is several 16-bit steps
