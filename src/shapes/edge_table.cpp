@@ -152,7 +152,7 @@ bool WalkXMajorInTable(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::i
   }
   const std::int64_t gainQuotient = ady != 0 ? 2 * std::int64_t{adx} / divisor : 0;
   const std::int64_t gainRemainder = ady != 0 ? 2 * std::int64_t{adx} % divisor : 0;
-  std::int32_t begin = from == 0 ? 0 : -1;  // run j's first step, worked out below when j > 0
+  std::int32_t begin = 0;  // run j's first step: 0 for the first run
   if (from > 0) {
     const std::int64_t previous = 2 * std::int64_t{adx} * (from - 1) + adx;
     begin = static_cast<std::int32_t>(previous / divisor) + 1;
