@@ -526,9 +526,58 @@ TEST(ImageEngine, EdgesAtAWindowsBottomMatchTheGeneralPaths) {
   }
 }
 
+// Steep and shallow tracks whose edges run past the edge table's first or last row (a negative
+// origin takes the rows above the screen out of the table; the window is taller than the screen):
+// the native driver walks such an edge only over the table's rows, starting the walk part way down,
+// the image walks every point with the row test. Slopes from nearly vertical to nearly 45 degrees
+// and on to 1 in 5, ends from 1 to 100 rows past the table, at zoom 1 and 3 (the table's rows are
+// the same), in both modes.
+TEST(ImageEngine, EdgesPastTheTableMatchTheGeneralPaths) {
+  Pair pair;
+  ASSERT_NO_FATAL_FAILURE(pair.Load(3));
+  ASSERT_NO_FATAL_FAILURE(pair.Call(0, Words({kCells, 0, 4, kCells, 8})));  // OpenDisplay
+  ASSERT_NO_FATAL_FAILURE(pair.Call(11, Words({-20, -30, 700, 900})));
+  ASSERT_NO_FATAL_FAILURE(pair.Call(12, Words({0, -11})));
+  const int first = -30 + 11, last = -30 + 399 + 11;  // the table's host rows
+  for (const int z : {1, 3}) {
+    ASSERT_NO_FATAL_FAILURE(pair.Call(10, Words({z})));
+    for (const unsigned mode : {47u, 46u}) {
+      ASSERT_NO_FATAL_FAILURE(pair.Call(mode, {}));
+      int x = 0;
+      for (const int past : {1, 3, 100}) {
+        for (const int dx : {1, 3, 5, 7, 13, 40, 149}) {
+          for (const int width : {1, 9}) {
+            x = (x + 23) % 500;
+            // Steep, then shallow (150 rows over 150 + 4 dx columns; 3 rows over 4 columns, whose
+            // carried remainder now and then reaches the divisor exactly), crossing the first row
+            // and the last, going down and up the screen from left to right.
+            const int wide = 150 + 4 * dx, rows = 10 + dx;
+            const int ends[8][4] = {{x, first - past, x + dx, first - past + 150},
+                                    {x + dx, last + past - 150, x, last + past},
+                                    {x, first - past, x + wide, first - past + 150},
+                                    {x, first - past + 150, x + wide, first - past},
+                                    {x, last + past - 150, x + wide, last + past},
+                                    {x, last + past, x + wide, last + past - 150},
+                                    {x, first - past, x + 4 * rows, first - past + 3 * rows},
+                                    {x, last + past, x + 4 * rows, last + past - 3 * rows}};
+            for (const auto& e : ends) {
+              SCOPED_TRACE("zoom " + std::to_string(z) + " mode " + std::to_string(mode) +
+                           ": DrawTrack " + std::to_string(e[0]) + " " + std::to_string(e[1]) +
+                           " " + std::to_string(e[2]) + " " + std::to_string(e[3]) + " " +
+                           std::to_string(width));
+              ASSERT_NO_FATAL_FAILURE(pair.Call(41, Words({e[0], e[1], e[2], e[3], width, 1})));
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
 // Wide tracks, 1,000 to 32,767 pixels, whose bands cover only a corner of the window, a strip
-// through it or the whole of it, in every 45-degree direction, with either end style, in OR and then XOR: the same result on both engines, and the image's work bounded by
-// what is visible rather than by the width.
+// through it or the whole of it, in every 45-degree direction, with either end style, in OR and
+// then XOR: the same result on both engines, and the image's work bounded by what is visible rather
+// than by the width.
 TEST(ImageEngine, WideTracksMatchTheNativeDriverInBoundedWork) {
   Pair pair;
   ASSERT_NO_FATAL_FAILURE(pair.Load(1));
@@ -576,6 +625,212 @@ TEST(ImageEngine, WideTracksMatchTheNativeDriverInBoundedWork) {
       }
     }
   }
+}
+
+// A clip window and origin at zoom divisor z, and the host box of the window that lands on the
+// screen within the ZoomTable's entries: where a shape's box must lie for nothing of it to be cut.
+struct ZoomedView {
+  int xMin, yMin, xMax, yMax, originX, originY;
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+ZoomedView ViewAt(bool onScreen, int z) {
+  // Quotients on the screen along one axis: from -origin (the first column on it) to the last
+  // column, or the last quotient the table holds; the host box is each quotient's z units.
+  const auto part = [z](int low, int high, int origin, int screenMax, int& from, int& to) {
+    const int quotients = z == 1 ? 65536 : 640;
+    from = low + std::max(0, -origin) * z;
+    to = low + std::min(high - low, std::min(quotients - 1, screenMax - origin) * z + z - 1);
+  };
+  // On the screen, its far edges off the divisor's grid; or larger than the screen, its corner
+  // above and left of it.
+  ZoomedView v = onScreen ? ZoomedView{3, 5, 3 + 300 * z + z / 2, 5 + 200 * z + 1, 11, 7}
+                          : ZoomedView{-40, -21, -40 + 700 * z, -21 + 450 * z, -5, -3};
+  part(v.xMin, v.xMax, v.originX, 639, v.left, v.right);
+  part(v.yMin, v.yMax, v.originY, 399, v.top, v.bottom);
+  return v;
+}
+
+// Enters `view` at divisor z with a clear screen and the write mode `mode` (47 OR, 46 XOR).
+void EnterZoomedView(Pair& pair, const ZoomedView& view, int z, unsigned mode) {
+  ASSERT_NO_FATAL_FAILURE(pair.Call(10, Words({1})));               // SetZoom
+  ASSERT_NO_FATAL_FAILURE(pair.Call(12, Words({0, 0})));            // SetOrigin
+  ASSERT_NO_FATAL_FAILURE(pair.Call(11, Words({0, 0, 639, 399})));  // SetClipWindow
+  ASSERT_NO_FATAL_FAILURE(pair.Call(43, Words({0, 0, 639, 399})));  // ClearRect
+  ASSERT_NO_FATAL_FAILURE(pair.Call(10, Words({z})));
+  ASSERT_NO_FATAL_FAILURE(pair.Call(12, Words({view.originX, view.originY})));
+  ASSERT_NO_FATAL_FAILURE(pair.Call(11, Words({view.xMin, view.yMin, view.xMax, view.yMax})));
+  ASSERT_NO_FATAL_FAILURE(pair.Call(mode, {}));
+}
+
+// Centres for a shape that reaches hx and hy host units from its centre: its box touching each
+// edge of the drawable box from inside and crossing one by a unit, and in the middle.
+std::vector<std::pair<int, int>> CentresNearTheEdges(const ZoomedView& v, int hx, int hy) {
+  const int midX = (v.left + v.right) / 2, midY = (v.top + v.bottom) / 2;
+  return {{v.left + hx, midY},
+          {v.left + hx - 1, v.top + hy},
+          {v.right - hx, v.bottom - hy},
+          {v.right - hx + 1, midY},
+          {midX, v.top + hy - 1},
+          {midX, v.bottom - hy + 1},
+          {midX, midY}};
+}
+
+// Ovals, rings, tracks, point lists and stroke text at zoom divisors 1, 2 and 7 inside the window,
+// touching its edges or crossing them by a host unit, on a window whose far corner is off the
+// divisor's grid (in OR and XOR) or one larger than the screen (in XOR): the native driver maps
+// each midpoint step's columns and rows, and each ring row's ends, once (cutting them where the box
+// crosses an edge); the image plots each point and draws each span and row through the pipeline. A
+// filled circle, and so a round end, reaches r pixels, r times the divisor in host units. Then the
+// same shapes over a ZoomTable the host has scribbled on, whose entries go backwards and off the
+// screen.
+TEST(ImageEngine, MappedShapesMatchThePipeline) {
+  Pair pair;
+  ASSERT_NO_FATAL_FAILURE(pair.Load(2));
+  ASSERT_NO_FATAL_FAILURE(pair.Call(0, Words({kCells, 0, 7, kCells, 8})));  // OpenDisplay
+  // A shape as the words of its slot for a centre (x, y), and how far it reaches from it.
+  struct Shape {
+    unsigned slot;
+    std::vector<int> words;  // x and y added to the centre's or ends' words (not a list's)
+    int hx, hy;
+  };
+  const auto shapes = [](int z) {
+    std::vector<Shape> out;
+    struct Oval {
+      int rx, ry, fill;
+    };
+    for (const Oval o : std::initializer_list<Oval>{{1, 1, 0},
+                                                    {2, 2, 0},
+                                                    {5, 5, 0},
+                                                    {3 * z + 1, 3 * z + 1, 0},
+                                                    {20 * z, 20 * z, 0},
+                                                    {25 * z + 1, 10 * z, 0},
+                                                    {10 * z, 25 * z + 1, 0},
+                                                    {7, 3, 0},
+                                                    {1, 1, 1},
+                                                    {2, 2, 1},
+                                                    {5, 5, 1},
+                                                    {13, 13, 1},
+                                                    {7, 3, 1},
+                                                    {3, 7, 1}}) {
+      const int reach = o.fill != 0 && o.rx == o.ry ? o.rx * z : 0;
+      out.push_back({21, {0, 0, o.rx, o.ry, o.fill}, std::max(o.rx, reach), std::max(o.ry, reach)});
+    }
+    struct Ring {
+      int sx, sy, ex, ey, r, width;  // rays as offsets from the centre
+    };
+    for (const Ring g : std::initializer_list<Ring>{{0, -10, 0, 10, 30 * z, 9 * z},
+                                                    {10, -17, 10, 17, 30, 9},
+                                                    {-5, 9, -9, -2, 12 * z + 1, 4},
+                                                    {7, 7, 1, -9, 40, 25 * z},
+                                                    {3, -1, 1, 4, 1, 1}}) {
+      const int reach = std::max(g.r, g.r + (g.width | 1) - 1);
+      out.push_back({17, {0, 0, g.sx, g.sy, g.ex, g.ey, g.r, g.width}, reach, reach});
+    }
+    struct Track {
+      int dx, dy, width, flags;  // from the centre less (dx, dy) to the centre plus (dx, dy)
+    };
+    for (const Track t : std::initializer_list<Track>{{20 * z, 7 * z, 9 * z, 2},
+                                                      {20 * z, 0, 9 * z + 2, 2},
+                                                      {0, 11, 5, 2},
+                                                      {13, -13, 9, 2},
+                                                      {20 * z, 7 * z, 9 * z, 1}}) {
+      const int reach = t.flags == 2 ? (t.width | 1) / 2 * z : (t.width | 1) / 2;
+      out.push_back({41,
+                     {-t.dx, -t.dy, t.dx, t.dy, t.width, t.flags},
+                     std::abs(t.dx) + reach,
+                     std::abs(t.dy) + reach});
+    }
+    // A point list of 13 pairs round its anchor, which the calls below write at kData + 0x700.
+    out.push_back({27, {13, kData, 0x700}, 6 * z + 1, 5 * z});
+    // Six characters, one with the bar, at size 2 and 1 (that is, 2z and z host units a glyph
+    // unit), written at kData + 0x780; the string reaches right of and above its start.
+    for (const int size : {2 * z, z}) {
+      out.push_back({39, {kData, 0x780, 0, 0, size}, 48 * size, 12 * size});
+    }
+    return out;
+  };
+  for (Side* side : {&pair.native, &pair.image}) {
+    std::memcpy(side->memory() + kData * 16u + 0x780,
+                "\x06"
+                "Ab1\xC1z~",
+                7);
+  }
+  const auto writeList = [&](int x, int y, int z) {
+    const int pairs[13][2] = {{x, y},
+                              {1, 0},
+                              {-1, 0},
+                              {6 * z + 1, 5 * z},
+                              {-6 * z - 1, 0},
+                              {0, -5 * z},
+                              {z, z},
+                              {-z, z - 1},
+                              {3 * z, -5 * z},
+                              {6 * z, 5 * z},
+                              {0, 1},
+                              {2, -3},
+                              {-6 * z - 1, -5 * z}};
+    for (Side* side : {&pair.native, &pair.image}) {
+      std::uint8_t* at = side->memory() + kData * 16u + 0x700;
+      for (const auto& p : pairs) {
+        for (const int w : p) {
+          *at++ = static_cast<std::uint8_t>(w);
+          *at++ = static_cast<std::uint8_t>(static_cast<std::uint16_t>(w) >> 8);
+        }
+      }
+    }
+  };
+  const auto drawAll = [&](const ZoomedView& v, int z) {
+    for (const Shape& shape : shapes(z)) {
+      for (const auto& [x, y] : CentresNearTheEdges(v, shape.hx, shape.hy)) {
+        std::vector<int> words = shape.words;
+        if (shape.slot == 27) writeList(x, y, z);
+        // The words that hold points: the centre's, the rays', the ends', the string's start.
+        const std::size_t from = shape.slot == 39 ? 2 : 0;
+        const std::size_t to = shape.slot == 21   ? 2
+                               : shape.slot == 17 ? 6
+                               : shape.slot == 41 ? 4
+                               : shape.slot == 39 ? 4
+                                                  : 0;
+        std::string trace = "slot " + std::to_string(shape.slot);
+        for (std::size_t k = 0; k < words.size(); ++k) {
+          if (k >= from && k < to) words[k] += k % 2 == 0 ? x : y;
+          trace += ' ';
+          trace += std::to_string(words[k]);
+        }
+        SCOPED_TRACE(trace);
+        std::vector<std::uint16_t> call;
+        for (const int w : words) call.push_back(static_cast<std::uint16_t>(w));
+        ASSERT_NO_FATAL_FAILURE(pair.Call(shape.slot, call));
+      }
+    }
+  };
+  for (const int z : {1, 2, 7}) {
+    for (const bool onScreen : {true, false}) {
+      for (const unsigned mode : {47u, 46u}) {
+        if (!onScreen && mode == 47) continue;  // the larger window in XOR only
+        SCOPED_TRACE("zoom " + std::to_string(z) + (onScreen ? ", window on the screen" : "") +
+                     (mode == 46 ? ", XOR" : ", OR"));
+        const ZoomedView v = ViewAt(onScreen, z);
+        ASSERT_NO_FATAL_FAILURE(EnterZoomedView(pair, v, z, mode));
+        drawAll(v, z);
+        if (HasFatalFailure()) return;
+      }
+    }
+  }
+  std::int32_t segment = 0;
+  ASSERT_EQ(t2k_state_field(pair.native.drv, "zoomTableSegment", &segment), T2K_OK);
+  const ZoomedView v = ViewAt(true, 3);
+  ASSERT_NO_FATAL_FAILURE(EnterZoomedView(pair, v, 3, 46));
+  for (Side* side : {&pair.native, &pair.image}) {
+    std::uint8_t* table = side->memory() + static_cast<std::uint32_t>(segment) * 16u;
+    for (int i = 0; i < 1920; i += 5) {
+      const int entry = (i * 7919) % 700;  // backwards now and then, and past column 639
+      table[2 * i] = static_cast<std::uint8_t>(entry);
+      table[2 * i + 1] = static_cast<std::uint8_t>(entry >> 8);
+    }
+  }
+  drawAll(v, 3);
 }
 
 // x-major lines whose runs are at most 8 pixels, which the image steps row by row in its own

@@ -28,10 +28,11 @@
 //   lines/bold_lines    a shallow or steep bold line inside  three DrawLine calls
 //                       the window at zoom 1 as one walk
 //                       writing three pixels a step  [native]
-//   text/stroke_text    a string inside the window at zoom   one DrawLineRel per stroke
-//                       1 drawn with the pen in screen
-//                       coordinates, no clipping  [native,
-//                       room]
+//   text/stroke_text    a string inside the window drawn     one DrawLineRel per stroke
+//                       with no clipping: at zoom 1 with the
+//                       pen in screen coordinates, zoomed
+//                       each stroke's end mapped once
+//                       [native, room]
 //   bitmaps/transform   a stored image in one piece, apart   every pixel read through the host's
 //                       from the WorkBuffer, turned by 16 x  memory view and set on its own
 //                       8 tiles with SSE2 (8 x 8 blocks
@@ -43,13 +44,24 @@
 //                       [native]
 //   shapes/oval         an oval inside the window at zoom 1  PlotRelativePoint and DrawLine per
 //                       drawn without clipping or mapping    point and span
-//                       (the outline [native, room])
+//                       (the outline [native, room]); any
+//                       other oval with each step's columns
+//                       and rows clipped and mapped once
+//                       [native]
 //   shapes/arc          a ring inside the window at zoom 1   DrawLine per row of the edge table
 //                       drawn without clipping or mapping
-//                       [native, room]
+//                       [native, room]; any other ring's
+//                       rows cut and mapped by their ends
+//                       [native]
+//   shapes/point_list   a list's points clipped, mapped and  PlotRelativePoint per point
+//                       combined in one loop  [native]
+//   screen/screen_map   a zoomed point's two ZoomTable       each entry read through the
+//                       entries read straight  [native]      table block's bounds
 //   shapes/edge_table   an edge whose rows all lie in the    the row test on every point
 //                       table walked without the row test
-//                       [native, room]
+//                       [native, room]; an edge that the
+//                       table's rows cut walked over those
+//                       rows only  [native]
 //   display/zoom        the ZoomTable's words written        the block view's WriteWord, its
 //                       through its bytes, tested once       bounds tested for every word
 //                       [native]

@@ -34,6 +34,26 @@ void RasterPointsAround(Driver& driver, std::int16_t cx, std::int16_t cy, Offset
   }
 }
 
+// The points (x, y) `points(plot)` hands to plot(x, y), each combined as RasterPoint combines it.
+template <class Points>
+void RasterPoints(Driver& driver, Points points) {
+  if constexpr (!kFastPaths) {
+    points([&](std::int32_t x, std::int32_t y) {
+      RasterPoint(driver, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
+    });
+  } else {
+    const FrameBytes frame = driver.FrameBuffer();
+    WithCombineOp(driver.state.combineOp, [&](auto op) {
+      points([&](std::int32_t x, std::int32_t y) {
+        T2K_ASSERT(x >= 0 && x <= kMaxX && y >= 0 && y <= kMaxY);
+        const auto ux = static_cast<unsigned>(x);
+        Combine<decltype(op)::value>(frame[RowTable[static_cast<unsigned>(y)] + (ux >> 3)],
+                                     BitMask[ux & 7]);
+      });
+    });
+  }
+}
+
 // The row spans `spans(span)` hands to span(y, x1, x2) (x1 <= x2), each combined as RasterLine
 // draws the row from (x1, y) to (x2, y). Without the fast paths each is drawn with RasterLine
 // itself.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/fast_paths.hpp"
 #include "screen/zoom_table.hpp"
 
 namespace t2k {
@@ -68,6 +69,13 @@ ScreenMap::ScreenMap(const Driver& driver)
 }
 
 ScreenPoint ScreenMap::MapZoomed(std::int16_t x, std::int16_t y) const {
+  // Natively a point whose offsets have entries (every point of Window()) reads them straight,
+  // the other way each is read through the block's bounds.
+  if (kNativeFastPaths && static_cast<std::uint16_t>(x - clip_.xMin) < filled_ &&
+      static_cast<std::uint16_t>(y - clip_.yMin) < filled_) {
+    const ZoomedAxes axes = Zoomed();
+    return {axes.Column(x), axes.Row(y)};
+  }
   const std::uint16_t u = table_.ReadWord(static_cast<std::uint16_t>(x - clip_.xMin) * 2u);
   const std::uint16_t v = table_.ReadWord(static_cast<std::uint16_t>(y - clip_.yMin) * 2u);
   // The table lies in memory the host can reach. The quotients SetZoom wrote keep a point of the

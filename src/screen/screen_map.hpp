@@ -7,8 +7,10 @@
 // rectangle is clamped) against Window(), then maps with Map().
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
+#include "base/assert.hpp"
 #include "raster/raster.hpp"
 #include "screen/word16.hpp"
 #include "t2kdrv/driver.hpp"
@@ -102,6 +104,74 @@ inline ScreenPoint MapUnzoomed(const DriverState& s, std::int16_t x, std::int16_
           static_cast<std::int16_t>(static_cast<std::uint16_t>(y - s.clipYMin) + s.originY)};
 }
 
+// Map() taken apart into its columns and rows, for a shape that maps each of its columns and rows
+// once and makes many points of them, as values its loop keeps in registers (frame writes cannot
+// be taken to change them). Only for coordinates inside the window they came from.
+//
+// At divisor 1: the offset from the window's corner plus the origin.
+class UnzoomedAxes {
+ public:
+  UnzoomedAxes(HostPoint low, std::int16_t originX, std::int16_t originY)
+      : low_(low), originX_(originX), originY_(originY) {}
+
+  std::int16_t Column(std::int16_t x) const {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(x - low_.x) + originX_);
+  }
+  std::int16_t Row(std::int16_t y) const {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(y - low_.y) + originY_);
+  }
+
+ private:
+  HostPoint low_;
+  std::int16_t originX_;
+  std::int16_t originY_;
+};
+
+// At any other divisor: one table read, the origin and the hold to the screen. The window's
+// offsets all have entries SetZoom filled.
+class ZoomedAxes {
+ public:
+  ZoomedAxes(BlockBytes table, std::uint32_t filled, HostPoint low, std::int16_t originX,
+             std::int16_t originY)
+      : table_(table), filled_(filled), low_(low), originX_(originX), originY_(originY) {}
+
+  std::int16_t Column(std::int16_t x) const {
+    return Placed(Entry(static_cast<std::uint16_t>(x - low_.x)), originX_, kMaxX);
+  }
+  std::int16_t Row(std::int16_t y) const {
+    return Placed(Entry(static_cast<std::uint16_t>(y - low_.y)), originY_, kMaxY);
+  }
+
+ private:
+  std::uint16_t Entry(std::uint16_t u) const {
+    T2K_ASSERT(u < filled_);
+    const BlockBytes at = table_ + std::uint32_t{u} * 2u;
+#if !defined(T2K_REAL_MODE)
+    if constexpr (std::endian::native == std::endian::little) {
+      std::uint16_t v;
+      __builtin_memcpy(&v, at, 2);
+      return v;
+    }
+#endif
+    return static_cast<std::uint16_t>(at[0] | (at[1] << 8));
+  }
+  // The table lies in memory the host can reach, so a changed entry may send a point off the
+  // screen: held to it as MapZoomed holds it, one unsigned compare on the way that is taken.
+  static std::int16_t Placed(std::uint16_t q, std::int16_t origin, std::int16_t screenMax) {
+    const auto s = static_cast<std::int16_t>(q + origin);
+    if (static_cast<std::uint16_t>(s) > static_cast<std::uint16_t>(screenMax)) [[unlikely]] {
+      return s < 0 ? 0 : screenMax;
+    }
+    return s;
+  }
+
+  BlockBytes table_;
+  std::uint32_t filled_;
+  HostPoint low_;
+  std::int16_t originX_;
+  std::int16_t originY_;
+};
+
 class ScreenMap {
  public:
   explicit ScreenMap(const Driver& driver);
@@ -132,13 +202,30 @@ class ScreenMap {
   }
   ScreenPoint Map(HostPoint p) const { return Map(p.x, p.y); }
 
-  // Whether the box of half-sizes (rx, ry) round (x, y) lies inside Window() at zoom 1: then
-  // every point of it maps by one offset from the mapped centre, unclipped and without a wrap,
-  // since the window lies on the screen.
+  // Whether the box of half-sizes (rx, ry) round (x, y) lies inside Window(): then no point of
+  // it is clipped, and its columns and rows map by Unzoomed() or Zoomed(). HoldsAtZoomOne: the
+  // same at zoom 1, where every point of the box maps by one offset from the mapped centre,
+  // without a wrap, since the window lies on the screen. (Written out apart: the image takes
+  // HoldsAtZoomOne alone, and in these words it is the smaller.)
+  bool Holds(std::int16_t x, std::int16_t y, std::int32_t rx, std::int32_t ry) const {
+    if (window_.Empty()) return false;
+    return x - rx >= window_.xMin && x + rx <= window_.xMax && y - ry >= window_.yMin &&
+           y + ry <= window_.yMax;
+  }
   bool HoldsAtZoomOne(std::int16_t x, std::int16_t y, std::int32_t rx, std::int32_t ry) const {
     if (divisor_ != 1 || window_.Empty()) return false;
     return x - rx >= window_.xMin && x + rx <= window_.xMax && y - ry >= window_.yMin &&
            y + ry <= window_.yMax;
+  }
+
+  // Map()'s columns and rows inside Window(), at divisor 1 and at any other.
+  UnzoomedAxes Unzoomed() const {
+    T2K_ASSERT(divisor_ == 1);
+    return UnzoomedAxes({clip_.xMin, clip_.yMin}, originX_, originY_);
+  }
+  ZoomedAxes Zoomed() const {
+    T2K_ASSERT(divisor_ != 1 && available_);
+    return ZoomedAxes(table_.Data(), filled_, {clip_.xMin, clip_.yMin}, originX_, originY_);
   }
 
   // The quotient of an offset u from the window's corner: u itself at divisor 1, else the entry

@@ -115,6 +115,53 @@ class ArcTable {
   std::int16_t cy_;
 };
 
+// The rows of the table that pass `meets`, as DrawLine draws each from its least to its greatest
+// x, for the native driver: each row's ends mapped (and ordered, as DrawLine orders them after
+// mapping: the mapping never decreases but the host may change the table) and handed to the
+// raster. Unclipped when the ring lies inside the window; else a row off the window's rows is
+// left out and the rest are cut to its columns, as DrawLine cuts a row. The CurrentPosition ends
+// at the last row's right end.
+template <bool kClipped, class Axes, class Meets>
+void PutMappedRows(Driver& driver, const HostRect& window, const Axes& axes, const EdgeTable& table,
+                   Meets meets) {
+  DriverState& s = driver.state;
+  RasterSpans(driver, [&](auto put) {
+    table.ForEachRow(meets, [&](std::int32_t i, EdgeTable::Span span) {
+      const auto row = static_cast<std::int16_t>(table.FirstRow() + i);
+      s.currentX = span.maxX;
+      s.currentY = row;
+      std::int16_t lo = std::min(span.minX, span.maxX);
+      std::int16_t hi = std::max(span.minX, span.maxX);
+      if (kClipped) {
+        if (row < window.yMin || row > window.yMax) return;
+        lo = std::max(lo, window.xMin);
+        hi = std::min(hi, window.xMax);
+        if (lo > hi) return;
+      }
+      const std::int32_t a = axes.Column(lo);
+      const std::int32_t b = axes.Column(hi);
+      put(axes.Row(row), std::min(a, b), std::max(a, b));
+    });
+  });
+}
+
+template <class Meets>
+[[gnu::noinline]] void DrawMappedRows(Driver& driver, const ScreenMap& map, const EdgeTable& table,
+                                      Meets meets, bool inside) {
+  const HostRect window = map.Window();
+  if (map.Divisor() == 1) {
+    if (inside) {
+      PutMappedRows<false>(driver, window, map.Unzoomed(), table, meets);
+    } else {
+      PutMappedRows<true>(driver, window, map.Unzoomed(), table, meets);
+    }
+  } else if (inside) {
+    PutMappedRows<false>(driver, window, map.Zoomed(), table, meets);
+  } else {
+    PutMappedRows<true>(driver, window, map.Zoomed(), table, meets);
+  }
+}
+
 }  // namespace
 
 void DrawArc(Driver& driver, std::int16_t cx, std::int16_t cy, std::int16_t sx, std::int16_t sy,
@@ -182,23 +229,14 @@ void DrawArc(Driver& driver, std::int16_t cx, std::int16_t cy, std::int16_t sx, 
   // CurrentPosition at the last row's right end. Every point the circles and edges recorded lies
   // within the larger radius of the centre: when that box is inside the drawable window at zoom 1,
   // no row DrawLine would draw is cut, and each is its span mapped by the window offset and the
-  // origin, as RasterLine's row path draws it, so the rows go to the raster at once.
+  // origin, as RasterLine's row path draws it, so the rows go to the raster at once. Natively the
+  // other rows go to the raster too, each cut and mapped as DrawLine cuts and maps it.
   const auto meets = [&clip](EdgeTable::Span span) {
     return span.minX <= clip.xMax && span.maxX >= clip.xMin;
   };
   const std::int32_t reach = std::max(r, outer);
-  if (kNativeFastPaths && !meets(table.Cleared()) && map.HoldsAtZoomOne(cx, cy, reach, reach)) {
-    DriverState& s = driver.state;
-    RasterSpans(driver, [&](auto put) {
-      table.ForEachRow(meets, [&](std::int32_t i, EdgeTable::Span span) {
-        const auto row = static_cast<std::int16_t>(table.FirstRow() + i);
-        const ScreenPoint a = map.Map(span.minX, row);
-        const ScreenPoint b = map.Map(span.maxX, row);
-        put(a.y, a.x, b.x);
-        s.currentX = span.maxX;
-        s.currentY = row;
-      });
-    });
+  if (kNativeFastPaths && !meets(table.Cleared()) && !map.Window().Empty()) {
+    DrawMappedRows(driver, map, table, meets, map.Holds(cx, cy, reach, reach));
     return;
   }
   table.ForEachRow(meets, [&](std::int32_t i, EdgeTable::Span span) {

@@ -4,7 +4,8 @@
 // Call tree:
 //   DrawArc -> ScreenMap (once), IntSqrt (ray lengths, meeting points)
 //           -> EdgeTable (WalkRadialEdge x 2 and the two arcs -> Record; ForEachRow)
-//           -> DrawLine (one per row), or RasterSpans when nothing is clipped
+//           -> DrawLine (one per row), or natively RasterSpans (each row cut and mapped by
+//              its ends)
 #pragma once
 
 #include <cstdint>

@@ -77,6 +77,107 @@ void WalkPoints(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t 
   }
 }
 
+// A y-major edge (more rows than columns, so one point a row) that the table's rows cut: only
+// the rows in the table are walked, with the points WalkYMajor gives them. From the low end the
+// walk has taken n(k) = ceil((2 adx k - ady) / (2 ady)) column steps by row k, since its error
+// 2 adx - ady + 2 adx k - 2 ady n(k) stays in (2 adx - 2 ady, 2 adx] (a step when it is above 0),
+// so the walk starts at the table's first row with that column and error and steps as
+// WalkYMajor steps. False, with nothing walked, for any other edge.
+template <class Widen>
+bool WalkYMajorInTable(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+                       std::int32_t firstRow, std::int32_t rows, Widen widen, std::int32_t& lowest,
+                       std::int32_t& highest) {
+  if (y0 > y1) {
+    std::swap(x0, x1);
+    std::swap(y0, y1);
+  }
+  const std::int32_t ady = y1 - y0;
+  const std::int32_t adx = x1 > x0 ? x1 - x0 : x0 - x1;
+  if (adx >= ady) return false;
+  const std::int32_t from = std::max(y0, firstRow) - y0;  // rows k of the walk, 0..ady
+  const std::int32_t to = std::min(y1, firstRow + rows - 1) - y0;
+  if (from > to) return true;  // no row of the edge is in the table
+  const std::int64_t ahead = 2 * std::int64_t{adx} * from - ady;
+  const std::int64_t steps = ahead <= 0 ? 0 : (ahead + 2 * ady - 1) / (2 * ady);
+  const std::int32_t step = x0 <= x1 ? 1 : -1;
+  std::int32_t x = x0 + step * static_cast<std::int32_t>(steps);
+  std::int64_t error = 2 * std::int64_t{adx} - ady + 2 * std::int64_t{adx} * from - 2 * ady * steps;
+  const std::int32_t straight = 2 * adx;
+  const std::int32_t diagonal = 2 * adx - 2 * ady;
+  for (std::int32_t k = from;; ++k) {
+    widen(y0 + k - firstRow, static_cast<std::int16_t>(x));
+    if (k == to) break;
+    if (error > 0) {
+      x += step;
+      error += diagonal;
+    } else {
+      error += straight;
+    }
+  }
+  lowest = std::min(lowest, y0 + from - firstRow);
+  highest = std::max(highest, y0 + to - firstRow);
+  return true;
+}
+
+// The same for a shallow edge (more columns than rows): each row of the table the edge reaches
+// gets the two ends of its run, as WalkXMajorRuns hands them. From the low x end the walk enters
+// its row j at column step i(j) = floor((2 adx (j - 1) + adx) / (2 ady)) + 1 (i(0) = 0: the
+// first step i with ceil((2 ady i - adx) / (2 adx)) = j rows taken), so the quotient is worked
+// out once for the first row and carried from row to row, its numerator growing by 2 adx a row.
+template <class Widen>
+bool WalkXMajorInTable(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+                       std::int32_t firstRow, std::int32_t rows, Widen widen, std::int32_t& lowest,
+                       std::int32_t& highest) {
+  if (x0 > x1) {
+    std::swap(x0, x1);
+    std::swap(y0, y1);
+  }
+  const std::int32_t adx = x1 - x0;
+  const std::int32_t ady = y1 > y0 ? y1 - y0 : y0 - y1;
+  if (adx <= ady) return false;
+  const std::int32_t step = y0 <= y1 ? 1 : -1;
+  const std::int32_t lastRow = firstRow + rows - 1;
+  // The runs j of the walk (row y0 + step j) that lie in the table, from..to.
+  const std::int32_t from = step > 0 ? std::max(y0, firstRow) - y0 : y0 - std::min(y0, lastRow);
+  const std::int32_t to = step > 0 ? std::min(y1, lastRow) - y0 : y0 - std::max(y1, firstRow);
+  if (from > to) return true;  // no row of the edge is in the table
+  const std::int64_t divisor = 2 * std::int64_t{ady};
+  // Run j + 1's first step, as a quotient and remainder of 2 adx j + adx by 2 ady.
+  std::int64_t quotient = 0;
+  std::int64_t remainder = 0;
+  const std::int64_t start = 2 * std::int64_t{adx} * from + adx;
+  if (ady != 0) {
+    quotient = start / divisor;
+    remainder = start % divisor;
+  }
+  const std::int64_t gainQuotient = ady != 0 ? 2 * std::int64_t{adx} / divisor : 0;
+  const std::int64_t gainRemainder = ady != 0 ? 2 * std::int64_t{adx} % divisor : 0;
+  std::int32_t begin = 0;  // run j's first step: 0 for the first run
+  if (from > 0) {
+    const std::int64_t previous = 2 * std::int64_t{adx} * (from - 1) + adx;
+    begin = static_cast<std::int32_t>(previous / divisor) + 1;
+  }
+  for (std::int32_t j = from; j <= to; ++j) {
+    const std::int32_t end =
+        j == ady ? adx : static_cast<std::int32_t>(quotient);  // the next run starts at end + 1
+    const std::int32_t i = y0 + step * j - firstRow;
+    widen(i, static_cast<std::int16_t>(x0 + begin));
+    widen(i, static_cast<std::int16_t>(x0 + end));
+    begin = end + 1;
+    quotient += gainQuotient;
+    remainder += gainRemainder;
+    if (remainder >= divisor) {
+      ++quotient;
+      remainder -= divisor;
+    }
+  }
+  const std::int32_t iFrom = y0 + step * from - firstRow;
+  const std::int32_t iTo = y0 + step * to - firstRow;
+  lowest = std::min({lowest, iFrom, iTo});
+  highest = std::max({highest, iFrom, iTo});
+  return true;
+}
+
 }  // namespace
 
 // The walk counts in 32 bits, so an edge of any length ends after at most 65,536 points. Record
@@ -104,6 +205,13 @@ void EdgeTable::WalkEdge(std::int16_t xa, std::int16_t ya, std::int16_t xb, std:
   }
   std::int32_t lowest = lowest_;
   std::int32_t highest = highest_;
+  if (kNativeFastPaths &&
+      (WalkYMajorInTable(xa, ya, xb, yb, firstRow, rows, widen, lowest, highest) ||
+       WalkXMajorInTable(xa, ya, xb, yb, firstRow, rows, widen, lowest, highest))) {
+    lowest_ = lowest;
+    highest_ = highest;
+    return;
+  }
   WalkPoints(xa, ya, xb, yb, [&](std::int32_t x, std::int32_t y) {
     const std::int32_t i = static_cast<std::int16_t>(y) - firstRow;
     if (i < 0 || i >= rows) return;

@@ -1,5 +1,7 @@
 #include "shapes/oval.hpp"
 
+#include <algorithm>
+
 #include "base/fast_paths.hpp"
 #include "lines/lines.hpp"
 #include "raster/batches.hpp"
@@ -75,6 +77,68 @@ void OutlineOffsets(Kind kind, std::int16_t d, std::int16_t r, Plot plot) {
   });
 }
 
+// The same points on the screen, for the native driver: each step's four columns and four rows
+// are clipped and mapped once and make its eight points, in the order and with the repeats of
+// OutlineOffsets. Clipped, a column or row outside the window drops every point on it, as
+// PlotRelativePoint drops each point outside it; unclipped, the whole oval lies inside.
+struct Outline {
+  std::int16_t x, y;  // the centre
+  Kind kind;
+  std::int16_t r, d;
+};
+
+template <bool kClipped, class Axes, class Plot>
+void MappedOutlinePoints(const HostRect& window, const Axes& axes, Outline o, Plot plot) {
+  const std::int32_t sx = o.kind == Kind::Wide ? o.d : 0;
+  const std::int32_t sy = o.kind == Kind::Tall ? o.d : 0;
+  const auto column = [&](std::int32_t ox) -> std::int32_t {
+    const std::int16_t c = Add16(o.x, ox);
+    if (kClipped && (c < window.xMin || c > window.xMax)) return -1;
+    return axes.Column(c);
+  };
+  const auto row = [&](std::int32_t oy) -> std::int32_t {
+    const std::int16_t c = Add16(o.y, oy);
+    if (kClipped && (c < window.yMin || c > window.yMax)) return -1;
+    return axes.Row(c);
+  };
+  const auto put = [&](std::int32_t c, std::int32_t rr) {
+    if (!kClipped || (c | rr) >= 0) plot(c, rr);
+  };
+  WalkOctant(o.r, [&](std::int32_t px, std::int32_t py, bool) {
+    const std::int32_t right = column(px + sx), farRight = column(py + sx);
+    const std::int32_t left = column(-px - sx), farLeft = column(-py - sx);
+    const std::int32_t low = row(py + sy), nearLow = row(px + sy);
+    const std::int32_t high = row(-py - sy), nearHigh = row(-px - sy);
+    put(right, low);
+    put(farRight, nearLow);
+    put(farRight, nearHigh);
+    put(farLeft, nearHigh);
+    put(farLeft, nearLow);
+    put(right, high);
+    put(left, high);
+    put(left, low);
+  });
+}
+
+template <bool kClipped, class Axes>
+void PlotMappedOutline(Driver& driver, const HostRect& window, const Axes& axes, Outline o) {
+  RasterPoints(driver, [&](auto plot) { MappedOutlinePoints<kClipped>(window, axes, o, plot); });
+}
+
+// Every outline but the zoom-1 one that nothing clips. Out of line, so that the zoom-1 outline's
+// loop is compiled as it is without it.
+[[gnu::noinline]] void DrawMappedOutline(Driver& driver, const ScreenMap& map, Outline o,
+                                         std::int16_t rx, std::int16_t ry) {
+  const HostRect window = map.Window();
+  if (map.Divisor() == 1) {
+    PlotMappedOutline<true>(driver, window, map.Unzoomed(), o);
+  } else if (map.Holds(o.x, o.y, rx, ry)) {
+    PlotMappedOutline<false>(driver, window, map.Zoomed(), o);
+  } else {
+    PlotMappedOutline<true>(driver, window, map.Zoomed(), o);
+  }
+}
+
 // The filled circle's spans as pair(half, dy): the rows dy below and then dy above the centre,
 // each from half left of it to half right, in the order they are drawn (one pair per step, one
 // more before a south-east step). Rows repeat, which matters in XOR mode.
@@ -108,9 +172,84 @@ void DrawOutline(Driver& driver, const ScreenMap& map, std::int16_t x, std::int1
     RasterPointsAround(driver, c.x, c.y, [&](auto plot) { OutlineOffsets(kind, d, r, plot); });
     return;
   }
+  if (kNativeFastPaths && !map.Window().Empty()) {
+    DrawMappedOutline(driver, map, {x, y, kind, r, d}, rx, ry);
+    return;
+  }
   OutlineOffsets(kind, d, r, [&](std::int32_t ox, std::int32_t oy) {
     PlotRelativePoint(driver, map, static_cast<std::int16_t>(ox), static_cast<std::int16_t>(oy));
   });
+}
+
+// The filled circle's rows as DrawLine draws them, for the native driver. Unclipped (zoomed,
+// the whole circle inside the window) the offsets, at most r times the divisor, scale without a
+// 16-bit wrap, and the two rows of a pair share their columns. Clipped, each row is the 16-bit
+// host row and ends DrawLine is given, dropped when it misses the window and else cut to the
+// window's columns. Either way a row's ends are mapped and ordered (the mapping never decreases
+// but the host may change the table), as DrawLine orders them after mapping, and the
+// CurrentPosition ends at the last row's right end.
+template <class Axes>
+void PutClippedCircle(Driver& driver, const HostRect& window, const Axes& axes, std::int16_t x,
+                      std::int16_t y, std::int16_t r, std::int16_t z) {
+  std::int16_t lastX = x;
+  std::int16_t lastY = y;
+  RasterSpans(driver, [&](auto put) {
+    FilledCircleSpans(r, [&](std::int32_t half, std::int32_t dy) {
+      const std::int16_t a = Mul16(static_cast<std::int16_t>(dy), z);
+      const std::int16_t b = Mul16(static_cast<std::int16_t>(half), z);
+      const std::int16_t x1 = Sub16(x, b);
+      const std::int16_t x2 = Add16(x, b);
+      const std::int16_t lo = std::max(std::min(x1, x2), window.xMin);
+      const std::int16_t hi = std::min(std::max(x1, x2), window.xMax);
+      if (lo <= hi) {
+        const std::int32_t c1 = axes.Column(lo);
+        const std::int32_t c2 = axes.Column(hi);
+        for (const std::int16_t row : {Add16(y, a), Sub16(y, a)}) {
+          if (row >= window.yMin && row <= window.yMax) {
+            put(axes.Row(row), std::min(c1, c2), std::max(c1, c2));
+          }
+        }
+      }
+      lastX = x2;
+      lastY = Sub16(y, a);
+    });
+  });
+  driver.state.currentX = lastX;
+  driver.state.currentY = lastY;
+}
+
+void PutZoomedCircle(Driver& driver, const ZoomedAxes& axes, std::int16_t x, std::int16_t y,
+                     std::int16_t r, std::int32_t z) {
+  std::int32_t lastHalf = 0;
+  std::int32_t lastDy = 0;
+  RasterSpanPairs(driver, [&](auto put) {
+    FilledCircleSpans(r, [&](std::int32_t half, std::int32_t dy) {
+      const std::int32_t a = dy * z;
+      const std::int32_t b = half * z;
+      const std::int32_t x1 = axes.Column(Add16(x, -b));
+      const std::int32_t x2 = axes.Column(Add16(x, b));
+      put(axes.Row(Add16(y, a)), axes.Row(Add16(y, -a)), std::min(x1, x2), std::max(x1, x2));
+      lastHalf = b;
+      lastDy = -a;
+    });
+  });
+  driver.state.currentX = Add16(x, lastHalf);
+  driver.state.currentY = Add16(y, lastDy);
+}
+
+// Every filled circle but the zoom-1 one that nothing clips. Out of line, so that the zoom-1
+// circle is compiled as it is without it.
+[[gnu::noinline]] void DrawMappedCircle(Driver& driver, const ScreenMap& map, std::int16_t x,
+                                        std::int16_t y, std::int16_t r) {
+  const HostRect window = map.Window();
+  const std::int32_t z = map.Divisor();
+  if (z == 1) {
+    PutClippedCircle(driver, window, map.Unzoomed(), x, y, r, 1);
+  } else if (map.Holds(x, y, r * z, r * z)) {
+    PutZoomedCircle(driver, map.Zoomed(), x, y, r, z);
+  } else {
+    PutClippedCircle(driver, window, map.Zoomed(), x, y, r, static_cast<std::int16_t>(z));
+  }
 }
 
 // Each span is drawn with DrawLine, its offsets scaled by the zoom divisor before the pipeline
@@ -134,6 +273,10 @@ void DrawFilledCircle(Driver& driver, const ScreenMap& map, std::int16_t x, std:
     });
     driver.state.currentX = Add16(x, lastHalf);
     driver.state.currentY = Add16(y, lastDy);
+    return;
+  }
+  if (kNativeFastPaths && !map.Window().Empty()) {
+    DrawMappedCircle(driver, map, x, y, r);
     return;
   }
   const auto z = static_cast<std::int16_t>(map.Divisor());

@@ -4,9 +4,13 @@
 //   DrawOval / DrawOvalRel -> DrawOvalStyled
 //   DrawOvalStyled         -> outline: DrawLine (the sides), ScreenMap (once),
 //                                      PlotRelativePoint (eight per midpoint step), or
-//                                      RasterPointsAround when nothing is clipped
+//                                      RasterPointsAround when nothing is clipped at zoom 1,
+//                                      or natively RasterPoints (the step's columns and rows
+//                                      clipped and mapped once)
 //                          -> filled circle: DrawLine (two or four spans per midpoint step), or
-//                                            RasterSpanPairs when nothing is clipped
+//                                            RasterSpanPairs when nothing is clipped at zoom 1,
+//                                            or natively RasterSpanPairs or RasterSpans (each
+//                                            span cut and mapped by its ends)
 //                          -> filled stadium: DrawTrackStyled (round ends)
 #pragma once
 

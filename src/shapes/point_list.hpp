@@ -1,7 +1,8 @@
 // Single points relative to the CurrentPosition, and the host's point lists.
 //
 // Call tree:
-//   DrawPointList -> ScreenMap (once), PlotRelativePoint -> PlotPoint
+//   DrawPointList -> ScreenMap (once), PlotRelativePoint -> PlotPoint, or natively
+//                    RasterPoints (each point clipped and mapped in one loop)
 //   (the oval outlines call PlotRelativePoint the same way)
 #pragma once
 

@@ -90,34 +90,72 @@ bool StringInside(const Driver& driver, const HostRect& w, CountedText text, std
   return true;
 }
 
-// The stroke path of a string StringInside passed, at zoom 1: the pen is kept in screen
-// coordinates (the map of a point inside the window is the plain offset), and each stroke goes
-// to the screen as the line of DrawLineRel would after its clip, which leaves it unchanged. Only
-// the CurrentPosition is not moved stroke by stroke; the stroke path puts it back at the end.
-void DrawStringOnScreen(Driver& driver, const ScreenMap& map, CountedText text,
-                        std::int32_t scale) {
-  DriverState& s = driver.state;
-  ScreenPoint pen = map.Map(s.currentX, s.currentY);
-  const auto line = [&](std::int16_t dx, std::int16_t dy) {
-    const ScreenPoint to{Add16(pen.x, dx), Add16(pen.y, dy)};
-    DrawScreenSegment(driver, pen, to);
-    pen = to;
-  };
+// The stroke path of a string StringInside passed: each stroke goes to the screen as the line of
+// DrawLineRel would after its clip, which leaves it unchanged, from its mapped start to its mapped
+// end. Only the CurrentPosition is not moved stroke by stroke; the stroke path puts it back at
+// the end. The pen moves with Line (drawing) and Move, and At and Jump keep and restore it round
+// a bar.
+template <class Pen>
+void DrawStringThrough(Driver& driver, Pen& pen, CountedText text, std::int32_t scale) {
+  const DriverState& s = driver.state;
   for (unsigned i = 0; i < text.Length(); ++i) {
     const std::uint8_t c = text.Character(i);
     if ((c & kBarBit) != 0) {
-      const ScreenPoint at = pen;
-      pen.y = Sub16(pen.y, Mul16(kBarRise, scale));
-      line(Mul16(kAdvance, scale), 0);
-      pen = at;
+      const auto kept = pen.At();
+      pen.Move(0, Sub16(0, Mul16(kBarRise, scale)));
+      pen.Line(Mul16(kAdvance, scale), 0);
+      pen.Jump(kept);
     }
     const std::uint16_t start =
         ChooseGlyph(static_cast<std::uint8_t>(c & 0x7F), i == 0 && s.altGlyphPending != 0).start;
-    WalkGlyph(start, scale, line, [&](std::int16_t dx, std::int16_t dy) {
-      pen = {Add16(pen.x, dx), Add16(pen.y, dy)};
-    });
+    WalkGlyph(
+        start, scale, [&](std::int16_t dx, std::int16_t dy) { pen.Line(dx, dy); },
+        [&](std::int16_t dx, std::int16_t dy) { pen.Move(dx, dy); });
   }
 }
+
+// At zoom 1 the pen is kept in screen coordinates: the map of a point inside the window is the
+// plain offset, so a stroke's end is its start plus the stroke.
+struct ScreenPen {
+  Driver& driver;
+  ScreenPoint at;
+
+  ScreenPoint At() const { return at; }
+  void Jump(ScreenPoint to) { at = to; }
+  void Move(std::int16_t dx, std::int16_t dy) { at = {Add16(at.x, dx), Add16(at.y, dy)}; }
+  void Line(std::int16_t dx, std::int16_t dy) {
+    const ScreenPoint to{Add16(at.x, dx), Add16(at.y, dy)};
+    DrawScreenSegment(driver, at, to);
+    at = to;
+  }
+};
+
+// At any other divisor the pen is kept in host coordinates, and each stroke's end is mapped
+// through the ZoomTable once: its start is the last stroke's end, mapped already unless the pen
+// only moved since.
+struct ZoomedPen {
+  Driver& driver;
+  const ZoomedAxes& axes;
+  HostPoint at;
+  ScreenPoint mapped;
+  bool current = false;  // whether `mapped` is the map of `at`
+
+  HostPoint At() const { return at; }
+  void Jump(HostPoint to) {
+    at = to;
+    current = false;
+  }
+  void Move(std::int16_t dx, std::int16_t dy) { Jump(Moved(at, dx, dy)); }
+  void Line(std::int16_t dx, std::int16_t dy) {
+    if (!current) mapped = Map(at);
+    at = Moved(at, dx, dy);
+    const ScreenPoint to = Map(at);
+    DrawScreenSegment(driver, mapped, to);
+    mapped = to;
+    current = true;
+  }
+  ScreenPoint Map(HostPoint p) const { return {axes.Column(p.x), axes.Row(p.y)}; }
+};
 
 // The stroke path, from the pen at the first character's origin. Its work is bounded whatever
 // the host passes: at most 255 characters, each a bar and one glyph of a few dozen words, and
@@ -130,9 +168,16 @@ void DrawStrokes(Driver& driver, CountedText text, std::int16_t size) {
   const std::uint8_t n = text.Length();
   if (n != 0 && size != 0) {
     const ScreenMap map(driver);
-    if (kNativeFastPaths && size > 0 && map.Divisor() == 1 && !map.Window().Empty() &&
+    if (kNativeFastPaths && size > 0 && !map.Window().Empty() &&
         StringInside(driver, map.Window(), text, size)) {
-      DrawStringOnScreen(driver, map, text, size);
+      if (map.Divisor() == 1) {
+        ScreenPen pen{driver, map.Map(s.currentX, s.currentY)};
+        DrawStringThrough(driver, pen, text, size);
+      } else {
+        const ZoomedAxes axes = map.Zoomed();
+        ZoomedPen pen{driver, axes, {s.currentX, s.currentY}, {}};
+        DrawStringThrough(driver, pen, text, size);
+      }
       s.altGlyphPending = 0;
       return;
     }
