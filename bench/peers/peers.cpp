@@ -17,7 +17,8 @@
 // docs/performance.json); without it only the tables are printed. --only ID runs the driver's
 // batches of one workload for 200 rounds and nothing else: a steady load for a profiler; with
 // --ops N it runs exactly N operations untimed (for a simulator such as cachegrind, whose counts
-// do not depend on the machine's load).
+// do not depend on the machine's load). A scaling row's ID is its family and size without spaces
+// or commas: bitmap.64x64, line.length100.
 #include <cairo.h>
 #include <pixman.h>
 
@@ -802,6 +803,23 @@ int main(int argc, char** argv) {
         std::printf("%s: %s ns\n", only.c_str(), Fmt(b.best[u]).c_str());
         return 0;
       }
+    }
+    // A scaling row: FAMILY.SIZE with the size's spaces and commas left out (bitmap.64x64).
+    for (ScaleRow& r : scale) {
+      std::string id = r.family + ".";
+      for (const char ch : r.size)
+        if (ch != ' ' && ch != ',') id += ch;
+      if (only != id) continue;
+      if (ops != 0) {
+        r.batch(0, ops);
+        return 0;
+      }
+      const std::size_t n = Calibrate(r.batch, target);
+      std::size_t cursor = 0;
+      for (int round = 0; round < rounds; ++round)
+        r.best = std::min(r.best, TimeBatch(r.batch, cursor, n, true));
+      std::printf("%s: %s ns\n", only.c_str(), Fmt(r.best).c_str());
+      return 0;
     }
     std::fprintf(stderr, "t2k_peers: no workload %s\n", only.c_str());
     return 2;

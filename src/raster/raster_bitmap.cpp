@@ -1,5 +1,8 @@
 // Rows of a byte-packed bitmap from host memory at any x. The bitmap operation keeps the block on
 // the screen, with the spill byte a non-aligned x adds at the right of each row.
+#include <bit>
+#include <cstdint>
+
 #include "base/assert.hpp"
 #include "raster/raster.hpp"
 #include "raster/span.hpp"
@@ -24,18 +27,58 @@ inline void BitmapRow(FrameByte* out, unsigned widthBytes, unsigned k, Read read
   }
 }
 
-// A row of at most 7 source bytes as one 64-bit value, most significant byte leftmost, shifted
-// right by k: its byte i is ((source byte i - 1) * 256 + source byte i) >> k, the spill byte
-// included, exactly the bytes BitmapRow combines. The eight frame bytes from `out` are combined
-// with it at once; the bytes past the row's last (spill) byte get a zero mask and keep their
-// value. The caller keeps the eight bytes inside the frame buffer.
+// Eight source bytes from p as one value, the leftmost byte highest.
+inline std::uint64_t SourceWord(const std::uint8_t* p) {
+  std::uint64_t w;
+  __builtin_memcpy(&w, p, 8);
+  if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
+  return w;
+}
+
+// The last word of a row: v holds the row's screen bytes from `at` on, leftmost highest, and
+// zero past them. The eight frame bytes from `at` are combined with it at once, those past the
+// row keeping their value under the zero mask; when they would pass the frame buffer's end (the
+// screen's last row), only the row's `n` bytes are combined, one by one.
 template <CombineOp Op>
-inline void WideRow(FrameByte* out, const std::uint8_t* src, unsigned widthBytes, unsigned k) {
-  std::uint64_t v = 0;
-  for (unsigned i = 0; i < widthBytes; ++i) v = (v << 8) | src[i];
-  v = (v << (64 - 8 * widthBytes)) >> k;
-  // The frame's bytes in the same order as v, leftmost highest.
-  StoreFrameWord(out, Combined<Op>(LoadFrameWord(out), v));
+inline void LastWord(FrameByte* at, const FrameByte* frameEnd, std::uint64_t v, unsigned n) {
+  if (frameEnd - at >= 8) {
+    StoreFrameWord(at, Combined<Op>(LoadFrameWord(at), v));
+    return;
+  }
+  for (unsigned j = 0; j < n; ++j) Combine<Op>(at[j], static_cast<std::uint8_t>(v >> (56 - 8 * j)));
+}
+
+// One row of `widthBytes` source bytes from `src`, the same bytes BitmapRow combines, as 64-bit
+// values, most significant byte leftmost: screen byte i is ((source byte i - 1) * 256 + source
+// byte i) >> k, the spill byte included. A row of at most 7 bytes is one value. A longer row
+// goes eight screen bytes at a time: source bytes i .. i + 7 shifted right by k, with the low
+// k bits of source byte i - 1 on top; then the source bytes left over and the spill byte, read
+// as the row's last eight source bytes with those already drawn shifted out. No word reaches
+// frame bytes another word of the row wrote, and no source byte outside the row is read.
+template <CombineOp Op>
+inline void FlatRow(FrameByte* out, const FrameByte* frameEnd, const std::uint8_t* src,
+                    unsigned widthBytes, unsigned k) {
+  const unsigned spill = k != 0 ? 1 : 0;
+  if (widthBytes <= 7) {
+    std::uint64_t v = 0;
+    for (unsigned i = 0; i < widthBytes; ++i) v = (v << 8) | src[i];
+    LastWord<Op>(out, frameEnd, (v << (64 - 8 * widthBytes)) >> k, widthBytes + spill);
+    return;
+  }
+  std::uint64_t carry = 0;  // the last source byte's low k bits at the top, 0 when k = 0
+  unsigned i = 0;
+  for (; i + 8 <= widthBytes; i += 8) {
+    const std::uint64_t s = SourceWord(src + i);
+    StoreFrameWord(out + i, Combined<Op>(LoadFrameWord(out + i), (s >> k) | carry));
+    carry = k == 0 ? 0 : s << (64 - k);
+  }
+  const unsigned left = widthBytes - i;  // 0 .. 7 source bytes
+  if (left == 0) {
+    if (k != 0) LastWord<Op>(out + i, frameEnd, carry, 1);
+    return;
+  }
+  const std::uint64_t tail = SourceWord(src + widthBytes - 8) << (64 - 8 * left);
+  LastWord<Op>(out + i, frameEnd, (tail >> k) | carry, left + spill);
 }
 
 // The source is read through the host's memory view: its offset wraps inside its segment as the
@@ -54,21 +97,11 @@ void Bitmap(FrameBytes frame, HostMemory host, FarPtr source, unsigned rows, uns
   const unsigned k = at.k;
   const std::uint32_t bytes = rows * widthBytes;
   const std::uint32_t start = (std::uint32_t{source.segment} << 4) + source.offset;
+  const FrameByte* const frameEnd = frame.data() + frame.size();
   if (kNativeFastPaths && source.offset + bytes <= 0x10000u && start + bytes <= kMemorySize) {
     const std::uint8_t* src = host.Base() + start;
-    if (widthBytes <= 7) {
-      const FrameByte* const frameEnd = frame.data() + frame.size();
-      for (; rows != 0; --rows, out += kRowBytes, src += widthBytes) {
-        if (frameEnd - out < 8) {  // the screen's last bytes: byte by byte
-          BitmapRow<Op>(out, widthBytes, k, [src](unsigned i) { return src[i]; });
-          continue;
-        }
-        WideRow<Op>(out, src, widthBytes, k);
-      }
-      return;
-    }
     for (; rows != 0; --rows, out += kRowBytes, src += widthBytes) {
-      BitmapRow<Op>(out, widthBytes, k, [src](unsigned i) { return src[i]; });
+      FlatRow<Op>(out, frameEnd, src, widthBytes, k);
     }
     return;
   }
@@ -87,7 +120,11 @@ void Bitmap(FrameBytes frame, HostMemory host, FarPtr source, unsigned rows, uns
     source = Advance(source, count);
     rows -= n;
     for (const std::uint8_t* row = chunk; row != chunk + count; row += width, out += kRowBytes) {
-      BitmapRow<Op>(out, width, k, [row](unsigned i) { return row[i]; });
+      if constexpr (kNativeFastPaths) {
+        FlatRow<Op>(out, frameEnd, row, width, k);
+      } else {
+        BitmapRow<Op>(out, width, k, [row](unsigned i) { return row[i]; });
+      }
     }
   }
 }
