@@ -178,15 +178,18 @@ TEST(RasterGlyphRun, EqualsOneCellAtATime) {
 
 // --- Bitmap rows --------------------------------------------------------------------------------
 
-// Every shift, in rows of up to 7 bytes (combined as one word each) and longer ones, placed in the
-// middle of the screen and in the bottom-right corner (the last row ends at the frame buffer's
-// last byte), with a source in one piece and one whose offset wraps inside its segment.
+// Every shift, in rows of up to 7 bytes (combined as one word each) and longer ones (eight bytes
+// at a time, then what is left: none, some, or all but one of a word; up to a whole screen row),
+// placed in the middle of the screen and in the bottom-right corner (the last row ends at the
+// frame buffer's last byte), with a source in one piece and one whose offset wraps inside its
+// segment.
 TEST(RasterBitmap, EveryShiftMatchesTheSourceBits) {
   std::mt19937 random(99);
   enum class Place { Middle, BottomRight, SourceWraps };
   for (const CombineOp op : kBothModes) {
     for (int k = 0; k < 8; ++k) {
-      for (const auto& [rows, width] : {std::pair{1, 1}, {3, 2}, {5, 4}, {2, 7}, {3, 8}, {4, 12}}) {
+      for (const auto& [rows, width] : {std::pair{1, 1}, {3, 2}, {5, 4}, {2, 7}, {3, 8}, {2, 9}, {4, 12},
+                                      {2, 15}, {3, 16}, {2, 17}, {2, 24}, {2, 79}}) {
         for (const Place place : {Place::Middle, Place::BottomRight, Place::SourceWraps}) {
           DirectDriver d;
           d.Scribble(static_cast<std::uint32_t>(k + 10 * rows));
@@ -195,8 +198,8 @@ TEST(RasterBitmap, EveryShiftMatchesTheSourceBits) {
           for (auto& b : source) b = static_cast<std::uint8_t>(random());
           const std::uint16_t offset = place == Place::SourceWraps ? 0xFFFA : 0x0040;
           PutSource(d, offset, source);
-          const int x =
-              place == Place::BottomRight ? 640 - 8 * (width + (k != 0 ? 1 : 0)) + k : 64 + k;
+          const int right = 640 - 8 * (width + (k != 0 ? 1 : 0)) + k;
+          const int x = place == Place::BottomRight ? right : std::min(64 + k, right);
           const int y = place == Place::BottomRight ? 400 - rows : 100;
           ReferenceScreen reference(d.frame());
           Bitmap(d, offset, rows, width, x, y);
