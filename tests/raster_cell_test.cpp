@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "base/assert.hpp"
@@ -186,10 +187,11 @@ TEST(RasterGlyphRun, EqualsOneCellAtATime) {
 TEST(RasterBitmap, EveryShiftMatchesTheSourceBits) {
   std::mt19937 random(99);
   enum class Place { Middle, BottomRight, SourceWraps };
+  constexpr std::pair<int, int> kSizes[] = {{1, 1},  {3, 2},  {5, 4},  {2, 7},  {3, 8},  {2, 9},
+                                            {4, 12}, {2, 15}, {3, 16}, {2, 17}, {2, 24}, {2, 79}};
   for (const CombineOp op : kBothModes) {
     for (int k = 0; k < 8; ++k) {
-      for (const auto& [rows, width] : {std::pair{1, 1}, {3, 2}, {5, 4}, {2, 7}, {3, 8}, {2, 9}, {4, 12},
-                                      {2, 15}, {3, 16}, {2, 17}, {2, 24}, {2, 79}}) {
+      for (const auto& [rows, width] : kSizes) {
         for (const Place place : {Place::Middle, Place::BottomRight, Place::SourceWraps}) {
           DirectDriver d;
           d.Scribble(static_cast<std::uint32_t>(k + 10 * rows));

@@ -16,8 +16,9 @@
 //   raster/raster_glyph_run  a row of cells eight rows at a  one RasterGlyph per cell
 //                       time  [native]
 //   raster/raster_bitmap  rows read through one flat         rows read through the host's memory
-//                       pointer; rows of up to 7 bytes as    view
-//                       one 64-bit value  [native]
+//                       pointer; rows shifted and combined   view, a byte pair at a time
+//                       as 64-bit values, eight screen
+//                       bytes at a time  [native]
 //   raster/boxes        a full-width box as one run, a box   the row loop
 //                       at most two bytes wide by columns
 //   raster/batches      a shape's points and row spans with  RasterPoint and RasterLine, one call

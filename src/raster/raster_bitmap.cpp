@@ -106,9 +106,10 @@ void Bitmap(FrameBytes frame, HostMemory host, FarPtr source, unsigned rows, uns
     return;
   }
   // Whole rows are read through the view into `chunk` at once (in the image one string move)
-  // and drawn from there: the same bytes as a read per byte, since the rows follow each other in
-  // the source. Callers keep a row on the screen, so it is at most a screen row wide; anything
-  // wider is cut to a screen row, so the chunk is never passed.
+  // and drawn from there (natively as 64-bit values, in the image a byte pair at a time): the
+  // same bytes as a read per byte, since the rows follow each other in the source. Callers keep a
+  // row on the screen, so it is at most a screen row wide; anything wider is cut to a screen row,
+  // so the chunk is never passed.
   constexpr unsigned kChunkBytes = 3 * kRowBytes;
   const unsigned width = widthBytes < kRowBytes ? widthBytes : kRowBytes;
   const unsigned rowsPerChunk = kChunkBytes / width;
