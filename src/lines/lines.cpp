@@ -50,15 +50,12 @@ bool BothInside(const HostRect& w, HostPoint a, HostPoint b) {
   return signs >= 0;
 }
 
-// A sloped line at zoom 1 with both ends inside the window, drawn without building the screen
-// map: each end's test and screen point are the divisor-1 map's (UnzoomedCoordinate), the line
-// needs no clipping, and DrawLineRel would leave the CurrentPosition at (x2, y2). The mapped ends
-// differ in both coordinates, as the host's do, so RasterLine takes them in either order. True
-// when it drew the line.
-bool DrawUnzoomedInside(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2,
-                        std::int16_t y2) {
-  DriverState& s = driver.state;
-  if (s.zoomDivisor != 1 || x1 == x2 || y1 == y2) return false;
+// At zoom 1 with both ends inside the window, the ends' screen points without building the screen
+// map: each end's test and screen point are the divisor-1 map's (UnzoomedCoordinate), and the line
+// needs no clipping. False, leaving a and b unset, at another zoom or with an end outside.
+bool UnzoomedInside(const DriverState& s, std::int16_t x1, std::int16_t y1, std::int16_t x2,
+                    std::int16_t y2, ScreenPoint& a, ScreenPoint& b) {
+  if (s.zoomDivisor != 1) return false;
   std::int32_t outside = 0;
   const auto x = [&s, &outside](std::int16_t c) {
     return static_cast<std::int16_t>(
@@ -68,12 +65,59 @@ bool DrawUnzoomedInside(Driver& driver, std::int16_t x1, std::int16_t y1, std::i
     return static_cast<std::int16_t>(
         UnzoomedCoordinate(c, s.clipYMin, s.clipYMax, s.originY, kMaxY, outside));
   };
-  const std::int16_t sx1 = x(x1), sy1 = y(y1), sx2 = x(x2), sy2 = y(y2);
-  if (outside < 0) return false;
+  a = {x(x1), y(y1)};
+  b = {x(x2), y(y2)};
+  return outside >= 0;
+}
+
+// A sloped line at zoom 1 with both ends inside the window, straight to RasterLine; DrawLineRel
+// would leave the CurrentPosition at (x2, y2). The mapped ends differ in both coordinates, as the
+// host's do, so RasterLine takes them in either order. True when it drew the line.
+bool DrawUnzoomedInside(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2,
+                        std::int16_t y2) {
+  DriverState& s = driver.state;
+  if (x1 == x2 || y1 == y2) return false;
+  ScreenPoint a, b;
+  if (!UnzoomedInside(s, x1, y1, x2, y2, a, b)) return false;
   s.currentX = x2;
   s.currentY = y2;
-  RasterLine(driver, sx1, sy1, sx2, sy2);
+  RasterLine(driver, a.x, a.y, b.x, b.y);
   return true;
+}
+
+// The same for a dashed line, of any slope: RasterDashedLine orders its ends itself, and the
+// divisor-1 map sends distinct ends to distinct points.
+bool DrawDashedUnzoomedInside(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2,
+                              std::int16_t y2) {
+  DriverState& s = driver.state;
+  ScreenPoint a, b;
+  if (!UnzoomedInside(s, x1, y1, x2, y2, a, b)) return false;
+  s.currentX = x2;
+  s.currentY = y2;
+  if (a == b) {
+    RasterPoint(driver, a.x, a.y);  // one pixel, whatever the pattern
+  } else {
+    RasterDashedLine(driver, a.x, a.y, b.x, b.y);
+  }
+  return true;
+}
+
+// DrawDashedLineRel past its zoom-1 test.
+void DrawDashedLineRelMapped(Driver& driver, std::int16_t dx, std::int16_t dy) {
+  Segment line = StartRelative(driver.state, dx, dy);
+  const ScreenMap map(driver);
+  if (map.Window().Empty()) return;
+  if (!(kNativeFastPaths && BothInside(map.Window(), line.p1, line.p2)) &&
+      !ClipLine(map.Window(), line.p1, line.p2)) {
+    return;
+  }
+  const ScreenPoint a = map.Map(line.p1);
+  const ScreenPoint b = map.Map(line.p2);
+  if (a == b) {
+    RasterPoint(driver, a.x, a.y);  // one pixel, whatever the pattern
+    return;
+  }
+  RasterDashedLine(driver, a.x, a.y, b.x, b.y);
 }
 
 }  // namespace
@@ -123,28 +167,22 @@ void DrawLineRelWith(Driver& driver, const ScreenMap& map, std::int16_t dx, std:
 
 void DrawDashedLine(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2,
                     std::int16_t y2) {
+  if (kNativeFastPaths && DrawDashedUnzoomedInside(driver, x1, y1, x2, y2)) return;
   driver.state.currentX = x1;
   driver.state.currentY = y1;
-  DrawDashedLineRel(driver, Sub16(x2, x1), Sub16(y2, y1));
+  DrawDashedLineRelMapped(driver, Sub16(x2, x1), Sub16(y2, y1));
 }
 
-// Every dashed line, rows and columns included, goes through ClipLine; RasterDashedLine orders
-// its ends itself and starts the pattern at the visible end with the smaller major coordinate.
+// Every dashed line, rows and columns included, is clipped as a sloped line is (ClipLine, or
+// nothing when both ends are inside); RasterDashedLine orders its ends itself and starts the
+// pattern at the visible end with the smaller major coordinate.
 void DrawDashedLineRel(Driver& driver, std::int16_t dx, std::int16_t dy) {
-  Segment line = StartRelative(driver.state, dx, dy);
-  const ScreenMap map(driver);
-  if (map.Window().Empty()) return;
-  if (!(kNativeFastPaths && BothInside(map.Window(), line.p1, line.p2)) &&
-      !ClipLine(map.Window(), line.p1, line.p2)) {
+  const std::int16_t x = driver.state.currentX;
+  const std::int16_t y = driver.state.currentY;
+  if (kNativeFastPaths && DrawDashedUnzoomedInside(driver, x, y, Add16(x, dx), Add16(y, dy))) {
     return;
   }
-  const ScreenPoint a = map.Map(line.p1);
-  const ScreenPoint b = map.Map(line.p2);
-  if (a == b) {
-    RasterPoint(driver, a.x, a.y);  // one pixel, whatever the pattern
-    return;
-  }
-  RasterDashedLine(driver, a.x, a.y, b.x, b.y);
+  DrawDashedLineRelMapped(driver, dx, dy);
 }
 
 }  // namespace t2k
