@@ -170,7 +170,11 @@ void DrawDashedLine(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16
   if (kNativeFastPaths && DrawDashedUnzoomedInside(driver, x1, y1, x2, y2)) return;
   driver.state.currentX = x1;
   driver.state.currentY = y1;
-  DrawDashedLineRelMapped(driver, Sub16(x2, x1), Sub16(y2, y1));
+  if constexpr (kNativeFastPaths) {  // past DrawDashedLineRel's test, which this line just failed
+    DrawDashedLineRelMapped(driver, Sub16(x2, x1), Sub16(y2, y1));
+  } else {
+    DrawDashedLineRel(driver, Sub16(x2, x1), Sub16(y2, y1));
+  }
 }
 
 // Every dashed line, rows and columns included, is clipped as a sloped line is (ClipLine, or
