@@ -474,10 +474,11 @@ def check_bounded(page, f):
 
 def check_slow_script(page, f):
     """A script that would run for seconds is stopped, and the page answers meanwhile."""
-    # A filled oval far larger than the screen, clipped to the widest window, is the slowest call
-    # known: about a millisecond and a half each. (Should the driver get faster, pick another.)
+    # An oval outline far larger than the screen, clipped to the widest window, walks some 130,000
+    # points in host units: about a quarter of a millisecond natively, some 3 x that in the page,
+    # so 9,000 of them run for seconds. (Should the driver get faster, pick another.)
     script = "OpenDisplay @w 1 @s\nSetClipWindow -32768 -32768 32767 32767\n" + \
-        "DrawOval 320 200 32767 32767 1\n" * 9000
+        "DrawOval 320 200 32767 32767 0\n" * 9000
     runs = page.eval("t2kPlayground.runs")
     page.eval(f"(() => {{ const e = document.getElementById('script'); e.value = {json.dumps(script)};"
               " e.dispatchEvent(new Event('input')); })()")
