@@ -367,11 +367,10 @@ template <CombineOp Op, bool Dashed = false>
 void YMajorQuotients(FrameBytes frame, Ends e) {
   YMajorColumns c = ColumnsOf(frame, e);
   if constexpr (Dashed) {
-    const auto plot = [](FrameByte* row, std::uint64_t product, std::uint8_t keep)
-        __attribute__((always_inline)) {
-          const auto x = static_cast<unsigned>(product >> kQuotientShift);
-          Combine<Op>(row[x >> 3], static_cast<std::uint8_t>(BitMask[x & 7] & keep));
-        };
+    const auto plot = [](FrameByte* row, std::uint64_t product, std::uint8_t keep) {
+      const auto x = static_cast<unsigned>(product >> kQuotientShift);
+      Combine<Op>(row[x >> 3], static_cast<std::uint8_t>(BitMask[x & 7] & keep));
+    };
     const auto rows = static_cast<std::size_t>(c.end - c.row) / kRowBytes;  // ady + 1 >= 3
     const std::uint64_t pairStep = 4 * c.step;
     for (std::size_t pairs = (rows - 1) >> 2; pairs != 0; --pairs) {
