@@ -415,6 +415,26 @@ TEST(RasterDashedLine, MatchesReferenceOnFlatAndSteepLines) {
   }
 }
 
+// Steep lines of 3 to 10 rows, so every count of rows past the last whole group of four, at the
+// screen's first and last rows, drawn from either end.
+TEST(RasterDashedLine, MatchesReferenceOnShortSteepLinesAtTheScreenEdges) {
+  for (const CombineOp op : kBothModes) {
+    DirectDriver d;
+    d.Scribble(31);
+    d.SetMode(op);
+    ReferenceScreen reference(d.frame());
+    for (int rows = 3; rows <= 10; ++rows) {
+      const int x = 40 * rows;
+      for (const Ends e : {Ends{x, 0, x + 1, rows - 1}, Ends{x + 20, 399, x + 21, 400 - rows},
+                           Ends{x + 10, 400 - rows, x + 8, 399}}) {
+        DashedLine(d, e.x1, e.y1, e.x2, e.y2);
+        reference.DashedLine(op, e.x1, e.y1, e.x2, e.y2);
+      }
+    }
+    ASSERT_EQ(reference.Diff(d.frame()), "");
+  }
+}
+
 TEST(RasterDashedLine, MatchesReferenceOnRandomLines) {
   for (const CombineOp op : kBothModes) {
     const std::uint32_t seed = 500 + static_cast<std::uint32_t>(op);

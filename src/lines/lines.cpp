@@ -76,6 +76,50 @@ bool DrawUnzoomedInside(Driver& driver, std::int16_t x1, std::int16_t y1, std::i
   return true;
 }
 
+// The same for a dashed line, of any slope: RasterDashedLine orders its ends itself, and the
+// divisor-1 map sends distinct ends to distinct points.
+bool DrawDashedUnzoomedInside(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2,
+                              std::int16_t y2) {
+  DriverState& s = driver.state;
+  if (s.zoomDivisor != 1) return false;
+  std::int32_t outside = 0;
+  const std::int16_t sx1 = static_cast<std::int16_t>(
+      UnzoomedCoordinate(x1, s.clipXMin, s.clipXMax, s.originX, kMaxX, outside));
+  const std::int16_t sy1 = static_cast<std::int16_t>(
+      UnzoomedCoordinate(y1, s.clipYMin, s.clipYMax, s.originY, kMaxY, outside));
+  const std::int16_t sx2 = static_cast<std::int16_t>(
+      UnzoomedCoordinate(x2, s.clipXMin, s.clipXMax, s.originX, kMaxX, outside));
+  const std::int16_t sy2 = static_cast<std::int16_t>(
+      UnzoomedCoordinate(y2, s.clipYMin, s.clipYMax, s.originY, kMaxY, outside));
+  if (outside < 0) return false;
+  s.currentX = x2;
+  s.currentY = y2;
+  if (sx1 == sx2 && sy1 == sy2) {
+    RasterPoint(driver, sx1, sy1);  // one pixel, whatever the pattern
+  } else {
+    RasterDashedLine(driver, sx1, sy1, sx2, sy2);
+  }
+  return true;
+}
+
+// DrawDashedLineRel past its zoom-1 test.
+void DrawDashedLineRelMapped(Driver& driver, std::int16_t dx, std::int16_t dy) {
+  Segment line = StartRelative(driver.state, dx, dy);
+  const ScreenMap map(driver);
+  if (map.Window().Empty()) return;
+  if (!(kNativeFastPaths && BothInside(map.Window(), line.p1, line.p2)) &&
+      !ClipLine(map.Window(), line.p1, line.p2)) {
+    return;
+  }
+  const ScreenPoint a = map.Map(line.p1);
+  const ScreenPoint b = map.Map(line.p2);
+  if (a == b) {
+    RasterPoint(driver, a.x, a.y);  // one pixel, whatever the pattern
+    return;
+  }
+  RasterDashedLine(driver, a.x, a.y, b.x, b.y);
+}
+
 }  // namespace
 
 void DrawLine(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
@@ -123,28 +167,26 @@ void DrawLineRelWith(Driver& driver, const ScreenMap& map, std::int16_t dx, std:
 
 void DrawDashedLine(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2,
                     std::int16_t y2) {
+  if (kNativeFastPaths && DrawDashedUnzoomedInside(driver, x1, y1, x2, y2)) return;
   driver.state.currentX = x1;
   driver.state.currentY = y1;
-  DrawDashedLineRel(driver, Sub16(x2, x1), Sub16(y2, y1));
+  if constexpr (kNativeFastPaths) {  // past DrawDashedLineRel's test, which this line just failed
+    DrawDashedLineRelMapped(driver, Sub16(x2, x1), Sub16(y2, y1));
+  } else {
+    DrawDashedLineRel(driver, Sub16(x2, x1), Sub16(y2, y1));
+  }
 }
 
-// Every dashed line, rows and columns included, goes through ClipLine; RasterDashedLine orders
-// its ends itself and starts the pattern at the visible end with the smaller major coordinate.
+// Every dashed line, rows and columns included, is clipped as a sloped line is (ClipLine, or
+// nothing when both ends are inside); RasterDashedLine orders its ends itself and starts the
+// pattern at the visible end with the smaller major coordinate.
 void DrawDashedLineRel(Driver& driver, std::int16_t dx, std::int16_t dy) {
-  Segment line = StartRelative(driver.state, dx, dy);
-  const ScreenMap map(driver);
-  if (map.Window().Empty()) return;
-  if (!(kNativeFastPaths && BothInside(map.Window(), line.p1, line.p2)) &&
-      !ClipLine(map.Window(), line.p1, line.p2)) {
+  const std::int16_t x = driver.state.currentX;
+  const std::int16_t y = driver.state.currentY;
+  if (kNativeFastPaths && DrawDashedUnzoomedInside(driver, x, y, Add16(x, dx), Add16(y, dy))) {
     return;
   }
-  const ScreenPoint a = map.Map(line.p1);
-  const ScreenPoint b = map.Map(line.p2);
-  if (a == b) {
-    RasterPoint(driver, a.x, a.y);  // one pixel, whatever the pattern
-    return;
-  }
-  RasterDashedLine(driver, a.x, a.y, b.x, b.y);
+  DrawDashedLineRelMapped(driver, dx, dy);
 }
 
 }  // namespace t2k

@@ -360,16 +360,30 @@ struct YMajorColumns {
           (increment ^ left) - left, row, row + static_cast<std::ptrdiff_t>(ady + 1) * kRowBytes};
 }
 
-// Dashed keeps rows 0 and 1 of every 4 from the low end, the dashed line's pixels.
+// Dashed keeps rows 0 and 1 of every 4 from the low end, the dashed line's pixels: a pass a pair
+// of rows, the last pair's second row (past the line when its row count is 1 mod 4) combined
+// with an empty mask into the first's byte, so the pair needs no test.
 template <CombineOp Op, bool Dashed = false>
 void YMajorQuotients(FrameBytes frame, Ends e) {
   YMajorColumns c = ColumnsOf(frame, e);
   if constexpr (Dashed) {
-    for (unsigned i = 0; c.row != c.end; c.row += kRowBytes, c.product += c.step, ++i) {
-      if ((i & 2) != 0) continue;
-      const auto x = static_cast<unsigned>(c.product >> kQuotientShift);
-      Combine<Op>(c.row[x >> 3], BitMask[x & 7]);
+    const auto plot = [](FrameByte* row, std::uint64_t product, std::uint8_t keep) {
+      const auto x = static_cast<unsigned>(product >> kQuotientShift);
+      Combine<Op>(row[x >> 3], static_cast<std::uint8_t>(BitMask[x & 7] & keep));
+    };
+    const auto rows = static_cast<std::size_t>(c.end - c.row) / kRowBytes;  // ady + 1 >= 3
+    const std::uint64_t pairStep = 4 * c.step;
+    for (std::size_t pairs = (rows - 1) >> 2; pairs != 0; --pairs) {
+      plot(c.row, c.product, 0xFF);
+      plot(c.row + kRowBytes, c.product + c.step, 0xFF);
+      c.row += 4 * kRowBytes;
+      c.product += pairStep;
     }
+    // The last pair, rows - 4 * ((rows - 1) / 4) = 1..4 rows from the line's end.
+    const bool single = (rows & 3) == 1;
+    plot(c.row, c.product, 0xFF);
+    plot(c.row + (single ? 0 : kRowBytes), single ? c.product : c.product + c.step,
+         static_cast<std::uint8_t>(single ? 0 : 0xFF));
   } else {
 #pragma GCC unroll 4
     for (; c.row != c.end; c.row += kRowBytes, c.product += c.step) {
