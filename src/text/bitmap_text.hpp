@@ -86,7 +86,9 @@ std::uint8_t LoadTextBuffer(Driver& driver, std::int16_t maxLength, FarPtr text)
 void DrawBitmapText(Driver& driver, const CountedText& text, std::int16_t x, std::int16_t y);
 
 // The slots. Each sets (absolute forms) or moves (relative forms) the CurrentPosition first, so a
-// string that is not drawn still moves it.
+// string that is not drawn still moves it. The counted forms take the string by reference: by
+// value, its 32 bytes went through the stack in 16-byte loads of narrower stores just made, a
+// stall that cost a string that is not drawn three times its call.
 void DrawText(Driver& driver, std::int16_t maxLength, FarPtr text, std::int16_t x, std::int16_t y);
 void DrawTextRel(Driver& driver, std::int16_t maxLength, FarPtr text, std::int16_t dx,
                  std::int16_t dy);
