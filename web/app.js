@@ -10,14 +10,14 @@ function workerMain() {
   const ready = T2kWeb();
   const FRAME_BYTES = 32000;
 
-  function runOnce(wasm, text) {
+  function runOnce(wasm, text, limitMs) {
     const started = performance.now();
     const size = wasm.lengthBytesUTF8(text);
     const pointer = wasm._malloc(size + 1);
     wasm.stringToUTF8(text, pointer, size + 1);
     const name = wasm._malloc(8);
     wasm.stringToUTF8('script', name, 8);
-    const ok = wasm._t2kweb_run(pointer, size, name) === 1;
+    const ok = wasm._t2kweb_run(pointer, size, name, limitMs | 0) === 1;
     wasm._free(name);
     wasm._free(pointer);
     const out = {type: 'result', ok};
@@ -44,7 +44,7 @@ function workerMain() {
     ready.then((wasm) => {
       let out;
       try {
-        out = runOnce(wasm, event.data.text);
+        out = runOnce(wasm, event.data.text, event.data.limitMs);
       } catch (e) {
         // The module is not to be trusted after a trap: the page starts a fresh worker.
         postMessage({type: 'crashed', message: String(e)});
@@ -94,6 +94,8 @@ if (typeof document === 'undefined') {
   // What the tests and the curious can look at.
   const info = window.t2kPlayground = {
     ready: false, runs: 0, lastRunMs: 0, lastRoundTripMs: 0, ok: false, error: '',
+    // A run's time limit in ms when shorter than the runner's own; 0 keeps that (for the tests).
+    runLimitMs: 0,
     settled: () => ready && !timer && !sent && !again,
     busy: () => sent !== null,
     runNow: () => new Promise((resolve) => { waiting.push(resolve); run(); }),
@@ -146,7 +148,7 @@ if (typeof document === 'undefined') {
       finished(Object.assign({type: 'result', ok: false, ms: 0, overLimits: true}, over));
       return;
     }
-    worker.postMessage({id: sent.id, text: sent.text});
+    worker.postMessage({id: sent.id, text: sent.text, limitMs: info.runLimitMs});
   }
 
   function finished(out) {

@@ -20,9 +20,16 @@ extern "C" {
 
 // Runs `text` (`size` bytes) as t2kdraw runs a script called `name`. 1 when it ran, 0 when the
 // script has a mistake or the session could not run; the error functions then tell why.
-EMSCRIPTEN_KEEPALIVE int t2kweb_run(const char* text, int size, const char* name) {
+// `maxMilliseconds` above 0 is a shorter time limit than the runner's own (the page's tests set
+// one, so that a run stopped by it does not depend on how fast the machine draws).
+EMSCRIPTEN_KEEPALIVE int t2kweb_run(const char* text, int size, const char* name,
+                                    int maxMilliseconds) {
+  t2k::draw::TextLimits limits;
+  if (maxMilliseconds > 0 && maxMilliseconds < limits.maxMilliseconds) {
+    limits.maxMilliseconds = maxMilliseconds;
+  }
   last = t2k::draw::RunScriptText(std::string_view(text, static_cast<std::size_t>(size)), name,
-                                  t2k::draw::TextLimits{});
+                                  limits);
   if (last.ok) lastGoodFrame.assign(last.frameBuffer.begin(), last.frameBuffer.end());
   notes.clear();
   for (const std::string& note : last.notes) notes += note + '\n';

@@ -474,10 +474,12 @@ def check_bounded(page, f):
 
 def check_slow_script(page, f):
     """A script that would run for seconds is stopped, and the page answers meanwhile."""
-    # A filled oval far larger than the screen, clipped to the widest window, is the slowest call
-    # known: about a millisecond and a half each. (Should the driver get faster, pick another.)
+    # An oval outline far larger than the screen, clipped to the widest window, walks some 130,000
+    # points in host units, about a quarter of a millisecond each in the page: 9,000 of them run
+    # for seconds, several times the shorter limit set for this run, on a machine of any speed.
     script = "OpenDisplay @w 1 @s\nSetClipWindow -32768 -32768 32767 32767\n" + \
-        "DrawOval 320 200 32767 32767 1\n" * 9000
+        "DrawOval 320 200 32767 32767 0\n" * 9000
+    page.eval("t2kPlayground.runLimitMs = 300")
     runs = page.eval("t2kPlayground.runs")
     page.eval(f"(() => {{ const e = document.getElementById('script'); e.value = {json.dumps(script)};"
               " e.dispatchEvent(new Event('input')); })()")
@@ -486,7 +488,8 @@ def check_slow_script(page, f):
     f.check(page.eval("t2kPlayground.runs") == runs, "the page answers while a script runs")
     page.wait(f"t2kPlayground.runs > {runs} && t2kPlayground.settled()")
     shown = page.text("status")
-    f.check(not page.eval("t2kPlayground.ok") and ": error: the run took longer than" in shown,
+    page.eval("t2kPlayground.runLimitMs = 0")
+    f.check(not page.eval("t2kPlayground.ok") and ": error: the run took longer than 300 ms" in shown,
             f"a run of seconds stops with an error ({shown[:80]!r})")
 
 
