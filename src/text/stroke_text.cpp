@@ -222,7 +222,7 @@ void DrawStrokes(Driver& driver, CountedText text, std::int16_t size) {
 
 }  // namespace
 
-void DrawCountedStrokeText(Driver& driver, const CountedText& text, std::int16_t x, std::int16_t y,
+void DrawCountedStrokeText(Driver& driver, CountedText text, std::int16_t x, std::int16_t y,
                            std::int16_t size) {
   DriverState& s = driver.state;
   if (IsAltGlyphCommand(text)) {
@@ -239,7 +239,7 @@ void DrawCountedStrokeText(Driver& driver, const CountedText& text, std::int16_t
   DrawStrokes(driver, text, size);
 }
 
-void DrawCountedStrokeTextRel(Driver& driver, const CountedText& text, std::int16_t dx, std::int16_t dy,
+void DrawCountedStrokeTextRel(Driver& driver, CountedText text, std::int16_t dx, std::int16_t dy,
                               std::int16_t size) {
   DriverState& s = driver.state;
   if (HandsOverToBitmapFont(driver, text, size)) {

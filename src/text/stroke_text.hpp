@@ -28,9 +28,9 @@ namespace t2k {
 // nothing, keeps the CurrentPosition and makes the first character of the next stroke text come
 // from the AltStrokeGlyphTable. Every other stroke-text call clears that request, whatever it
 // draws; the relative form has no command (the same bytes are an empty string there).
-void DrawCountedStrokeText(Driver& driver, const CountedText& text, std::int16_t x, std::int16_t y,
+void DrawCountedStrokeText(Driver& driver, CountedText text, std::int16_t x, std::int16_t y,
                            std::int16_t size);
-void DrawCountedStrokeTextRel(Driver& driver, const CountedText& text, std::int16_t dx, std::int16_t dy,
+void DrawCountedStrokeTextRel(Driver& driver, CountedText text, std::int16_t dx, std::int16_t dy,
                               std::int16_t size);
 
 // The NUL-terminated forms: set or move the CurrentPosition, copy the string into the textBuffer
