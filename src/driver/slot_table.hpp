@@ -16,6 +16,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "base/fast_paths.hpp"
 #include "driver/dispatch.hpp"
 #include "text/bitmap_text.hpp"
 
@@ -40,6 +41,15 @@ constexpr Arg<ArgKind::CountedString> Counted(const char* name) { return {name};
 
 // How a parameter type is read from the argument words at `w`, and which kinds describe it.
 // A type without a specialisation cannot be a slot's parameter.
+// One argument word as a 16-bit load of its own. Natively GCC would join a far pointer's two
+// words into one 32-bit load, which the store buffer cannot forward from two 16-bit stores the
+// host has just made: the call then waits for them to reach the cache.
+inline std::uint16_t ArgWord(const std::uint16_t* w) {
+  std::uint16_t v = *w;
+  if constexpr (kNativeFastPaths) asm("" : "+r"(v));
+  return v;
+}
+
 template <typename P>
 struct Param;
 
@@ -68,7 +78,9 @@ struct Param<std::uint8_t> {
 template <>
 struct Param<FarPtr> {
   static constexpr bool Fits(ArgKind k) { return IsFarPointer(k) && k != ArgKind::CountedString; }
-  static FarPtr From(Driver&, const std::uint16_t* w) { return FarPtr{w[1], w[0]}; }
+  static FarPtr From(Driver&, const std::uint16_t* w) {
+    return FarPtr{ArgWord(w + 1), ArgWord(w)};
+  }
 };
 
 // A counted string is read where the host keeps it.
@@ -76,7 +88,7 @@ template <>
 struct Param<CountedText> {
   static constexpr bool Fits(ArgKind k) { return k == ArgKind::CountedString; }
   static CountedText From(Driver& d, const std::uint16_t* w) {
-    return CountedText::InHost(d.Host(), FarPtr{w[1], w[0]});
+    return CountedText::InHost(d.Host(), FarPtr{ArgWord(w + 1), ArgWord(w)});
   }
 };
 
