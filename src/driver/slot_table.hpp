@@ -39,8 +39,6 @@ constexpr Arg<ArgKind::OutRecord> WritesRecord(const char* name) { return {name}
 constexpr Arg<ArgKind::NulString> String(const char* name) { return {name}; }
 constexpr Arg<ArgKind::CountedString> Counted(const char* name) { return {name}; }
 
-// How a parameter type is read from the argument words at `w`, and which kinds describe it.
-// A type without a specialisation cannot be a slot's parameter.
 // One argument word as a 16-bit load of its own. Natively GCC would join a far pointer's two
 // words into one 32-bit load, which the store buffer cannot forward from two 16-bit stores the
 // host has just made: the call then waits for them to reach the cache.
@@ -50,6 +48,8 @@ inline std::uint16_t ArgWord(const std::uint16_t* w) {
   return v;
 }
 
+// How a parameter type is read from the argument words at `w`, and which kinds describe it.
+// A type without a specialisation cannot be a slot's parameter.
 template <typename P>
 struct Param;
 
