@@ -42,10 +42,10 @@ constexpr Arg<ArgKind::CountedString> Counted(const char* name) { return {name};
 // One argument word as a 16-bit load of its own. Natively GCC would join a far pointer's two
 // words into one 32-bit load, which the store buffer cannot forward from two 16-bit stores the
 // host has just made: the call then waits for them to reach the cache.
+// (A volatile load is never joined with its neighbour.)
 inline std::uint16_t ArgWord(const std::uint16_t* w) {
-  std::uint16_t v = *w;
-  if constexpr (kNativeFastPaths) asm("" : "+r"(v));
-  return v;
+  if constexpr (kNativeFastPaths) return *static_cast<const volatile std::uint16_t*>(w);
+  return *w;
 }
 
 // How a parameter type is read from the argument words at `w`, and which kinds describe it.
