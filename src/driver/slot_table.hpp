@@ -16,7 +16,6 @@
 #include <type_traits>
 #include <utility>
 
-#include "base/fast_paths.hpp"
 #include "driver/dispatch.hpp"
 #include "text/bitmap_text.hpp"
 
@@ -38,15 +37,6 @@ constexpr Arg<ArgKind::OutWord> WritesWord(const char* name) { return {name}; }
 constexpr Arg<ArgKind::OutRecord> WritesRecord(const char* name) { return {name}; }
 constexpr Arg<ArgKind::NulString> String(const char* name) { return {name}; }
 constexpr Arg<ArgKind::CountedString> Counted(const char* name) { return {name}; }
-
-// One argument word as a 16-bit load of its own. Natively GCC would join a far pointer's two
-// words into one 32-bit load, which the store buffer cannot forward from two 16-bit stores the
-// host has just made: the call then waits for them to reach the cache.
-// (A volatile load is never joined with its neighbour.)
-inline std::uint16_t ArgWord(const std::uint16_t* w) {
-  if constexpr (kNativeFastPaths) return *static_cast<const volatile std::uint16_t*>(w);
-  return *w;
-}
 
 // How a parameter type is read from the argument words at `w`, and which kinds describe it.
 // A type without a specialisation cannot be a slot's parameter.
@@ -78,9 +68,7 @@ struct Param<std::uint8_t> {
 template <>
 struct Param<FarPtr> {
   static constexpr bool Fits(ArgKind k) { return IsFarPointer(k) && k != ArgKind::CountedString; }
-  static FarPtr From(Driver&, const std::uint16_t* w) {
-    return FarPtr{ArgWord(w + 1), ArgWord(w)};
-  }
+  static FarPtr From(Driver&, const std::uint16_t* w) { return FarPtr{w[1], w[0]}; }
 };
 
 // A counted string is read where the host keeps it.
@@ -88,7 +76,7 @@ template <>
 struct Param<CountedText> {
   static constexpr bool Fits(ArgKind k) { return k == ArgKind::CountedString; }
   static CountedText From(Driver& d, const std::uint16_t* w) {
-    return CountedText::InHost(d.Host(), FarPtr{ArgWord(w + 1), ArgWord(w)});
+    return CountedText::InHost(d.Host(), FarPtr{w[1], w[0]});
   }
 };
 
