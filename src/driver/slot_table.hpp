@@ -126,10 +126,10 @@ struct Signature<R (*)(D&, P...)> {
   static std::uint32_t Invoke(Driver& driver, const std::uint16_t* w, std::index_sequence<I...>) {
     constexpr std::array<unsigned, sizeof...(P)> at = WordOffsets<K...>();
     if constexpr (std::is_void_v<R>) {
-      F(driver, Param<P>::From(driver, w + at[I])...);
+      F(driver, Param<std::remove_cvref_t<P>>::From(driver, w + at[I])...);
       return 0;
     } else {
-      return Result<R>::Pack(F(driver, Param<P>::From(driver, w + at[I])...));
+      return Result<R>::Pack(F(driver, Param<std::remove_cvref_t<P>>::From(driver, w + at[I])...));
     }
   }
 
@@ -138,7 +138,7 @@ struct Signature<R (*)(D&, P...)> {
     if constexpr (sizeof...(K) != sizeof...(P)) {
       return false;
     } else {
-      return (Param<P>::Fits(K) && ...);
+      return (Param<std::remove_cvref_t<P>>::Fits(K) && ...);
     }
   }
 };

@@ -54,7 +54,7 @@ std::uint8_t LoadTextBuffer(Driver& driver, std::int16_t maxLength, FarPtr text)
 // Vertically y - 7 wraps for y near -32,768 and then passes its test for a cell whose rows are
 // not in the window, so the screen row is checked once per string. A cell the tests pass that
 // lies on the screen is still drawn where they put it.
-void DrawBitmapText(Driver& driver, CountedText text, std::int16_t x, std::int16_t y) {
+void DrawBitmapText(Driver& driver, const CountedText& text, std::int16_t x, std::int16_t y) {
   if (driver.state.zoomDivisor != 1) return;
   const std::int32_t n = text.Length();
   if (n == 0) return;
@@ -92,13 +92,13 @@ void DrawBitmapText(Driver& driver, CountedText text, std::int16_t x, std::int16
                  Add16(sx, kCellWidth * first), sy);
 }
 
-void DrawCountedText(Driver& driver, CountedText text, std::int16_t x, std::int16_t y) {
+void DrawCountedText(Driver& driver, const CountedText& text, std::int16_t x, std::int16_t y) {
   driver.state.currentX = x;
   driver.state.currentY = y;
   DrawBitmapText(driver, text, x, y);
 }
 
-void DrawCountedTextRel(Driver& driver, CountedText text, std::int16_t dx, std::int16_t dy) {
+void DrawCountedTextRel(Driver& driver, const CountedText& text, std::int16_t dx, std::int16_t dy) {
   DriverState& s = driver.state;
   DrawCountedText(driver, text, Add16(s.currentX, dx), Add16(s.currentY, dy));
 }

@@ -83,14 +83,16 @@ std::uint8_t LoadTextBuffer(Driver& driver, std::int16_t maxLength, FarPtr text)
 // is drawn only when all eight rows lie in the window; horizontally each whole cell that starts
 // at or right of the window's left edge is drawn, up to the first cell whose next column passes
 // the right edge. The bar of a code with bit 7 set is not tested against the window.
-void DrawBitmapText(Driver& driver, CountedText text, std::int16_t x, std::int16_t y);
+void DrawBitmapText(Driver& driver, const CountedText& text, std::int16_t x, std::int16_t y);
 
 // The slots. Each sets (absolute forms) or moves (relative forms) the CurrentPosition first, so a
-// string that is not drawn still moves it.
+// string that is not drawn still moves it. The counted forms take the string by reference: by
+// value, its 32 bytes went through the stack in 16-byte loads of narrower stores just made, a
+// stall that cost a string that is not drawn three times its call.
 void DrawText(Driver& driver, std::int16_t maxLength, FarPtr text, std::int16_t x, std::int16_t y);
 void DrawTextRel(Driver& driver, std::int16_t maxLength, FarPtr text, std::int16_t dx,
                  std::int16_t dy);
-void DrawCountedText(Driver& driver, CountedText text, std::int16_t x, std::int16_t y);
-void DrawCountedTextRel(Driver& driver, CountedText text, std::int16_t dx, std::int16_t dy);
+void DrawCountedText(Driver& driver, const CountedText& text, std::int16_t x, std::int16_t y);
+void DrawCountedTextRel(Driver& driver, const CountedText& text, std::int16_t dx, std::int16_t dy);
 
 }  // namespace t2k
