@@ -280,15 +280,20 @@ TEST(Zoom, SetZoomBuildsQuotientsOncePerDivisor) {
     std::uint32_t filled;  // entries divisor * count
   };
   for (const Case c :
-       {Case{2, 1280}, Case{3, 1920}, Case{51, 32640}, Case{52, 32760}, Case{200, 32600}}) {
+       {Case{2, 1280}, Case{3, 1920}, Case{51, 32640}, Case{52, 32760}, Case{57, 32718},
+        Case{200, 32600}, Case{10000, 30000}}) {
     PcSession s;
     s.Open(kOpenDisplay, 200);
     s.Call(kSetZoom, {c.divisor});
     SCOPED_TRACE(c.divisor);
     EXPECT_EQ(s.Call(kGetZoom, {}), static_cast<std::uint32_t>(c.divisor));
     EXPECT_EQ(s.driver.state.zoomTableFor, c.divisor);
-    for (std::uint32_t i = 0; i < c.filled; i += 97) EXPECT_EQ(Entry(s, i), i / c.divisor) << i;
-    EXPECT_EQ(Entry(s, c.filled - 1), (c.filled - 1) / c.divisor);
+    for (std::uint32_t i = 0; i < c.filled; ++i) {
+      if (Entry(s, i) != i / c.divisor) {
+        ADD_FAILURE() << "entry " << i << " holds " << Entry(s, i);
+        break;
+      }
+    }
     EXPECT_EQ(Entry(s, c.filled), c.filled);  // past the filled part: as the open left it
   }
 

@@ -30,7 +30,7 @@ COLUMNS = ("z1_or", "z1_xor", "zoom_or", "zoom_xor")
 
 
 def figure(ns):
-    return f"{ns:,.0f}" if ns >= 100 else f"{ns:.3g}"
+    return f"{ns:,.0f}" if ns >= 100 else (f"{ns:.2f}" if ns < 10 else f"{ns:.1f}")
 
 
 def ratios(before, after):

@@ -64,8 +64,9 @@
 //                       table's rows cut walked over those
 //                       rows only  [native]
 //   display/zoom        the ZoomTable's words written        the block view's WriteWord, its
-//                       through its bytes, tested once       bounds tested for every word
-//                       [native]
+//                       through its bytes, tested once,      bounds tested for every word
+//                       four at a time from the ones
+//                       4 x divisor back  [native]
 //   t2kdrv/platform.hpp a host word that neither wraps nor   a byte at a time, each byte
 //                       meets the spared block as one        wrapped and spared on its own
 //                       access, host bytes in one piece as
