@@ -33,6 +33,10 @@ def figure(ns):
     return f"{ns:,.0f}" if ns >= 100 else (f"{ns:.2f}" if ns < 10 else f"{ns:.1f}")
 
 
+def times(text):
+    return text.replace(" x ", " × ")
+
+
 def ratios(before, after):
     return [a / b for b, a in zip(before, after) if b > 0]
 
@@ -58,9 +62,9 @@ def main():
         if key not in work_before:
             continue
         b, a = work_before[key]["ns"], after["ns"]
-        print(f"| {after['label']} | {figure(b)} → {figure(a)} | {a / b:.2f} |")
+        print(f"| {times(after['label'])} | {figure(b)} → {figure(a)} | {a / b:.2f} |")
         if a / b > args.slower:
-            slower.append(after["label"])
+            slower.append(times(after["label"]))
 
     print()
     print("| Slot | Call | zoom 1, OR | zoom 1, XOR | zoom 2, OR | zoom 2, XOR | after / before |")
@@ -73,12 +77,12 @@ def main():
         a = [after[c] for c in COLUMNS]
         cells = " | ".join(f"{figure(x)} → {figure(y)}" for x, y in zip(b, a))
         r = ratios(b, a)
-        print(f"| {after['slot']} | {after['label']} | {cells} | {span(r)} |")
+        print(f"| {after['slot']} | {times(after['label'])} | {cells} | {span(r)} |")
         if max(r) > args.slower:
-            slower.append(f"{after['slot']} {after['label']}")
+            slower.append(f"{after['slot']} {times(after['label'])}")
 
     print()
-    print(f"Rows with a column over {args.slower:.2f} x before: " + ("; ".join(slower) or "none"))
+    print(f"Rows with a column over {args.slower:.2f} × before: " + ("; ".join(slower) or "none"))
 
 
 if __name__ == "__main__":
