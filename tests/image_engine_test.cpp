@@ -676,14 +676,15 @@ std::vector<std::pair<int, int>> CentresNearTheEdges(const ZoomedView& v, int hx
           {midX, midY}};
 }
 
-// Ovals, rings, tracks, point lists and stroke text at zoom divisors 1, 2 and 7 inside the window,
-// touching its edges or crossing them by a host unit, on a window whose far corner is off the
-// divisor's grid (in OR and XOR) or one larger than the screen (in XOR): the native driver maps
-// each midpoint step's columns and rows, and each ring row's ends, once (cutting them where the box
-// crosses an edge); the image plots each point and draws each span and row through the pipeline. A
-// filled circle, and so a round end, reaches r pixels, r times the divisor in host units. Then the
-// same shapes over a ZoomTable the host has scribbled on, whose entries go backwards and off the
-// screen.
+// Ovals, rings, tracks, bold lines, point lists and stroke text at zoom divisors 1, 2 and 7
+// inside the window, touching its edges or crossing them by a host unit, on a window whose far
+// corner is off the divisor's grid (in OR and XOR) or one larger than the screen (in XOR): the
+// native driver maps each midpoint step's columns and rows, each ring row's ends and a bold
+// line's six ends once (cutting them where the box crosses an edge, or drawing the bold line's
+// strokes in one walk where they land one pixel apart); the image plots each point and draws
+// each span, row and stroke through the pipeline. A filled circle, and so a round end, reaches r
+// pixels, r times the divisor in host units. Then the same shapes over a ZoomTable the host has
+// scribbled on, whose entries go backwards and off the screen.
 TEST(ImageEngine, MappedShapesMatchThePipeline) {
   Pair pair;
   ASSERT_NO_FATAL_FAILURE(pair.Load(2));
@@ -741,6 +742,13 @@ TEST(ImageEngine, MappedShapesMatchThePipeline) {
                      std::abs(t.dx) + reach,
                      std::abs(t.dy) + reach});
     }
+    // Bold lines between the centre less and plus (dx, dy), shallow and steep, long and short;
+    // the side strokes lie z units away at divisors 1 and 2 (a plain line past 2).
+    const std::pair<int, int> bolds[] = {{20 * z, 7 * z}, {-7 * z, 20 * z},     {3, 1},
+                                         {1, -3},         {13 * z + 1, -5 * z}, {2, 9 * z}};
+    for (const auto& [dx, dy] : bolds) {
+      out.push_back({19, {-dx, -dy, dx, dy}, std::abs(dx) + z, std::abs(dy) + z});
+    }
     // A point list of 13 pairs round its anchor, which the calls below write at kData + 0x700.
     out.push_back({27, {13, kData, 0x700}, 6 * z + 1, 5 * z});
     // Six characters, one with the bar, at size 2 and 1 (that is, 2z and z host units a glyph
@@ -789,7 +797,7 @@ TEST(ImageEngine, MappedShapesMatchThePipeline) {
         const std::size_t from = shape.slot == 39 ? 2 : 0;
         const std::size_t to = shape.slot == 21   ? 2
                                : shape.slot == 17 ? 6
-                               : shape.slot == 41 ? 4
+                               : shape.slot == 41 || shape.slot == 19 ? 4
                                : shape.slot == 39 ? 4
                                                   : 0;
         std::string trace = "slot " + std::to_string(shape.slot);
@@ -820,17 +828,21 @@ TEST(ImageEngine, MappedShapesMatchThePipeline) {
   }
   std::int32_t segment = 0;
   ASSERT_EQ(t2k_state_field(pair.native.drv, "zoomTableSegment", &segment), T2K_OK);
-  const ZoomedView v = ViewAt(true, 3);
-  ASSERT_NO_FATAL_FAILURE(EnterZoomedView(pair, v, 3, 46));
-  for (Side* side : {&pair.native, &pair.image}) {
-    std::uint8_t* table = side->memory() + static_cast<std::uint32_t>(segment) * 16u;
-    for (int i = 0; i < 1920; i += 5) {
-      const int entry = (i * 7919) % 700;  // backwards now and then, and past column 639
-      table[2 * i] = static_cast<std::uint8_t>(entry);
-      table[2 * i + 1] = static_cast<std::uint8_t>(entry >> 8);
+  for (const int z : {3, 2}) {  // at 2, bold lines whose side strokes the table moves
+    SCOPED_TRACE("zoom " + std::to_string(z) + ", a scribbled ZoomTable");
+    const ZoomedView v = ViewAt(true, z);
+    ASSERT_NO_FATAL_FAILURE(EnterZoomedView(pair, v, z, 46));
+    for (Side* side : {&pair.native, &pair.image}) {
+      std::uint8_t* table = side->memory() + static_cast<std::uint32_t>(segment) * 16u;
+      for (int i = 0; i < 640 * z; i += 5) {
+        const int entry = (i * 7919) % 700;  // backwards now and then, and past column 639
+        table[2 * i] = static_cast<std::uint8_t>(entry);
+        table[2 * i + 1] = static_cast<std::uint8_t>(entry >> 8);
+      }
     }
+    drawAll(v, z);
+    if (HasFatalFailure()) return;
   }
-  drawAll(v, 3);
 }
 
 // x-major lines whose runs are at most 8 pixels, which the image steps row by row in its own

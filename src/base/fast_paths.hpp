@@ -28,7 +28,11 @@
 //                       [native, room]
 //   lines/bold_lines    a shallow or steep bold line inside  three DrawLine calls
 //                       the window at zoom 1 as one walk
-//                       writing three pixels a step  [native]
+//                       writing three pixels a step; at
+//                       zoom 2 the same walk when the mapped
+//                       side strokes lie one pixel away, else
+//                       the strokes through one screen map
+//                       [native]
 //   text/stroke_text    a string inside the window drawn     one DrawLineRel per stroke
 //                       with no clipping: at zoom 1 with the
 //                       pen in screen coordinates, zoomed

@@ -5,6 +5,7 @@
 #include "base/fast_paths.hpp"
 #include "lines/lines.hpp"
 #include "raster/raster.hpp"
+#include "screen/screen_map.hpp"
 #include "screen/word16.hpp"
 
 namespace t2k {
@@ -81,6 +82,49 @@ bool DrawThreeAsOne(Driver& driver, BoldClass cls, std::int16_t x, std::int16_t 
   return true;
 }
 
+// The same at divisor 2, where the side strokes lie 2 host units from the centre line, for a
+// shallow or steep line whose three strokes lie inside the window: none is clipped, so each is
+// the screen line between its mapped ends (DrawLineRelWith). When the map puts the side strokes'
+// ends one pixel to either side of the centre's, across the screen line's major axis (the
+// ZoomTable decides that, so the mapped ends are compared, not assumed), and the screen line is
+// sloped and no exact diagonal, the three are RasterLineTriple's walk. Otherwise the three strokes
+// are drawn as DrawLine draws them, through the one map. `map` is ScreenMap(driver).
+void DrawThreeZoomed(Driver& driver, const ScreenMap& map, BoldClass cls, const BoldRow& row,
+                     std::int16_t x, std::int16_t y, std::int16_t x2, std::int16_t y2) {
+  const HostRect& w = map.Window();
+  const std::int32_t ox = cls == kSteep ? 2 : 0;
+  const std::int32_t oy = cls == kShallow ? 2 : 0;
+  const auto margins = [&w, ox, oy](std::int32_t px, std::int32_t py) {
+    return (px - ox - w.xMin) | (w.xMax - px - ox) | (py - oy - w.yMin) | (w.yMax - py - oy);
+  };
+  if ((cls == kShallow || cls == kSteep) && !w.Empty() && (margins(x, y) | margins(x2, y2)) >= 0) {
+    const ScreenPoint a = map.Map(x, y);
+    const ScreenPoint b = map.Map(x2, y2);
+    const ScreenPoint a1 = map.Map(Add16(x, row[0].x), Add16(y, row[0].y));
+    const ScreenPoint b1 = map.Map(Add16(x2, row[1].x), Add16(y2, row[1].y));
+    const ScreenPoint a2 = map.Map(Add16(x, row[2].x), Add16(y, row[2].y));
+    const ScreenPoint b2 = map.Map(Add16(x2, row[3].x), Add16(y2, row[3].y));
+    const std::int32_t sdx = Abs32(std::int32_t{b.x} - a.x);
+    const std::int32_t sdy = Abs32(std::int32_t{b.y} - a.y);
+    // The first side stroke's move from the centre, which the second must undo.
+    const std::int32_t tx = std::int32_t{a1.x} - a.x;
+    const std::int32_t ty = std::int32_t{a1.y} - a.y;
+    const bool across = sdx > sdy ? tx == 0 && Abs32(ty) == 1 : ty == 0 && Abs32(tx) == 1;
+    if (sdx != 0 && sdy != 0 && sdx != sdy && across && b1.x - b.x == tx && b1.y - b.y == ty &&
+        a.x - a2.x == tx && a.y - a2.y == ty && b.x - b2.x == tx && b.y - b2.y == ty) {
+      RasterLineTriple(driver, a.x, a.y, b.x, b.y);
+      driver.state.currentX = x2;  // where the centre stroke, drawn last, leaves it
+      driver.state.currentY = y2;
+      return;
+    }
+  }
+  DrawLineWith(driver, map, Add16(x, row[0].x), Add16(y, row[0].y), Add16(x2, row[1].x),
+               Add16(y2, row[1].y));
+  DrawLineWith(driver, map, Add16(x, row[2].x), Add16(y, row[2].y), Add16(x2, row[3].x),
+               Add16(y2, row[3].y));
+  DrawLineWith(driver, map, x, y, x2, y2);
+}
+
 }  // namespace
 
 void DrawBoldLine(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2,
@@ -127,6 +171,10 @@ void DrawBoldLineRel(Driver& driver, std::int16_t dx, std::int16_t dy) {
   const BoldClass cls = ClassOf(x, y, x2, y2);
   if (kNativeFastPaths && DrawThreeAsOne(driver, cls, x, y, x2, y2)) return;
   const BoldRow& row = BoldOffsetTable[cls + (z != 1 ? 4u : 0u)];
+  if (kNativeFastPaths && z == 2) {
+    DrawThreeZoomed(driver, ScreenMap(driver), cls, row, x, y, x2, y2);
+    return;
+  }
   DrawLine(driver, Add16(x, row[0].x), Add16(y, row[0].y), Add16(x2, row[1].x),
            Add16(y2, row[1].y));
   DrawLine(driver, Add16(x, row[2].x), Add16(y, row[2].y), Add16(x2, row[3].x),

@@ -9,7 +9,7 @@
 //   DrawLineRelWith -> rows and columns clamped to the window, any other line ClipLine; then
 //                      RasterPoint (ends on one pixel) or RasterLine
 //   DrawDashedLine --> DrawDashedLineRel -> ScreenMap, ClipLine, RasterPoint or RasterDashedLine
-//   DrawBoldLine[Rel] -> DrawLine, DrawLineRel
+//   DrawBoldLine[Rel] -> DrawLine, DrawLineRel (natively at zoom 2: DrawLineWith, one map)
 #pragma once
 
 #include <cstdint>
