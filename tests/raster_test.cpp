@@ -317,6 +317,27 @@ TEST(LineWalk, RunsAreThePointWalksRows) {
   }
 }
 
+// The quotient form of the y-major walk visits the point walk's points for every height up to
+// 399 rows and every width below it that decides a tie (0, 1, each third and half, one short of
+// the height, and more), in both directions and from either end, at host coordinates off the
+// screen.
+TEST(LineWalk, QuotientColumnsAreThePointWalksColumns) {
+  for (int ady = 1; ady <= 399; ++ady) {
+    for (const int adx : {0, 1, 2, ady / 3, ady / 2, (ady + 1) / 2, 2 * ady / 3, ady - 2, ady - 1}) {
+      if (adx < 0 || adx >= ady) continue;
+      for (const WalkEnds e : {WalkEnds{-5000, 300, -5000 + adx, 300 + ady},
+                               WalkEnds{700 + adx, -20, 700, -20 + ady},
+                               WalkEnds{10, 10 + ady, 10 + adx, 10}}) {
+        std::vector<std::array<int, 2>> expected, got;
+        WalkYMajor(e, [&](int x, int y) { expected.push_back({x, y}); });
+        WalkYMajorByQuotients(e, [&](int x, int y) { got.push_back({x, y}); });
+        ASSERT_EQ(got, expected) << "(" << e.x1 << "," << e.y1 << ")-(" << e.x2 << "," << e.y2
+                                 << ")";
+      }
+    }
+  }
+}
+
 TEST(RasterLine, ReverseSetsTheSamePixels) {
   const std::uint32_t seed = 77;
   std::mt19937 random(seed);

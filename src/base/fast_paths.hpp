@@ -62,11 +62,12 @@
 //                       combined in one loop  [native]
 //   screen/screen_map   a zoomed point's two ZoomTable       each entry read through the
 //                       entries read straight  [native]      table block's bounds
-//   shapes/edge_table   an edge whose rows all lie in the    the row test on every point
-//                       table walked without the row test
-//                       [native, room]; an edge that the
-//                       table's rows cut walked over those
-//                       rows only  [native]
+//   shapes/edge_table   an edge whose rows all lie in the    the row test on every point, the
+//                       table walked without the row test    error term stepped by a branch
+//                       [native, room], a y-major one by
+//                       each row's exact quotient; an edge
+//                       that the table's rows cut walked
+//                       over those rows only  [native]
 //   display/zoom        the ZoomTable's words written        the block view's WriteWord, its
 //                       through its bytes, tested once,      bounds tested for every word
 //                       four at a time from the ones

@@ -4,7 +4,11 @@
 // positive. plot(x, y) sees every point once, from the low end on.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+
+#include "t2kdrv/geometry.hpp"
 
 namespace t2k {
 
@@ -13,6 +17,22 @@ struct WalkEnds {
 };
 
 constexpr std::int32_t WalkAbs(std::int32_t v) { return v < 0 ? -v : v; }
+
+// Entry a is ceil(2^40 / (2a)) for a = 1..399, the differences of a line on the screen: n / (2a)
+// for 0 <= n < 2^20 is then (n * entry) >> 40, exactly. The product exceeds n / (2a) by less than
+// n / 2^40 < 2^-20, while the fraction of n / (2a) stays at least 1 / (2a) > 2^-10 below the next
+// integer, so the floor does not change. The line paths and the edge table divide with it and not
+// with a division.
+inline constexpr int kQuotientShift = 40;
+constexpr std::array<std::uint64_t, kScreenHeight> MakeHalfReciprocals() {
+  std::array<std::uint64_t, kScreenHeight> table{};
+  for (std::size_t a = 1; a < table.size(); ++a) {
+    table[a] =
+        ((std::uint64_t{1} << kQuotientShift) + 2 * std::uint64_t{a} - 1) / (2 * std::uint64_t{a});
+  }
+  return table;
+}
+inline constexpr std::array<std::uint64_t, kScreenHeight> HalfReciprocal = MakeHalfReciprocals();
 
 // i1 = 2*ady, e = 2*ady - adx, i2 = 2*ady - 2*adx.
 template <class Plot>
@@ -61,6 +81,27 @@ void WalkYMajor(WalkEnds e, Plot plot) {
       error += straight;
     }
     plot(x, y);
+  }
+}
+
+// WalkYMajor's points for a walk of at most 399 rows, each row's column taken from its exact
+// quotient instead of carried by the error term: after i rows the walk has taken
+// m(i) = floor((2 adx i + ady - 1) / (2 ady)) minor steps (the error before row i's step is
+// 2 adx i - ady - 2 ady m(i - 1), the step is taken when that is positive, and adx < ady keeps m
+// rising by at most one). The numerators stay below 2^20, so a multiply by HalfReciprocal[ady]
+// gives the floor exactly, and the product is carried from row to row: no branch follows the
+// error, whose steps a branch predictor cannot learn. plot(x, y) from the low y end on.
+template <class Plot>
+void WalkYMajorByQuotients(WalkEnds e, Plot plot) {
+  if (e.y1 > e.y2) e = {e.x2, e.y2, e.x1, e.y1};
+  const std::int32_t ady = e.y2 - e.y1;  // 1..399, more than adx
+  const std::int32_t adx = WalkAbs(e.x2 - e.x1);
+  const std::uint64_t r = HalfReciprocal[static_cast<std::size_t>(ady)];
+  const std::uint64_t increment = 2 * static_cast<std::uint64_t>(adx) * r;
+  std::uint64_t product = static_cast<std::uint64_t>(ady - 1) * r;
+  const std::int32_t step = e.x1 <= e.x2 ? 1 : -1;
+  for (std::int32_t y = e.y1; y <= e.y2; ++y, product += increment) {
+    plot(e.x1 + step * static_cast<std::int32_t>(product >> kQuotientShift), y);
   }
 }
 

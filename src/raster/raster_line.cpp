@@ -20,21 +20,6 @@ namespace {
 // error term below fits comfortably in an int.
 using Ends = WalkEnds;
 
-// Entry a is ceil(2^40 / (2a)) for a = 1..399, the differences of a line on the screen: n / (2a)
-// for 0 <= n < 2^20 is then (n * entry) >> 40, exactly. The product exceeds n / (2a) by less than
-// n / 2^40 < 2^-20, while the fraction of n / (2a) stays at least 1 / (2a) > 2^-10 below the next
-// integer, so the floor does not change. The line paths divide with it and not with a division.
-constexpr int kQuotientShift = 40;
-constexpr std::array<std::uint64_t, kScreenHeight> MakeHalfReciprocals() {
-  std::array<std::uint64_t, kScreenHeight> table{};
-  for (std::size_t a = 1; a < table.size(); ++a) {
-    table[a] =
-        ((std::uint64_t{1} << kQuotientShift) + 2 * std::uint64_t{a} - 1) / (2 * std::uint64_t{a});
-  }
-  return table;
-}
-constexpr std::array<std::uint64_t, kScreenHeight> HalfReciprocal = MakeHalfReciprocals();
-
 // n / (2a), for 0 <= n < 2^20 and 1 <= a <= 399. The real-mode image, which has no 64-bit
 // multiply and no room for the table, takes the 386's own 32-bit division.
 constexpr std::uint32_t DivideByTwice(std::uint32_t n, std::int32_t a) {

@@ -55,8 +55,10 @@ namespace {
 // Every point of the segment, by Bresenham with ties to the major axis, handed to record(x, y);
 // an x-major segment hands each row's run by its two ends (only the least and greatest x of a
 // row can widen its entry, so the entries come out as from recording every point). Every row
-// from the lower y to the higher one gets at least one point.
-template <class Record>
+// from the lower y to the higher one gets at least one point. `Short`: the segment spans fewer
+// than 400 rows, so natively a y-major one takes each row's column from its exact quotient
+// (WalkYMajorByQuotients, the same points with no branch on the error).
+template <bool Short = false, class Record>
 void WalkPoints(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, Record record) {
   const std::int32_t ax = x1 > x0 ? x1 - x0 : x0 - x1;
   const std::int32_t ay = y1 > y0 ? y1 - y0 : y0 - y1;
@@ -72,6 +74,8 @@ void WalkPoints(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t 
       record(xa, y);
       record(xb, y);
     });
+  } else if (kNativeFastPaths && Short) {
+    WalkYMajorByQuotients({x0, y0, x1, y1}, record);
   } else {
     WalkYMajor({x0, y0, x1, y1}, record);
   }
@@ -195,8 +199,8 @@ void EdgeTable::WalkEdge(std::int16_t xa, std::int16_t ya, std::int16_t xb, std:
   };
   const std::int32_t low = std::min(ya, yb) - firstRow;
   const std::int32_t high = std::max(ya, yb) - firstRow;
-  if (kNativeFastPaths && low >= 0 && high < rows) {
-    WalkPoints(xa, ya, xb, yb, [&](std::int32_t x, std::int32_t y) {
+  if (kNativeFastPaths && low >= 0 && high < rows) {  // rows <= 400: a short segment
+    WalkPoints<true>(xa, ya, xb, yb, [&](std::int32_t x, std::int32_t y) {
       widen(y - firstRow, static_cast<std::int16_t>(x));
     });
     lowest_ = std::min(lowest_, low);
