@@ -773,53 +773,38 @@ int main(int argc, char** argv) {
   }
 
   if (!only.empty()) {
-    for (Workload& w : work) {
-      if (w.id != only) continue;
+    // The one batch alone: exactly `ops` operations untimed, or timed as the table times it.
+    const auto runOnly = [&](const Batch& batch) {
       if (ops != 0) {
-        w.batch[kT2k](0, ops);
+        batch(0, ops);
         return 0;
       }
-      const std::size_t n = Calibrate(w.batch[kT2k], target);
-      std::size_t c = 0;
+      const std::size_t n = Calibrate(batch, target);
+      std::size_t cursor = 0;
+      double best = 1e300;
       for (int round = 0; round < rounds; ++round)
-        w.best[kT2k] = std::min(w.best[kT2k], TimeBatch(w.batch[kT2k], c, n, true));
-      std::printf("%s: %s ns\n", w.id.c_str(), Fmt(w.best[kT2k]).c_str());
+        best = std::min(best, TimeBatch(batch, cursor, n, true));
+      std::printf("%s: %s ns\n", only.c_str(), Fmt(best).c_str());
       return 0;
+    };
+    for (const Workload& w : work) {
+      if (w.id == only) return runOnly(w.batch[kT2k]);
     }
     // A slot row: ID for zoom 1 in OR mode, ID.COLUMN for another column (z1_xor, zoom_or,
     // zoom_xor).
-    for (SlotBench& b : slots) {
+    for (const SlotBench& b : slots) {
       for (int c = 0; c < kSlotColumns; ++c) {
-        const auto u = static_cast<std::size_t>(c);
-        if (only != b.row.id + "." + kSlotColumnIds[c] && !(c == 0 && only == b.row.id)) continue;
-        if (ops != 0) {
-          b.batch[u](0, ops);
-          return 0;
+        if (only == b.row.id + "." + kSlotColumnIds[c] || (c == 0 && only == b.row.id)) {
+          return runOnly(b.batch[static_cast<std::size_t>(c)]);
         }
-        const std::size_t n = Calibrate(b.batch[u], target);
-        std::size_t cursor = 0;
-        for (int round = 0; round < rounds; ++round)
-          b.best[u] = std::min(b.best[u], TimeBatch(b.batch[u], cursor, n, true));
-        std::printf("%s: %s ns\n", only.c_str(), Fmt(b.best[u]).c_str());
-        return 0;
       }
     }
     // A scaling row: FAMILY.SIZE with the size's spaces and commas left out (bitmap.64x64).
-    for (ScaleRow& r : scale) {
+    for (const ScaleRow& r : scale) {
       std::string id = r.family + ".";
       for (const char ch : r.size)
         if (ch != ' ' && ch != ',') id += ch;
-      if (only != id) continue;
-      if (ops != 0) {
-        r.batch(0, ops);
-        return 0;
-      }
-      const std::size_t n = Calibrate(r.batch, target);
-      std::size_t cursor = 0;
-      for (int round = 0; round < rounds; ++round)
-        r.best = std::min(r.best, TimeBatch(r.batch, cursor, n, true));
-      std::printf("%s: %s ns\n", only.c_str(), Fmt(r.best).c_str());
-      return 0;
+      if (only == id) return runOnly(r.batch);
     }
     std::fprintf(stderr, "t2k_peers: no workload %s\n", only.c_str());
     return 2;
