@@ -71,6 +71,13 @@ struct Host {
     std::copy(words.begin(), words.end(), w.begin());
     t2k_call(drv, slot, w.data(), words.size(), nullptr);
   }
+  template <std::size_t N>
+  void Call(unsigned slot, const std::array<std::uint16_t, N>& words) {
+    static_assert(N <= 12);
+    std::array<std::uint16_t, 12> w{};
+    std::copy(words.begin(), words.end(), w.begin());
+    t2k_call(drv, slot, w.data(), N, nullptr);
+  }
   std::uint8_t* Memory() { return t2k_pc_memory(pc); }
   std::uint8_t* Frame() { return Memory() + 0xE0000; }
   std::uint8_t* HostBytes(std::uint16_t offset) {

@@ -189,17 +189,22 @@ std::vector<SlotRow> SlotRows(Host& h) {
     };
   };
   // The relative forms draw a path through the same points: each call starts where the last
-  // one left the CurrentPosition.
-  const auto relCalls = [host](unsigned slot, std::shared_ptr<std::vector<Pt>> to) {
-    return [host, slot, to](std::size_t i, std::size_t n, int z) {
+  // one left the CurrentPosition. words(dx, dy, z) gives a call's words for its move (dx, dy).
+  const auto relPath = [host](unsigned slot, std::shared_ptr<std::vector<Pt>> to, auto words) {
+    return [host, slot, to, words](std::size_t i, std::size_t n, int z) {
       host->Call(kMoveTo, {0, 0});
       Pt at{0, 0};
       for (; n; --n, ++i) {
         const Pt& p = (*to)[Case(i)];
-        host->Call(slot, {U((p.x - at.x) * z), U((p.y - at.y) * z)});
+        host->Call(slot, words(U((p.x - at.x) * z), U((p.y - at.y) * z), z));
         at = p;
       }
     };
+  };
+  const auto relCalls = [relPath](unsigned slot, std::shared_ptr<std::vector<Pt>> to) {
+    return relPath(slot, std::move(to), [](std::uint16_t dx, std::uint16_t dy, int) {
+      return std::array<std::uint16_t, 2>{dx, dy};
+    });
   };
   row("bold", 19, "DrawBoldLine: random ends", each(19, segWords(lines)));
   row("bold_rel", 20, "DrawBoldLineRel: a path through random points", relCalls(20, anywhere));
@@ -256,16 +261,9 @@ std::vector<SlotRow> SlotRows(Host& h) {
     row("bitmap_t" + std::to_string(t), 32,
         std::string("DrawBitmap: 32 x 32 at an odd x, ") + kNames[t] + " (transform " +
             std::to_string(t) + ")",
-        [host, bitmaps, t](std::size_t i, std::size_t n, int z) {
-          host->Call(kMoveTo, {0, 0});
-          Pt at{0, 0};
-          for (; n; --n, ++i) {
-            const Pt& p = (*bitmaps)[Case(i)];
-            host->Call(kDrawBitmap, {kHost, kBitmap, 32, 4, U((p.x - at.x) * z),
-                                     U((p.y - at.y) * z), 31, 31, U(t)});
-            at = p;
-          }
-        });
+        relPath(kDrawBitmap, bitmaps, [t](std::uint16_t dx, std::uint16_t dy, int) {
+          return std::array<std::uint16_t, 9>{kHost, kBitmap, 32, 4, dx, dy, 31, 31, U(t)};
+        }));
   }
   // Bitmap-font text draws only at zoom 1: zoomed, these rows time the call that draws nothing.
   row("text", 33, "DrawText: 10 characters", each(33, [text](std::size_t i, int z) {
@@ -273,59 +271,35 @@ std::vector<SlotRow> SlotRows(Host& h) {
         return std::array<std::uint16_t, 5>{80, kHost, kString, U(p.x * z), U(p.y * z)};
       }));
   row("text_rel", 34, "DrawTextRel: 10 characters",
-      [host, text](std::size_t i, std::size_t n, int z) {
-        host->Call(kMoveTo, {0, 0});
-        Pt at{0, 0};
-        for (; n; --n, ++i) {
-          const Pt& p = (*text)[Case(i)];
-          host->Call(34, {80, kHost, kString, U((p.x - at.x) * z), U((p.y - at.y) * z)});
-          at = p;
-        }
-      });
+      relPath(34, text, [](std::uint16_t dx, std::uint16_t dy, int) {
+        return std::array<std::uint16_t, 5>{80, kHost, kString, dx, dy};
+      }));
   row("stroke", 35, "DrawStrokeText: 10 characters at size 2",
       each(35, [strokeText](std::size_t i, int z) {
         const Pt& p = (*strokeText)[i];
         return std::array<std::uint16_t, 6>{80, kHost, kString, U(p.x * z), U(p.y * z), U(2 * z)};
       }));
   row("stroke_rel", 36, "DrawStrokeTextRel: 10 characters at size 2",
-      [host, strokeText](std::size_t i, std::size_t n, int z) {
-        host->Call(kMoveTo, {0, 0});
-        Pt at{0, 0};
-        for (; n; --n, ++i) {
-          const Pt& p = (*strokeText)[Case(i)];
-          host->Call(36, {80, kHost, kString, U((p.x - at.x) * z), U((p.y - at.y) * z), U(2 * z)});
-          at = p;
-        }
-      });
+      relPath(36, strokeText, [](std::uint16_t dx, std::uint16_t dy, int z) {
+        return std::array<std::uint16_t, 6>{80, kHost, kString, dx, dy, U(2 * z)};
+      }));
   row("counted", 37, "DrawCountedText: 10 characters", each(37, [text](std::size_t i, int z) {
         const Pt& p = (*text)[i];
         return std::array<std::uint16_t, 4>{kHost, kCounted, U(p.x * z), U(p.y * z)};
       }));
   row("counted_rel", 38, "DrawCountedTextRel: 10 characters",
-      [host, text](std::size_t i, std::size_t n, int z) {
-        host->Call(kMoveTo, {0, 0});
-        Pt at{0, 0};
-        for (; n; --n, ++i) {
-          const Pt& p = (*text)[Case(i)];
-          host->Call(38, {kHost, kCounted, U((p.x - at.x) * z), U((p.y - at.y) * z)});
-          at = p;
-        }
-      });
+      relPath(38, text, [](std::uint16_t dx, std::uint16_t dy, int) {
+        return std::array<std::uint16_t, 4>{kHost, kCounted, dx, dy};
+      }));
   row("counted_stroke", 39, "DrawCountedStrokeText: 10 characters at size 2",
       each(39, [strokeText](std::size_t i, int z) {
         const Pt& p = (*strokeText)[i];
         return std::array<std::uint16_t, 5>{kHost, kCounted, U(p.x * z), U(p.y * z), U(2 * z)};
       }));
   row("counted_stroke_rel", 40, "DrawCountedStrokeTextRel: 10 characters at size 2",
-      [host, strokeText](std::size_t i, std::size_t n, int z) {
-        host->Call(kMoveTo, {0, 0});
-        Pt at{0, 0};
-        for (; n; --n, ++i) {
-          const Pt& p = (*strokeText)[Case(i)];
-          host->Call(40, {kHost, kCounted, U((p.x - at.x) * z), U((p.y - at.y) * z), U(2 * z)});
-          at = p;
-        }
-      });
+      relPath(40, strokeText, [](std::uint16_t dx, std::uint16_t dy, int z) {
+        return std::array<std::uint16_t, 5>{kHost, kCounted, dx, dy, U(2 * z)};
+      }));
   row("track", 41, "DrawTrack: width 9, round ends, random ends",
       each(41, [tracks](std::size_t i, int z) {
         const Seg& s = (*tracks)[i];
