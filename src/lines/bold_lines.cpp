@@ -57,6 +57,20 @@ BoldClass ClassOf(std::int16_t x, std::int16_t y, std::int16_t x2, std::int16_t 
   return (dx < 0) != (dy < 0) ? kDiagonalOpposite : kDiagonalSame;
 }
 
+// Whether the ends of a shallow or steep line's three strokes, the side ones `apart` host units
+// across it, all lie inside `w`, in one test: no difference to an edge is negative, so no sign
+// bit is set in any of them.
+[[gnu::always_inline]] inline bool StrokesInside(const HostRect& w, BoldClass cls,
+                                                 std::int32_t apart, std::int16_t x, std::int16_t y,
+                                                 std::int16_t x2, std::int16_t y2) {
+  const std::int32_t ox = cls == kSteep ? apart : 0;
+  const std::int32_t oy = cls == kShallow ? apart : 0;
+  const auto margins = [&w, ox, oy](std::int32_t px, std::int32_t py) {
+    return (px - ox - w.xMin) | (w.xMax - px - ox) | (py - oy - w.yMin) | (w.yMax - py - oy);
+  };
+  return (margins(x, y) | margins(x2, y2)) >= 0;
+}
+
 // The three strokes of a shallow or steep line at zoom 1 as one walk, when the ends of all three
 // lie inside the window. The side strokes are then the centre line moved by one row (shallow) or
 // one column (steep), none of the three is clipped, and the map moves them alike, so
@@ -65,15 +79,7 @@ bool DrawThreeAsOne(Driver& driver, BoldClass cls, std::int16_t x, std::int16_t 
                     std::int16_t y2) {
   if ((cls != kShallow && cls != kSteep) || driver.state.zoomDivisor != 1) return false;
   HostRect w;  // the window of the state's screen map, at divisor 1
-  if (!UnzoomedWindow(driver.state, w)) return false;
-  const std::int32_t ox = cls == kSteep ? 1 : 0;
-  const std::int32_t oy = cls == kShallow ? 1 : 0;
-  // All four ends inside, in one test: no difference to an edge is negative, so no sign bit is
-  // set in any of them.
-  const auto margins = [&w, ox, oy](std::int32_t px, std::int32_t py) {
-    return (px - ox - w.xMin) | (w.xMax - px - ox) | (py - oy - w.yMin) | (w.yMax - py - oy);
-  };
-  if ((margins(x, y) | margins(x2, y2)) < 0) return false;
+  if (!UnzoomedWindow(driver.state, w) || !StrokesInside(w, cls, 1, x, y, x2, y2)) return false;
   const ScreenPoint a = MapUnzoomed(driver.state, x, y);
   const ScreenPoint b = MapUnzoomed(driver.state, x2, y2);
   RasterLineTriple(driver, a.x, a.y, b.x, b.y);
@@ -91,13 +97,8 @@ bool DrawThreeAsOne(Driver& driver, BoldClass cls, std::int16_t x, std::int16_t 
 // are drawn as DrawLine draws them, through the one map. `map` is ScreenMap(driver).
 void DrawThreeZoomed(Driver& driver, const ScreenMap& map, BoldClass cls, const BoldRow& row,
                      std::int16_t x, std::int16_t y, std::int16_t x2, std::int16_t y2) {
-  const HostRect& w = map.Window();
-  const std::int32_t ox = cls == kSteep ? 2 : 0;
-  const std::int32_t oy = cls == kShallow ? 2 : 0;
-  const auto margins = [&w, ox, oy](std::int32_t px, std::int32_t py) {
-    return (px - ox - w.xMin) | (w.xMax - px - ox) | (py - oy - w.yMin) | (w.yMax - py - oy);
-  };
-  if ((cls == kShallow || cls == kSteep) && !w.Empty() && (margins(x, y) | margins(x2, y2)) >= 0) {
+  if ((cls == kShallow || cls == kSteep) && !map.Window().Empty() &&
+      StrokesInside(map.Window(), cls, 2, x, y, x2, y2)) {
     const ScreenPoint a = map.Map(x, y);
     const ScreenPoint b = map.Map(x2, y2);
     const ScreenPoint a1 = map.Map(Add16(x, row[0].x), Add16(y, row[0].y));
