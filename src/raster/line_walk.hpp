@@ -84,23 +84,34 @@ void WalkYMajor(WalkEnds e, Plot plot) {
   }
 }
 
-// WalkYMajor's points for a walk of at most 399 rows, each row's column taken from its exact
-// quotient instead of carried by the error term: after i rows the walk has taken
-// m(i) = floor((2 adx i + ady - 1) / (2 ady)) minor steps (the error before row i's step is
-// 2 adx i - ady - 2 ady m(i - 1), the step is taken when that is positive, and adx < ady keeps m
-// rising by at most one). The numerators stay below 2^20, so a multiply by HalfReciprocal[ady]
-// gives the floor exactly, and the product is carried from row to row: no branch follows the
-// error, whose steps a branch predictor cannot learn. plot(x, y) from the low y end on.
+// WalkYMajor with each row's column worked out on its own rather than carried by the error
+// term. After i rows the walk has taken m(i) minor steps, where
+// m(i) = ceil((2 adx i - ady) / (2 ady)) = floor((2 adx i + ady - 1) / (2 ady)): by induction,
+// the error before row i's step is 2 adx i - ady - 2 ady m(i - 1), the step is taken when that
+// is positive, and adx < ady keeps m rising by at most one. For ady <= 399 the numerators stay
+// below 2 * 399 * 399 + 399 < 2^20, so the quotient is a multiply by HalfReciprocal[ady] and
+// exact, and the product (below 2^60) grows by the same amount each row: it is carried instead
+// of multiplied, and m(i) is its bits from kQuotientShift up. No branch follows the error, whose
+// steps a branch predictor cannot learn.
+struct YMajorProduct {
+  std::uint64_t first;      // row 0's: (ady - 1) * HalfReciprocal[ady]
+  std::uint64_t increment;  // added each row: 2 adx * HalfReciprocal[ady]
+};
+inline YMajorProduct YMajorProductOf(std::int32_t adx, std::int32_t ady) {
+  const std::uint64_t r = HalfReciprocal[static_cast<std::size_t>(ady)];
+  return {static_cast<std::uint64_t>(ady - 1) * r, 2 * static_cast<std::uint64_t>(adx) * r};
+}
+
+// WalkYMajor's points for a walk of at most 399 rows by YMajorProduct. plot(x, y) from the low y
+// end on.
 template <class Plot>
 void WalkYMajorByQuotients(WalkEnds e, Plot plot) {
   if (e.y1 > e.y2) e = {e.x2, e.y2, e.x1, e.y1};
   const std::int32_t ady = e.y2 - e.y1;  // 1..399, more than adx
-  const std::int32_t adx = WalkAbs(e.x2 - e.x1);
-  const std::uint64_t r = HalfReciprocal[static_cast<std::size_t>(ady)];
-  const std::uint64_t increment = 2 * static_cast<std::uint64_t>(adx) * r;
-  std::uint64_t product = static_cast<std::uint64_t>(ady - 1) * r;
+  const YMajorProduct m = YMajorProductOf(WalkAbs(e.x2 - e.x1), ady);
   const std::int32_t step = e.x1 <= e.x2 ? 1 : -1;
-  for (std::int32_t y = e.y1; y <= e.y2; ++y, product += increment) {
+  std::uint64_t product = m.first;
+  for (std::int32_t y = e.y1; y <= e.y2; ++y, product += m.increment) {
     plot(e.x1 + step * static_cast<std::int32_t>(product >> kQuotientShift), y);
   }
 }

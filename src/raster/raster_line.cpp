@@ -308,19 +308,11 @@ void XMajorRuns(FrameBytes frame, Ends e, std::uint8_t columns = 0xFF) {
   span(x, x2);
 }
 
-// The y-major walk of WalkYMajor with each pixel's column worked out on its own rather than
-// carried by the error term. After i rows the walk has taken m(i) minor steps, where
-// m(i) = ceil((2 adx i - ady) / (2 ady)) = floor((2 adx i + ady - 1) / (2 ady)): by induction,
-// the error before row i's step is 2 adx i - ady - 2 ady m(i - 1), the step is taken when that
-// is positive, and 2 adx <= 2 ady keeps m rising by at most one. The quotient is a multiply by
-// HalfReciprocal[ady] (numerators stay below 2 * 639 * 399 + 399 < 2^20), so the floor is exact.
-// The pixels are the walk's, each once, in the same rows.
-//
-// The product numerator * HalfReciprocal[ady] grows by the same amount each row, so it is carried
-// instead of multiplied (the same 64-bit value, below 2^60). A line running left takes its column
-// x1 - m(i) from the value (x1 << 40) + 2^40 - 1 - numerator * HalfReciprocal[ady], which falls by
-// the same amount each row: floor(((x1 << 40) + 2^40 - 1 - P) / 2^40) = x1 - floor(P / 2^40) for
-// any integer P, so its high bits are that column exactly. Both directions are then one loop.
+// The y-major walk of WalkYMajor with each pixel's column from its quotient (YMajorProduct): the
+// pixels are the walk's, each once, in the same rows. A line running left takes its column
+// x1 - m(i) from the value (x1 << 40) + 2^40 - 1 - P, P the carried product, which falls by the
+// same amount each row: floor(((x1 << 40) + 2^40 - 1 - P) / 2^40) = x1 - floor(P / 2^40) for any
+// integer P, so its high bits are that column exactly. Both directions are then one loop.
 struct YMajorColumns {
   std::uint64_t product;  // the column in the bits from kQuotientShift up
   std::uint64_t step;     // added each row, modulo 2^64
@@ -332,17 +324,14 @@ struct YMajorColumns {
 [[gnu::always_inline]] inline YMajorColumns ColumnsOf(FrameBytes frame, Ends e) {
   e = ExchangedWhen(e.y1 > e.y2, e);
   const std::int32_t ady = e.y2 - e.y1;
-  const std::int32_t adx = WalkAbs(e.x2 - e.x1);
-  const std::uint64_t r = HalfReciprocal[static_cast<std::size_t>(ady)];
-  const std::uint64_t increment = 2 * static_cast<std::uint64_t>(adx) * r;
+  const YMajorProduct m = YMajorProductOf(WalkAbs(e.x2 - e.x1), ady);
   const std::uint64_t left = 0 - static_cast<std::uint64_t>(e.x1 > e.x2);  // all ones: leftward
-  const std::uint64_t first = static_cast<std::uint64_t>(ady - 1) * r;
   FrameByte* const row = frame.data() + RowTable[static_cast<unsigned>(e.y1)];
   // (first ^ left) + 2^40 is 2^40 - 1 - first for a leftward line; (increment ^ left) - left is
   // -increment.
-  return {(static_cast<std::uint64_t>(e.x1) << kQuotientShift) + (first ^ left) +
+  return {(static_cast<std::uint64_t>(e.x1) << kQuotientShift) + (m.first ^ left) +
               (left & (std::uint64_t{1} << kQuotientShift)),
-          (increment ^ left) - left, row, row + static_cast<std::ptrdiff_t>(ady + 1) * kRowBytes};
+          (m.increment ^ left) - left, row, row + static_cast<std::ptrdiff_t>(ady + 1) * kRowBytes};
 }
 
 // Dashed keeps rows 0 and 1 of every 4 from the low end, the dashed line's pixels: a pass a pair
