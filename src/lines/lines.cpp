@@ -50,15 +50,13 @@ bool BothInside(const HostRect& w, HostPoint a, HostPoint b) {
   return signs >= 0;
 }
 
-// A sloped line at zoom 1 with both ends inside the window, drawn without building the screen
-// map: each end's test and screen point are the divisor-1 map's (UnzoomedCoordinate), the line
-// needs no clipping, and DrawLineRel would leave the CurrentPosition at (x2, y2). The mapped ends
-// differ in both coordinates, as the host's do, so RasterLine takes them in either order. True
-// when it drew the line.
-bool DrawUnzoomedInside(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2,
-                        std::int16_t y2) {
-  DriverState& s = driver.state;
-  if (s.zoomDivisor != 1 || x1 == x2 || y1 == y2) return false;
+// Both ends' screen points at zoom 1 when both lie inside the window: each end's test and screen
+// point are the divisor-1 map's (UnzoomedCoordinate), without building the map. True with `a`
+// and `b` set then.
+[[gnu::always_inline]] inline bool UnzoomedEndsInside(const DriverState& s, std::int16_t x1,
+                                                      std::int16_t y1, std::int16_t x2,
+                                                      std::int16_t y2, ScreenPoint& a,
+                                                      ScreenPoint& b) {
   std::int32_t outside = 0;
   const auto x = [&s, &outside](std::int16_t c) {
     return static_cast<std::int16_t>(
@@ -68,11 +66,24 @@ bool DrawUnzoomedInside(Driver& driver, std::int16_t x1, std::int16_t y1, std::i
     return static_cast<std::int16_t>(
         UnzoomedCoordinate(c, s.clipYMin, s.clipYMax, s.originY, kMaxY, outside));
   };
-  const std::int16_t sx1 = x(x1), sy1 = y(y1), sx2 = x(x2), sy2 = y(y2);
-  if (outside < 0) return false;
+  a = {x(x1), y(y1)};
+  b = {x(x2), y(y2)};
+  return outside >= 0;
+}
+
+// A sloped line at zoom 1 with both ends inside the window, drawn without building the screen
+// map: the line needs no clipping, and DrawLineRel would leave the CurrentPosition at (x2, y2).
+// The mapped ends differ in both coordinates, as the host's do, so RasterLine takes them in
+// either order. True when it drew the line.
+bool DrawUnzoomedInside(Driver& driver, std::int16_t x1, std::int16_t y1, std::int16_t x2,
+                        std::int16_t y2) {
+  DriverState& s = driver.state;
+  if (s.zoomDivisor != 1 || x1 == x2 || y1 == y2) return false;
+  ScreenPoint a, b;
+  if (!UnzoomedEndsInside(s, x1, y1, x2, y2, a, b)) return false;
   s.currentX = x2;
   s.currentY = y2;
-  RasterLine(driver, sx1, sy1, sx2, sy2);
+  RasterLine(driver, a.x, a.y, b.x, b.y);
   return true;
 }
 
@@ -82,22 +93,14 @@ bool DrawDashedUnzoomedInside(Driver& driver, std::int16_t x1, std::int16_t y1, 
                               std::int16_t y2) {
   DriverState& s = driver.state;
   if (s.zoomDivisor != 1) return false;
-  std::int32_t outside = 0;
-  const std::int16_t sx1 = static_cast<std::int16_t>(
-      UnzoomedCoordinate(x1, s.clipXMin, s.clipXMax, s.originX, kMaxX, outside));
-  const std::int16_t sy1 = static_cast<std::int16_t>(
-      UnzoomedCoordinate(y1, s.clipYMin, s.clipYMax, s.originY, kMaxY, outside));
-  const std::int16_t sx2 = static_cast<std::int16_t>(
-      UnzoomedCoordinate(x2, s.clipXMin, s.clipXMax, s.originX, kMaxX, outside));
-  const std::int16_t sy2 = static_cast<std::int16_t>(
-      UnzoomedCoordinate(y2, s.clipYMin, s.clipYMax, s.originY, kMaxY, outside));
-  if (outside < 0) return false;
+  ScreenPoint a, b;
+  if (!UnzoomedEndsInside(s, x1, y1, x2, y2, a, b)) return false;
   s.currentX = x2;
   s.currentY = y2;
-  if (sx1 == sx2 && sy1 == sy2) {
-    RasterPoint(driver, sx1, sy1);  // one pixel, whatever the pattern
+  if (a == b) {
+    RasterPoint(driver, a.x, a.y);  // one pixel, whatever the pattern
   } else {
-    RasterDashedLine(driver, sx1, sy1, sx2, sy2);
+    RasterDashedLine(driver, a.x, a.y, b.x, b.y);
   }
   return true;
 }
