@@ -97,11 +97,15 @@ inline bool UnzoomedWindow(const DriverState& s, HostRect& window) {
          NarrowUnzoomedAxis(s.clipYMin, s.clipYMax, s.originY, kMaxY, window.yMin, window.yMax);
 }
 
-// What Map() does at divisor 1: the offset from the ClipWindow's corner plus the origin, with
-// 16-bit sums.
+// A coordinate's place on the screen at divisor 1: its offset from the ClipWindow's low edge
+// `low` plus the origin, with 16-bit sums.
+constexpr std::int16_t UnzoomedPlace(std::int16_t c, std::int16_t low, std::int16_t origin) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(c - low) + origin);
+}
+
+// What Map() does at divisor 1.
 inline ScreenPoint MapUnzoomed(const DriverState& s, std::int16_t x, std::int16_t y) {
-  return {static_cast<std::int16_t>(static_cast<std::uint16_t>(x - s.clipXMin) + s.originX),
-          static_cast<std::int16_t>(static_cast<std::uint16_t>(y - s.clipYMin) + s.originY)};
+  return {UnzoomedPlace(x, s.clipXMin, s.originX), UnzoomedPlace(y, s.clipYMin, s.originY)};
 }
 
 // Map() taken apart into its columns and rows, for a shape that maps each of its columns and rows
@@ -114,12 +118,8 @@ class UnzoomedAxes {
   UnzoomedAxes(HostPoint low, std::int16_t originX, std::int16_t originY)
       : low_(low), originX_(originX), originY_(originY) {}
 
-  std::int16_t Column(std::int16_t x) const {
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(x - low_.x) + originX_);
-  }
-  std::int16_t Row(std::int16_t y) const {
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(y - low_.y) + originY_);
-  }
+  std::int16_t Column(std::int16_t x) const { return UnzoomedPlace(x, low_.x, originX_); }
+  std::int16_t Row(std::int16_t y) const { return UnzoomedPlace(y, low_.y, originY_); }
 
  private:
   HostPoint low_;
@@ -197,8 +197,7 @@ class ScreenMap {
   // corner, which fixes the grid of host units per pixel.
   ScreenPoint Map(std::int16_t x, std::int16_t y) const {
     if (divisor_ != 1) return MapZoomed(x, y);
-    return {static_cast<std::int16_t>(static_cast<std::uint16_t>(x - clip_.xMin) + originX_),
-            static_cast<std::int16_t>(static_cast<std::uint16_t>(y - clip_.yMin) + originY_)};
+    return {UnzoomedPlace(x, clip_.xMin, originX_), UnzoomedPlace(y, clip_.yMin, originY_)};
   }
   ScreenPoint Map(HostPoint p) const { return Map(p.x, p.y); }
 
